@@ -1,0 +1,32 @@
+# Every library comes from Debian packages (scripts/install-deps.sh).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(nlohmann_json 3.10 REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(ICU REQUIRED COMPONENTS uc i18n)
+# Debian's CMake config for libzip wants its command-line tools installed;
+# pkg-config does not.
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+
+# libharu ships neither a pkg-config file nor a CMake config on Debian.
+find_path(HPDF_INCLUDE_DIR hpdf.h REQUIRED)
+find_library(HPDF_LIBRARY NAMES hpdf REQUIRED)
+add_library(Hpdf::hpdf UNKNOWN IMPORTED)
+set_target_properties(Hpdf::hpdf PROPERTIES
+  IMPORTED_LOCATION "${HPDF_LIBRARY}"
+  INTERFACE_INCLUDE_DIRECTORIES "${HPDF_INCLUDE_DIR}")
+
+if(KEROVANE_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(KEROVANE_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+if(KEROVANE_BUILD_GUI)
+  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
+  find_package(Qt6 COMPONENTS Pdf PdfWidgets)
+endif()

@@ -1,0 +1,104 @@
+#include "common/text.h"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+namespace kerovane {
+
+namespace {
+
+bool isWhiteSpace(char32_t c)
+{
+    switch (c) {
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
+    case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F:
+    case 0x205F: case 0x3000: case 0xFEFF:
+        return true;
+    default:
+        return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+// Decodes the code point starting at text[i]; returns its byte length, or 0
+// when the bytes are not valid UTF-8 (then nothing is trimmed past them).
+size_t decodeAt(std::string_view text, size_t i, char32_t& out)
+{
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    if (b0 < 0x80) {
+        out = b0;
+        return 1;
+    }
+    size_t len = (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 0;
+    if (len == 0 || i + len > text.size())
+        return 0;
+    char32_t c = b0 & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(text[i + k]);
+        if ((b & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (b & 0x3F);
+    }
+    out = c;
+    return len;
+}
+
+size_t whiteSpacePrefix(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        char32_t c = 0;
+        const size_t len = decodeAt(text, i, c);
+        if (len == 0 || !isWhiteSpace(c))
+            break;
+        i += len;
+    }
+    return i;
+}
+
+size_t whiteSpaceSuffixStart(std::string_view text)
+{
+    size_t end = text.size();
+    while (end > 0) {
+        size_t start = end - 1;
+        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && end - start < 4)
+            --start;
+        char32_t c = 0;
+        if (decodeAt(text, start, c) != end - start || !isWhiteSpace(c))
+            break;
+        end = start;
+    }
+    return end;
+}
+
+}  // namespace
+
+std::string_view trimWhiteSpaceStart(std::string_view text)
+{
+    return text.substr(whiteSpacePrefix(text));
+}
+
+std::string trimWhiteSpace(std::string_view text)
+{
+    text = trimWhiteSpaceStart(text);
+    return std::string(text.substr(0, whiteSpaceSuffixStart(text)));
+}
+
+std::string lowerCase(std::string_view text)
+{
+    auto s = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    s.toLower(icu::Locale::getRoot());
+    std::string out;
+    s.toUTF8String(out);
+    return out;
+}
+
+std::string upperCase(std::string_view text)
+{
+    auto s = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    s.toUpper(icu::Locale::getRoot());
+    std::string out;
+    s.toUTF8String(out);
+    return out;
+}
+
+}  // namespace kerovane

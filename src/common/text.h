@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kerovane {
+
+// Removes Unicode white space and line breaks at both ends (no-break space,
+// narrow no-break space, ideographic space and the byte-order mark included).
+std::string trimWhiteSpace(std::string_view text);
+std::string_view trimWhiteSpaceStart(std::string_view text);
+
+// Unicode default lower-casing of UTF-8 text (not locale-specific).
+std::string lowerCase(std::string_view text);
+
+// Unicode default upper-casing of UTF-8 text.
+std::string upperCase(std::string_view text);
+
+}  // namespace kerovane

@@ -1,0 +1,281 @@
+#include "database/database.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+#include "common/error.h"
+
+namespace kerovane::db {
+
+std::string engineErrorText(int extendedCode, std::string_view message)
+{
+    std::string text = "error returned from database: (code: ";
+    text += std::to_string(extendedCode);
+    text += ") ";
+    text += message;
+    return text;
+}
+
+namespace {
+
+[[noreturn]] void failWith(sqlite3* db, int code)
+{
+    const int extended = db ? sqlite3_extended_errcode(db) : code;
+    const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    throw Error(engineErrorText(extended, message ? message : ""));
+}
+
+}  // namespace
+
+Database::Database(const std::filesystem::path& file, OpenMode mode) : m_file(file)
+{
+    const int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0) |
+                      SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(file.string().c_str(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const int extended = m_db ? sqlite3_extended_errcode(m_db) : rc;
+        const std::string message = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw Error(engineErrorText(extended, message));
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 5000);
+    try {
+        execute("PRAGMA foreign_keys = ON");
+    } catch (...) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+Database::~Database()
+{
+    for (auto& entry : m_lru)
+        sqlite3_finalize(entry.second);
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+void Database::fail() const
+{
+    failWith(m_db, SQLITE_ERROR);
+}
+
+sqlite3_stmt* Database::prepare(std::string_view sql)
+{
+    if (auto it = m_cache.find(sql); it != m_cache.end()) {
+        m_lru.splice(m_lru.begin(), m_lru, it->second);
+        return it->second->second;
+    }
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
+    if (rc != SQLITE_OK)
+        failWith(m_db, rc);
+    if (statement == nullptr)
+        return nullptr;  // only comments or white space
+    m_lru.emplace_front(std::string(sql), statement);
+    m_cache.emplace(m_lru.front().first, m_lru.begin());
+    if (m_lru.size() > kStatementCacheSize) {
+        auto& last = m_lru.back();
+        m_cache.erase(last.first);
+        sqlite3_finalize(last.second);
+        m_lru.pop_back();
+    }
+    return statement;
+}
+
+void Database::bindAll(sqlite3_stmt* statement, const Json& values)
+{
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (!values.is_array())
+        return;
+    int index = 1;
+    for (const auto& value : values) {
+        int rc = SQLITE_OK;
+        switch (value.type()) {
+        case Json::value_t::null:
+        case Json::value_t::discarded:
+            rc = sqlite3_bind_null(statement, index);
+            break;
+        case Json::value_t::boolean:
+            rc = sqlite3_bind_text(statement, index, value.get<bool>() ? "true" : "false", -1, SQLITE_STATIC);
+            break;
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float: {
+            const double number = value.get<double>();
+            rc = std::isfinite(number) ? sqlite3_bind_double(statement, index, number)
+                                       : sqlite3_bind_null(statement, index);
+            break;
+        }
+        case Json::value_t::string: {
+            const auto& text = value.get_ref<const std::string&>();
+            rc = sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+            break;
+        }
+        case Json::value_t::array:
+        case Json::value_t::object:
+        case Json::value_t::binary: {
+            const std::string text = value.dump();
+            rc = sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK && rc != SQLITE_RANGE)
+            failWith(m_db, rc);
+        ++index;
+    }
+}
+
+namespace {
+
+// Leaves the statement reset, whatever happens, so it can be reused and does
+// not hold a read transaction open.
+struct ResetOnExit {
+    sqlite3_stmt* statement;
+    ~ResetOnExit() { sqlite3_reset(statement); }
+};
+
+Json columnValue(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return static_cast<std::int64_t>(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+    }
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(statement, column));
+        const int size = sqlite3_column_bytes(statement, column);
+        Json list = Json::array();
+        for (int i = 0; i < size; ++i)
+            list.push_back(static_cast<int>(bytes[i]));
+        return list;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+ExecuteResult Database::execute(std::string_view sql, const Json& values)
+{
+    sqlite3_stmt* statement = prepare(sql);
+    ExecuteResult result;
+    if (statement == nullptr) {
+        result.lastInsertId = sqlite3_last_insert_rowid(m_db);
+        return result;
+    }
+    bindAll(statement, values);
+    ResetOnExit reset{statement};
+    const auto totalBefore = sqlite3_total_changes64(m_db);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        fail();
+    // sqlite3_changes keeps the count of the last statement that changed rows,
+    // so a statement that changed none must not report it.
+    result.rowsAffected = sqlite3_total_changes64(m_db) == totalBefore ? 0 : sqlite3_changes64(m_db);
+    result.lastInsertId = sqlite3_last_insert_rowid(m_db);
+    return result;
+}
+
+Json Database::select(std::string_view sql, const Json& values)
+{
+    Json rows = Json::array();
+    sqlite3_stmt* statement = prepare(sql);
+    if (statement == nullptr)
+        return rows;
+    bindAll(statement, values);
+    ResetOnExit reset{statement};
+    const int columns = sqlite3_column_count(statement);
+    std::vector<std::string> names(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+        const char* name = sqlite3_column_name(statement, c);
+        names[static_cast<size_t>(c)] = name ? name : "";
+    }
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        Json row = Json::object();
+        for (int c = 0; c < columns; ++c)
+            row[names[static_cast<size_t>(c)]] = columnValue(statement, c);
+        rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        fail();
+    return rows;
+}
+
+void Database::executeIgnoringErrors(std::string_view sql) noexcept
+{
+    try {
+        execute(sql);
+    } catch (...) {
+    }
+}
+
+bool Database::inTransaction() const
+{
+    return sqlite3_get_autocommit(m_db) == 0;
+}
+
+Json selectFirstRow(Database& db, std::string_view sql, const Json& values)
+{
+    Json rows = db.select(sql, values);
+    if (rows.empty())
+        return nullptr;
+    return std::move(rows.front());
+}
+
+Transaction::Transaction(Database& db) : m_db(db)
+{
+    if (!m_db.inTransaction()) {
+        m_db.execute("BEGIN");
+        m_open = true;
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (!m_open)
+        return;
+    try {
+        commit();
+    } catch (...) {
+        // A commit that fails (disk full) leaves SQLite to roll back; the
+        // caller already reports the statement's own failure, if any.
+        try {
+            rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (m_db.inTransaction())
+        m_db.execute("COMMIT");
+}
+
+void Transaction::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (m_db.inTransaction())
+        m_db.execute("ROLLBACK");
+}
+
+}  // namespace kerovane::db

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "common/json.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kerovane::db {
+
+struct ExecuteResult {
+    std::int64_t rowsAffected = 0;
+    std::int64_t lastInsertId = 0;
+};
+
+// One SQLite connection with the settings every connection gets, and a cache
+// of up to 100 prepared statements keyed by their SQL text.
+//
+// Values: a JSON number is bound as REAL (whole numbers too), a boolean as the
+// text "true"/"false", a list or object as its compact JSON text, a string as
+// TEXT, null as NULL. Read values follow each cell's storage class: INTEGER
+// gives a JSON integer, REAL a float, TEXT a string, BLOB a list of byte
+// values, NULL null. A row is an object in column order; when two result
+// columns share a name the member stays at the first position and holds the
+// last value.
+//
+// Failures throw kerovane::Error with the text
+// "error returned from database: (code: N) message".
+class Database {
+public:
+    enum class OpenMode { ExistingOnly, CreateIfMissing };
+
+    // Opens the file and applies the connection settings (extended result
+    // codes, 5000 ms busy timeout, foreign keys on).
+    Database(const std::filesystem::path& file, OpenMode mode);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    ExecuteResult execute(std::string_view sql, const Json& values = Json::array());
+    Json select(std::string_view sql, const Json& values = Json::array());
+
+    // Runs a statement without values whose failure does not matter.
+    void executeIgnoringErrors(std::string_view sql) noexcept;
+
+    bool inTransaction() const;
+
+    const std::filesystem::path& file() const { return m_file; }
+    sqlite3* handle() const { return m_db; }
+
+    static constexpr size_t kStatementCacheSize = 100;
+
+private:
+    struct CachedStatement;
+    sqlite3_stmt* prepare(std::string_view sql);
+    void bindAll(sqlite3_stmt* statement, const Json& values);
+    [[noreturn]] void fail() const;
+
+    sqlite3* m_db = nullptr;
+    std::filesystem::path m_file;
+    // Most recently used first.
+    std::list<std::pair<std::string, sqlite3_stmt*>> m_lru;
+    std::unordered_map<std::string_view, decltype(m_lru)::iterator> m_cache;
+};
+
+// Runs the statements a scope issues as one transaction, so a request costs
+// one disk sync instead of one per statement. The destructor commits what ran:
+// a statement that failed changed nothing, and those before it stay applied.
+// rollback() undoes everything instead.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    void rollback();
+
+private:
+    Database& m_db;
+    bool m_open = false;
+};
+
+// The error text of the bridge for an engine code and message.
+std::string engineErrorText(int extendedCode, std::string_view message);
+
+// The access layer's names for the connection's operations.
+inline ExecuteResult executeStatement(Database& db, std::string_view sql, const Json& values = Json::array())
+{
+    return db.execute(sql, values);
+}
+inline Json selectRows(Database& db, std::string_view sql, const Json& values = Json::array())
+{
+    return db.select(sql, values);
+}
+// The first row, or null when the result is empty.
+Json selectFirstRow(Database& db, std::string_view sql, const Json& values = Json::array());
+inline void executeIgnoringErrors(Database& db, std::string_view sql) noexcept
+{
+    db.executeIgnoringErrors(sql);
+}
+
+}  // namespace kerovane::db

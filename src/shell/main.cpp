@@ -1,0 +1,30 @@
+#include <QApplication>
+
+#include <cstdio>
+#include <exception>
+
+#include "shell/app_config.h"
+#include "shell/application.h"
+#include "shell/startup.h"
+
+int main(int argc, char* argv[])
+{
+    using namespace kerovane::shell;
+    installStartupFailureHandler();
+    try {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(productName());
+        QApplication::setApplicationVersion(productVersion());
+        QApplication::setWindowIcon(applicationIcon());
+
+        Application application;
+        application.start();
+        startupSucceeded();
+        const int status = app.exec();
+        application.stop();
+        return status;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", kStartupFailureText, error.what());
+        return kStartupFailureExitCode;
+    }
+}

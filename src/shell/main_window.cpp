@@ -1,0 +1,33 @@
+#include "shell/main_window.h"
+
+#include <QVBoxLayout>
+
+#include "shell/app_config.h"
+
+namespace kerovane::shell {
+
+MainWindow::MainWindow(QWidget* content, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(productName());
+    setWindowIcon(applicationIcon());
+    setAcceptDrops(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // Placed by the system, not centred; no minimum or maximum size.
+    resize(kInitialWidth, kInitialHeight);
+    setContent(content ? content : new QWidget);
+}
+
+void MainWindow::setContent(QWidget* content)
+{
+    if (m_content) {
+        layout()->removeWidget(m_content);
+        m_content->deleteLater();
+    }
+    m_content = content;
+    layout()->addWidget(m_content);
+}
+
+}  // namespace kerovane::shell

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace kerovane::db {
+class Database;
+}
+
+namespace kerovane::store {
+
+// Creates the tables that are missing, adds the columns older files lack
+// (new columns come last), and seeds the school row, the settings row and a
+// first academic year when they are missing. Running it again changes nothing.
+// Throws kerovane::Error when a statement other than a column addition fails.
+void ensureSchema(db::Database& db);
+
+}  // namespace kerovane::store

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "database/bridge.h"
+
+namespace kerovane::store {
+
+// The run's one database: the first openDatabase() loads the file and brings
+// its schema up to date; later calls reuse it. A failure of that first
+// opening is kept and every later call fails with the same message, until the
+// program is started again.
+//
+// Not thread-safe: one thread (the application's database worker, or the
+// command line) owns a Session.
+class Session {
+public:
+    // Uses the application's file in the per-user configuration folder.
+    Session();
+    // Uses `file` instead (created if missing): tests and the command line.
+    explicit Session(std::filesystem::path file);
+    ~Session();
+
+    db::Database& openDatabase();
+
+    // Closes the connection, merging the write-ahead log into the file.
+    void close();
+
+private:
+    std::unique_ptr<db::Bridge> m_bridge;
+    std::string m_name;
+    db::Database* m_database = nullptr;
+    std::optional<std::string> m_failure;
+};
+
+}  // namespace kerovane::store
