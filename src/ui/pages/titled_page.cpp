@@ -1,5 +1,6 @@
 #include "ui/pages/titled_page.h"
 
+#include <QBoxLayout>
 #include <QVBoxLayout>
 
 #include "ui/widgets/page_title.h"

@@ -21,8 +21,8 @@ void SelectField::setOptions(const std::vector<Option>& options, const QVariant&
 {
     m_updating = true;
     m_input->clear();
-    for (const auto& [caption, data] : options)
-        m_input->addItem(caption, data);
+    for (const auto& [caption, optionValue] : options)
+        m_input->addItem(caption, optionValue);
     m_updating = false;
     setValue(value);
 }
