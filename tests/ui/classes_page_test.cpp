@@ -2,7 +2,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "support/frame_fixture.h"
+#include "ui/support/frame_fixture.h"
 #include "ui/frame/app_frame.h"
 #include "ui/pages/classes_page.h"
 #include "ui/widgets/text_field.h"
@@ -100,15 +100,14 @@ private slots:
         // Required name: nothing is sent without it.
         click(save);
         fixture.settle();
-        QCOMPARE(fixture.sql("SELECT COUNT(*) AS n FROM classes")[0]["n"], Json(0));
+        QCOMPARE(js(fixture.sql("SELECT COUNT(*) AS n FROM classes")[0]["n"]), js(Json(0)));
 
         retype(name, QStringLiteral("Première"));
         retype(order, QStringLiteral("2"));
         QTest::keyClick(order->input(), Qt::Key_Return);
         fixture.settle();
         QCOMPARE(fixture.frame().toastText(), QStringLiteral("Classe enregistrée."));
-        QCOMPARE(fixture.sql("SELECT name, cycle, sort_order FROM classes")[0],
-                 Json::parse(R"({"name": "Première", "cycle": "CYCLE SECONDAIRE", "sort_order": 2})"));
+        QCOMPARE(js(fixture.sql("SELECT name, cycle, sort_order FROM classes")[0]), js(Json::parse(R"({"name": "Première", "cycle": "CYCLE SECONDAIRE", "sort_order": 2})")));
         QCOMPARE(name->text(), QString());
 
         click(page->findChild<QPushButton*>(QStringLiteral("editClass")));
@@ -118,19 +117,18 @@ private slots:
         retype(cycle, QStringLiteral("LYCÉE"));
         click(save);
         fixture.settle();
-        QCOMPARE(fixture.sql("SELECT COUNT(*) AS n, cycle FROM classes")[0],
-                 Json::parse(R"({"n": 1, "cycle": "LYCÉE"})"));
+        QCOMPARE(js(fixture.sql("SELECT COUNT(*) AS n, cycle FROM classes")[0]), js(Json::parse(R"({"n": 1, "cycle": "LYCÉE"})")));
         QCOMPARE(save->text(), QStringLiteral("Ajouter"));
 
         fixture.dialogs().confirmAnswers << false << true;
         click(page->findChild<QPushButton*>(QStringLiteral("deleteClass")));
         fixture.settle();
         QCOMPARE(fixture.dialogs().questions.last(), QStringLiteral("Supprimer cette classe ?"));
-        QCOMPARE(fixture.sql("SELECT COUNT(*) AS n FROM classes")[0]["n"], Json(1));
+        QCOMPARE(js(fixture.sql("SELECT COUNT(*) AS n FROM classes")[0]["n"]), js(Json(1)));
         click(page->findChild<QPushButton*>(QStringLiteral("deleteClass")));
         fixture.settle();
         QCOMPARE(fixture.frame().toastText(), QStringLiteral("Classe supprimée."));
-        QCOMPARE(fixture.sql("SELECT COUNT(*) AS n FROM classes")[0]["n"], Json(0));
+        QCOMPARE(js(fixture.sql("SELECT COUNT(*) AS n FROM classes")[0]["n"]), js(Json(0)));
         QVERIFY(folderNames(page).isEmpty());
     }
 };

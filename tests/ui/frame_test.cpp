@@ -7,7 +7,7 @@
 #include "actions/router.h"
 #include "common/error.h"
 #include "store/session.h"
-#include "support/frame_fixture.h"
+#include "ui/support/frame_fixture.h"
 #include "ui/frame/app_frame.h"
 #include "ui/frame/page_table.h"
 #include "ui/frame/sidebar.h"
@@ -52,9 +52,9 @@ private slots:
         ui::AppFrame& frame = fixture.frame();
         QCOMPARE(frame.toastText(), expected);
         QCOMPARE(frame.currentPage()->objectName(), QStringLiteral("page_dashboard"));
-        QCOMPARE(frame.state()["school"]["country"], Json("Madagascar"));
-        QCOMPARE(frame.state()["settings"]["primary_color"], Json("#111111"));
-        QCOMPARE(frame.state()["classes"], Json::array());
+        QCOMPARE(js(frame.state()["school"]["country"]), js(Json("Madagascar")));
+        QCOMPARE(js(frame.state()["settings"]["primary_color"]), js(Json("#111111")));
+        QCOMPARE(js(frame.state()["classes"]), js(Json::array()));
         QCOMPARE(frame.topBar()->schoolText(), QStringLiteral("École"));
         QCOMPARE(frame.topBar()->yearText(), QStringLiteral("Année scolaire"));
         // A load failure starts no timer: the message stays.
@@ -123,7 +123,7 @@ private slots:
             const QString key = QString::fromLatin1(entry.key);
             QPushButton* button = frame.sidebar()->button(key);
             QVERIFY(button);
-            QCOMPARE(button->text(), QString::fromUtf8(entry.caption));
+            QCOMPARE(button->text().replace(QStringLiteral("&&"), QStringLiteral("&")), QString::fromUtf8(entry.caption));
             QWidget* page = fixture.open(key);
             QCOMPARE(page->objectName(), QStringLiteral("page_") + key);
             QVERIFY(button->isChecked());

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTextDocumentFragment>
 
-#include "support/frame_fixture.h"
+#include "ui/support/frame_fixture.h"
 #include "ui/frame/app_frame.h"
 #include "ui/frame/top_bar.h"
 #include "ui/pages/classes_page.h"
@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(dialogs.questions.last(),
                  QStringLiteral("Clôturer cette année scolaire ? Les données seront consultables mais non modifiables."));
         QCOMPARE(frame.toastText(), QString());
-        QCOMPARE(isClosed(fixture, "2026-2027"), Json(0));
+        QCOMPARE(js(isClosed(fixture, "2026-2027")), js(Json(0)));
         QCOMPARE(child<QLineEdit>(years, QStringLiteral("closureCode"))->text(), QStringLiteral("123456"));
 
         code = child<QLineEdit>(years, QStringLiteral("closureCode"));
@@ -119,7 +119,7 @@ private slots:
         click(child<QPushButton>(years, QStringLiteral("close_") + newId));
         fixture.settle();
         QCOMPARE(frame.toastText(), QStringLiteral("Année scolaire clôturée."));
-        QCOMPARE(isClosed(fixture, "2026-2027"), Json(1));
+        QCOMPARE(js(isClosed(fixture, "2026-2027")), js(Json(1)));
         QCOMPARE(frame.topBar()->yearText(), QStringLiteral("2026-2027 — CLÔTURÉE"));
         QVERIFY(table->cellText(0, 1).startsWith(QStringLiteral("Clôturée 20")));
         QVERIFY(!years->findChild<QLineEdit*>(QStringLiteral("closureCode")));
@@ -192,9 +192,8 @@ private slots:
 
         fixture.settle();
         QCOMPARE(dialogs.questions.size(), questionsBefore);  // no confirmation was asked
-        QCOMPARE(fixture.sql("SELECT (SELECT COUNT(*) FROM classes) AS c, (SELECT COUNT(*) FROM students) AS s,"
-                             " (SELECT COUNT(*) FROM enrollments) AS e, (SELECT COUNT(*) FROM subjects) AS m"),
-                 countsBefore);
+        QCOMPARE(js(fixture.sql("SELECT (SELECT COUNT(*) FROM classes) AS c, (SELECT COUNT(*) FROM students) AS s,"
+                             " (SELECT COUNT(*) FROM enrollments) AS e, (SELECT COUNT(*) FROM subjects) AS m")), js(countsBefore));
     }
 };
 

@@ -8,7 +8,7 @@
 #include <QScrollArea>
 #include <QTest>
 
-#include "support/frame_fixture.h"
+#include "ui/support/frame_fixture.h"
 #include "ui/frame/app_frame.h"
 #include "ui/frame/page_table.h"
 
@@ -47,7 +47,7 @@ private slots:
                           Qt::LeftButton);
         fixture.settle();
         fixture.request("/academic-years", "POST", {{"name", "2026-2027"}});
-        fixture.request("/classes", "POST", {{"name", "6ème A"}, {"cycle", "COLLEGE"}, {"sort_order", 0}});
+        fixture.request("/classes", "POST", {{"name", "6ème A"}, {"cycle", "COLLEGE"}, {"sort_order", 5}});
         fixture.sql("UPDATE students SET photo=? WHERE matricule='001'", Json::array({photoDataUri(QColor(0x38, 0xbd, 0xf8))}));
         fixture.sql("UPDATE students SET photo=? WHERE matricule='003'", Json::array({photoDataUri(QColor(0x2f, 0x85, 0x5a))}));
         fixture.sql("UPDATE schools SET logo=?", Json::array({photoDataUri(QColor(0xff, 0xf3, 0x6d))}));
@@ -63,15 +63,25 @@ private slots:
             fixture.open(key);
             for (const QSize& size : sizes) {
                 frame.resize(size);
-                QTest::qWait(30);
+                // Layouts settle over a few turns of the event loop.
+                QWidget* content = mainScroll->widget();
+                QTRY_VERIFY(content->height() >= content->heightForWidth(content->width()));
+                QTest::qWait(50);
                 const QString name = QStringLiteral("%1/%2-%3").arg(folder, key).arg(size.width());
                 QVERIFY(frame.grab().save(name + QStringLiteral(".png")));
-                QVERIFY(mainScroll->widget()->grab().save(name + QStringLiteral("-full.png")));
                 QVERIFY2(mainScroll->widget()->width() <= mainScroll->viewport()->width(),
                          qPrintable(QStringLiteral("%1 at %2 px is %3 px wide")
                                         .arg(key)
                                         .arg(size.width())
                                         .arg(mainScroll->widget()->width())));
+                // The whole page: the window made as tall as its content.
+                const int missing = content->height() - mainScroll->viewport()->height();
+                if (missing > 0) {
+                    frame.resize(size.width(), size.height() + missing);
+                    QTest::qWait(50);
+                    QVERIFY(frame.grab().save(name + QStringLiteral("-full.png")));
+                    frame.resize(size);
+                }
             }
         }
         // The toast over a page.

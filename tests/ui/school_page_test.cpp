@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "support/frame_fixture.h"
+#include "ui/support/frame_fixture.h"
 #include "ui/frame/app_frame.h"
 #include "ui/frame/top_bar.h"
 #include "ui/widgets/text_field.h"
@@ -74,8 +74,8 @@ private slots:
         QTest::keyClick(field(page, "city")->input(), Qt::Key_Return);
         fixture.settle();
         QCOMPARE(fixture.frame().toastText(), QStringLiteral("Informations de l’école enregistrées."));
-        QCOMPARE(storedCode(fixture), Json("123456"));
-        QCOMPARE(fixture.sql("SELECT opening_date FROM schools")[0]["opening_date"], Json("2001-09-15"));
+        QCOMPARE(js(storedCode(fixture)), js(Json("123456")));
+        QCOMPARE(js(fixture.sql("SELECT opening_date FROM schools")[0]["opening_date"]), js(Json("2001-09-15")));
         QCOMPARE(fixture.frame().topBar()->schoolText(), QStringLiteral("Lycée d’Ampefy"));
         QCOMPARE(field(page, "new_closure_code")->text(), QString());
     }

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "support/frame_fixture.h"
+#include "ui/support/frame_fixture.h"
 #include "ui/frame/app_frame.h"
 #include "ui/pages/student_list_model.h"
 #include "ui/pages/student_list_view.h"
@@ -76,8 +76,8 @@ private slots:
         click(m_page->findChild<QPushButton*>(QStringLiteral("saveStudent")));
         m_fixture->settle();
         QCOMPARE(m_fixture->frame().toastText(), QStringLiteral("Élève enregistré."));
-        QCOMPARE(enrolledClasses("RAKOTO"), Json::parse(R"([{"name":"B"}])"));
-        QCOMPARE(m_fixture->sql("SELECT first_name FROM students")[0]["first_name"], Json("Éric"));
+        QCOMPARE(js(enrolledClasses("RAKOTO")), js(Json::parse(R"([{"name":"B"}])")));
+        QCOMPARE(js(m_fixture->sql("SELECT first_name FROM students")[0]["first_name"]), js(Json("Éric")));
         // The form is empty again, on the first class.
         QCOMPARE(field(m_page, "last_name")->text(), QString());
         QCOMPARE(classSelect->input()->currentText(), QStringLiteral("A"));
@@ -96,7 +96,7 @@ private slots:
         QTest::keyClick(field(m_page, "matricule")->input(), Qt::Key_Return);
         m_fixture->settle();
         QCOMPARE(m_fixture->frame().toastText(), QStringLiteral("Élève enregistré."));
-        QCOMPARE(enrolledClasses("RAKOTO"), Json::parse(R"([{"name":"B"}])"));
+        QCOMPARE(js(enrolledClasses("RAKOTO")), js(Json::parse(R"([{"name":"B"}])")));
         QCOMPARE(line(m_page->list(), 0), QStringLiteral("M-07 • B"));
         QCOMPARE(save->text(), QStringLiteral("Inscrire l’élève"));
     }
@@ -107,13 +107,13 @@ private slots:
         retype(field(m_page, "last_name"), QStringLiteral("RABE"));
         click(m_page->findChild<QPushButton*>(QStringLiteral("saveStudent")));
         m_fixture->settle();
-        QCOMPARE(m_fixture->sql("SELECT COUNT(*) AS n FROM students")[0]["n"], Json(0));
+        QCOMPARE(js(m_fixture->sql("SELECT COUNT(*) AS n FROM students")[0]["n"]), js(Json(0)));
         QVERIFY(field(m_page, "first_name")->input()->hasFocus());
         // Spaces count as content.
         retype(field(m_page, "first_name"), QStringLiteral(" "));
         click(m_page->findChild<QPushButton*>(QStringLiteral("saveStudent")));
         m_fixture->settle();
-        QCOMPARE(m_fixture->sql("SELECT COUNT(*) AS n FROM students")[0]["n"], Json(1));
+        QCOMPARE(js(m_fixture->sql("SELECT COUNT(*) AS n FROM students")[0]["n"]), js(Json(1)));
     }
 
     void addingToAClassFromTheCard()
@@ -170,8 +170,8 @@ private slots:
         retype(field(page, "first_name"), QStringLiteral("Né"));
         click(page->findChild<QPushButton*>(QStringLiteral("saveStudent")));
         fixture.settle();
-        QCOMPARE(fixture.sql("SELECT COUNT(*) AS n FROM students")[0]["n"], Json(3));
-        QCOMPARE(fixture.sql("SELECT COUNT(*) AS n FROM enrollments")[0]["n"], Json(0));
+        QCOMPARE(js(fixture.sql("SELECT COUNT(*) AS n FROM students")[0]["n"]), js(Json(3)));
+        QCOMPARE(js(fixture.sql("SELECT COUNT(*) AS n FROM enrollments")[0]["n"]), js(Json(0)));
     }
 
     void aPhotoIsReadIntoTheFormAndDecodedOnce()

@@ -1,7 +1,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "support/frame_fixture.h"
+#include "ui/support/frame_fixture.h"
 #include "ui/frame/app_frame.h"
 #include "ui/frame/top_bar.h"
 #include "ui/pages/subjects_page.h"
@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(field(page, "subjectOrder")->text(), QStringLiteral("4"));
         const Json added = fixture.sql("SELECT coefficient, teacher, sort_order FROM subjects WHERE name='ANGLAIS'")[0];
         QCOMPARE(added["coefficient"].get<double>(), 2.0);
-        QCOMPARE(added["sort_order"], Json(0));
+        QCOMPARE(js(added["sort_order"]), js(Json(0)));
         // Order 0 comes first; an empty teacher reads "-".
         QCOMPARE(page->table()->cellText(0, 0), QStringLiteral("ANGLAIS"));
         QCOMPARE(page->table()->cellText(0, 2), QStringLiteral("-"));
@@ -76,7 +76,7 @@ private slots:
         retype(field(page, "subjectOrder"), QString());  // an emptied number sends empty text
         click(save);
         fixture.settle();
-        QCOMPARE(fixture.sql("SELECT sort_order FROM subjects")[0]["sort_order"], Json(0));
+        QCOMPARE(js(fixture.sql("SELECT sort_order FROM subjects")[0]["sort_order"]), js(Json(0)));
         QCOMPARE(fixture.frame().toastText(), QStringLiteral("Matière enregistrée."));
         QCOMPARE(save->text(), QStringLiteral("Ajouter"));
         QCOMPARE(field(page, "subjectOrder")->text(), QStringLiteral("2"));  // one row shown, plus one
@@ -122,7 +122,7 @@ private slots:
         retype(field(page, "subjectName"), QStringLiteral("E.P.S"));
         click(page->findChild<QPushButton*>(QStringLiteral("saveSubject")));
         fixture.settle();
-        QCOMPARE(fixture.sql("SELECT class_id FROM subjects WHERE name='E.P.S'")[0]["class_id"], b["id"]);
+        QCOMPARE(js(fixture.sql("SELECT class_id FROM subjects WHERE name='E.P.S'")[0]["class_id"]), js(b["id"]));
     }
 };
 

@@ -4,8 +4,8 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "support/frame_fixture.h"
-#include "support/scripted_dialogs.h"
+#include "ui/support/frame_fixture.h"
+#include "ui/support/scripted_dialogs.h"
 #include "ui/widgets/color_field.h"
 #include "ui/widgets/form.h"
 #include "ui/widgets/simple_table.h"

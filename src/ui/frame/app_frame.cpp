@@ -19,6 +19,17 @@
 #include "ui/router_client.h"
 #include "ui/widgets/panel.h"
 
+// The style sheet draws pictures from the compiled-in resources, which a
+// static library must register by hand, once.
+static void registerStyleResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(kerovane);
+        return true;
+    }();
+    (void)registered;
+}
+
 namespace kerovane::ui {
 
 namespace {
@@ -38,6 +49,7 @@ AppFrame::AppFrame(RouterClient& router, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), m_router(router), m_dialogs(dialogs), m_state(std::make_shared<const Json>(defaultState())),
       m_currentKey(QStringLiteral("dashboard"))
 {
+    registerStyleResources();
     setObjectName(QStringLiteral("appFrame"));
     setAttribute(Qt::WA_StyledBackground);
 
@@ -91,6 +103,8 @@ AppFrame::AppFrame(RouterClient& router, Dialogs& dialogs, QWidget* parent)
     credit->setWordWrap(true);
     m_column->addWidget(credit);
     m_mainScroll->setWidget(content);
+    // The window's gradient shows through the main column.
+    content->setAutoFillBackground(false);
     root->addWidget(m_mainScroll, 1);
 
     m_toast = new QLabel(this);
@@ -220,7 +234,10 @@ void AppFrame::placeToast()
     constexpr int kMargin = 22;
     constexpr int kMaxWidth = 420;
     const int available = std::max(120, width() - 2 * kMargin);
-    const int width = std::min({kMaxWidth, available, m_toast->sizeHint().width()});
+    const QMargins padding = m_toast->contentsMargins();
+    const int natural = m_toast->fontMetrics().horizontalAdvance(m_toast->text()) + padding.left() +
+                        padding.right() + 2 * m_toast->frameWidth() + 44;
+    const int width = std::min({kMaxWidth, available, natural});
     const int height = m_toast->heightForWidth(width);
     m_toast->setGeometry(this->width() - kMargin - width, kMargin, width, height > 0 ? height : m_toast->sizeHint().height());
 }

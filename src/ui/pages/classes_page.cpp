@@ -16,6 +16,7 @@
 #include "ui/router_client.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/folder_icon.h"
+#include "ui/widgets/field.h"
 #include "ui/widgets/form.h"
 #include "ui/widgets/page_title.h"
 #include "ui/widgets/panel.h"
@@ -56,11 +57,11 @@ ClassesPage::ClassesPage(PageHost& host, QWidget* parent) : Page(host, parent), 
                           QStringLiteral("saveClass"), formPanel);
     m_cancel = makeButton(QStringLiteral("Annuler"), ButtonKind::Plain, ButtonSize::Normal,
                           QStringLiteral("cancelEdit"), formPanel);
-    formPanel->box()->addWidget(m_name, 2);
-    formPanel->box()->addWidget(m_cycle, 2);
-    formPanel->box()->addWidget(m_order, 1);
-    formPanel->box()->addWidget(m_submit, 0, Qt::AlignBottom);
-    formPanel->box()->addWidget(m_cancel, 0, Qt::AlignBottom);
+    formPanel->box()->addWidget(m_name, 3);
+    formPanel->box()->addWidget(m_cycle, 3);
+    formPanel->box()->addWidget(m_order, 2);
+    formPanel->box()->addWidget(alignedWithInputs(m_submit));
+    formPanel->box()->addWidget(alignedWithInputs(m_cancel));
     stack()->addWidget(formPanel);
 
     connect(m_name, &TextField::changed, this, [this](const QString& v) { m_class["name"] = v.toStdString(); });

@@ -10,6 +10,7 @@
 #include "ui/frame/app_state.h"
 #include "ui/router_client.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/field.h"
 #include "ui/widgets/form.h"
 #include "ui/widgets/image_picker.h"
 #include "ui/widgets/page_title.h"
@@ -106,7 +107,7 @@ SchoolPage::SchoolPage(PageHost& host, QWidget* parent) : Page(host, parent), m_
                            "muted", recovery);
     note->setObjectName(QStringLiteral("defaultsNote"));
     recovery->box()->addWidget(m_recoveryAnswer, 2);
-    recovery->box()->addWidget(show, 0, Qt::AlignBottom);
+    recovery->box()->addWidget(alignedWithInputs(show));
     recovery->box()->addWidget(note, 3, Qt::AlignBottom);
     stack()->addWidget(recovery);
 }

@@ -9,6 +9,7 @@
 #include "ui/frame/app_state.h"
 #include "ui/router_client.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/field.h"
 #include "ui/widgets/form.h"
 #include "ui/widgets/page_title.h"
 #include "ui/widgets/panel.h"
@@ -68,8 +69,8 @@ SubjectsPage::SubjectsPage(PageHost& host, QWidget* parent) : Page(host, parent)
     formPanel->box()->addWidget(m_coefficient, 1);
     formPanel->box()->addWidget(m_teacher, 2);
     formPanel->box()->addWidget(m_order, 1);
-    formPanel->box()->addWidget(m_submit, 0, Qt::AlignBottom);
-    formPanel->box()->addWidget(m_cancel, 0, Qt::AlignBottom);
+    formPanel->box()->addWidget(alignedWithInputs(m_submit));
+    formPanel->box()->addWidget(alignedWithInputs(m_cancel));
     stack()->addWidget(formPanel);
 
     const std::pair<TextField*, const char*> fields[] = {

@@ -12,6 +12,7 @@
 #include "ui/frame/app_state.h"
 #include "ui/router_client.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/field.h"
 #include "ui/widgets/form.h"
 #include "ui/widgets/page_title.h"
 #include "ui/widgets/panel.h"
@@ -54,7 +55,7 @@ YearsPage::YearsPage(PageHost& host, QWidget* parent) : Page(host, parent)
     auto* create = makeButton(QStringLiteral("Créer"), ButtonKind::Primary, ButtonSize::Normal,
                               QStringLiteral("createYear"), formPanel);
     formPanel->box()->addWidget(m_name, 1);
-    formPanel->box()->addWidget(create, 0, Qt::AlignBottom);
+    formPanel->box()->addWidget(alignedWithInputs(create));
     m_form = new Form(this);
     m_form->addField(m_name);
     m_form->setSubmitButton(create);
@@ -87,6 +88,7 @@ void YearsPage::showState(const Json& state)
             auto* badge = makeLabel(QStringLiteral("ACTIVE"), "badgeActive", name);
             badge->setObjectName(QStringLiteral("activeBadge"));
             badge->setWordWrap(false);
+            badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             name->layout()->addWidget(badge);
         }
 

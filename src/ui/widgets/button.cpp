@@ -27,9 +27,9 @@ QPushButton* makeButton(const QString& text, ButtonKind kind, ButtonSize size, c
     auto* button = new QPushButton(text, parent);
     button->setProperty("kind", QString::fromLatin1(kindName(kind)));
     if (size == ButtonSize::Small)
-        button->setProperty("size", QStringLiteral("small"));
+        button->setProperty("buttonSize", QStringLiteral("small"));
     else if (size == ButtonSize::Big)
-        button->setProperty("size", QStringLiteral("big"));
+        button->setProperty("buttonSize", QStringLiteral("big"));
     button->setCursor(Qt::PointingHandCursor);
     button->setAutoDefault(false);
     if (!objectName.isEmpty())

@@ -75,4 +75,14 @@ void Field::paintEvent(QPaintEvent* event)
     painter.fillPath(ring.subtracted(hole), m_ringColor);
 }
 
+QWidget* alignedWithInputs(QWidget* widget)
+{
+    auto* holder = new QWidget(widget->parentWidget());
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, Field::kRing);
+    layout->addStretch(1);
+    layout->addWidget(widget);
+    return holder;
+}
+
 }  // namespace kerovane::ui

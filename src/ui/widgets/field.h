@@ -42,4 +42,8 @@ private:
     QColor m_ringColor{17, 17, 17, 36};
 };
 
+// Wraps a widget that stands in a row of fields (a submit button) so that
+// its bottom lines up with the inputs' bottom rather than their focus ring's.
+QWidget* alignedWithInputs(QWidget* widget);
+
 }  // namespace kerovane::ui

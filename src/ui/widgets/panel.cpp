@@ -29,12 +29,14 @@ void Panel::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    const QRectF box = QRectF(rect()).adjusted(0, 0, 0, -kShadow);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -kShadow - 0.5);
+    QPainterPath inside;
+    inside.addRoundedRect(box, kRadius, kRadius);
+    // Only what lies outside the box: the box itself is translucent.
     for (int i = 1; i <= kShadow; ++i) {
-        QPainterPath path;
-        path.addRoundedRect(box.adjusted(-i * 0.5 + 1, i * 0.5 + 1, i * 0.5 - 1, i), kRadius, kRadius);
-        painter.setBrush(QColor(15, 23, 42, 7));
-        painter.drawPath(path);
+        QPainterPath ring;
+        ring.addRoundedRect(box.adjusted(0, i * 0.5, 0, i), kRadius, kRadius);
+        painter.fillPath(ring.subtracted(inside), QColor(15, 23, 42, 10));
     }
     painter.end();
     QFrame::paintEvent(event);

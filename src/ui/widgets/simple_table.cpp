@@ -5,11 +5,22 @@
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 
 namespace kerovane::ui {
 
 namespace {
+
+// Widgets in cells take the whole cell: the style's item padding is for texts.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        editor->setGeometry(option.rect);
+    }
+};
 
 // A table whose columns fill the width when their content is narrower and
 // keep their content's width (scrolling sideways) when it is wider, and whose
@@ -20,11 +31,31 @@ public:
 
     void fit()
     {
+        // Measured with the style sheet applied: its padding makes the cells' widgets taller.
+        ensurePolished();
+        for (int r = 0; r < rowCount(); ++r) {
+            for (int c = 0; c < columnCount(); ++c) {
+                if (QWidget* widget = cellWidget(r, c))
+                    widget->ensurePolished();
+            }
+        }
         resizeRowsToContents();
+        for (int r = 0; r < rowCount(); ++r) {
+            int height = rowHeight(r);
+            for (int c = 0; c < columnCount(); ++c) {
+                if (QWidget* widget = cellWidget(r, c))
+                    height = std::max(height, widget->sizeHint().height() + 1);  // and the row's line
+            }
+            setRowHeight(r, height);
+        }
         std::vector<int> wanted;
         int total = 0;
         for (int c = 0; c < columnCount(); ++c) {
-            const int width = std::max({sizeHintForColumn(c), horizontalHeader()->sectionSizeHint(c), 60});
+            int width = std::max({sizeHintForColumn(c), horizontalHeader()->sectionSizeHint(c), 60});
+            for (int r = 0; r < rowCount(); ++r) {
+                if (QWidget* widget = cellWidget(r, c))
+                    width = std::max(width, widget->sizeHint().width());
+            }
             wanted.push_back(width);
             total += width;
         }
@@ -47,6 +78,12 @@ public:
     }
 
 protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QTableWidget::showEvent(event);
+        fit();
+    }
+
     void resizeEvent(QResizeEvent* event) override
     {
         QTableWidget::resizeEvent(event);
@@ -63,6 +100,7 @@ SimpleTable::SimpleTable(const QStringList& headers, QWidget* parent) : Panel(Di
     auto* table = new FittedTable(0, m_columns, this);
     m_table = table;
     m_table->setObjectName(QStringLiteral("table"));
+    m_table->setItemDelegate(new CellDelegate(m_table));
     m_table->setProperty("simpleTable", true);
     m_table->setHorizontalHeaderLabels(headers);
     m_table->verticalHeader()->hide();

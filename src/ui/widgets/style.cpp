@@ -172,10 +172,7 @@ QLineEdit, QComboBox {
 }
 QLineEdit:disabled, QComboBox:disabled { color: #94a3b8; background: #f8fafc; }
 QComboBox::drop-down { border: none; width: 30px; }
-QComboBox::down-arrow {
-  width: 0px; height: 0px; border-left: 5px solid transparent; border-right: 5px solid transparent;
-  border-top: 6px solid #475569;
-}
+QComboBox::down-arrow { image: url(:/icons/chevron-down.png); width: 10px; height: 6px; }
 QComboBox QAbstractItemView {
   background: #ffffff; color: #0f172a; border: 1px solid #cbd5e1; padding: 4px; outline: none;
 }
@@ -191,8 +188,8 @@ QComboBox QAbstractItemView {
 QPushButton {
   border-radius: 14px; padding: 10px 16px; font-size: 14px; font-weight: 800;
 }
-QPushButton[size="small"] { border-radius: 11px; padding: 6px 11px; font-size: 12px; }
-QPushButton[size="big"] { border-radius: 18px; padding: 15px 26px; font-size: 16px; }
+QPushButton[buttonSize="small"] { border-radius: 11px; padding: 6px 11px; font-size: 12px; }
+QPushButton[buttonSize="big"] { border-radius: 18px; padding: 15px 26px; font-size: 16px; }
 )");
     const QColor plain(0xe2, 0xe8, 0xf0);
     css += buttonKind(QStringLiteral("QPushButton[kind=\"plain\"]"), ink, plain.name(), rgba(plain, 0.55));

@@ -1,4 +1,4 @@
-#include "support/frame_fixture.h"
+#include "ui/support/frame_fixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>

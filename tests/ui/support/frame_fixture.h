@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/json.h"
-#include "support/scripted_dialogs.h"
+#include "ui/support/scripted_dialogs.h"
 
 class QPushButton;
 class QWidget;
@@ -59,6 +59,12 @@ private:
     std::unique_ptr<ui::RouterClient> m_router;
     std::unique_ptr<ui::AppFrame> m_frame;
 };
+
+// A JSON value as text, for comparing in tests.
+inline QString js(const Json& value)
+{
+    return QString::fromStdString(value.dump());
+}
 
 // Types text into a field as the keyboard would (accented letters too).
 void typeText(QWidget* input, const QString& text);

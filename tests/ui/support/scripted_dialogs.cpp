@@ -1,4 +1,4 @@
-#include "support/scripted_dialogs.h"
+#include "ui/support/scripted_dialogs.h"
 
 namespace kerovane::test {
 
