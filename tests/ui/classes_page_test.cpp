@@ -1,3 +1,4 @@
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>

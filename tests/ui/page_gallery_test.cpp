@@ -1,6 +1,7 @@
 // Renders every page at the three window arrangements to PNG files under
 // <build>/screenshots, for looking at, and checks that no page is wider than
 // the window at any of them.
+#include <QLineEdit>
 #include <QBuffer>
 #include <QDir>
 #include <QImage>

@@ -64,7 +64,7 @@ private slots:
         fixture.settle();
         // Refused by the store, and nothing is shown.
         QCOMPARE(fixture.frame().toastText(), QString());
-        QCOMPARE(storedCode(fixture), codeBefore);
+        QCOMPARE(js(storedCode(fixture)), js(codeBefore));
         QCOMPARE(field(page, "new_closure_code")->text(), QStringLiteral("1234"));
 
         typeText(field(page, "new_closure_code")->input(), QStringLiteral("56"));

@@ -1,3 +1,4 @@
+#include <QLineEdit>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>

@@ -121,6 +121,8 @@ private slots:
         form.setSubmitButton(submit);
         QSignalSpy submitted(&form, &ui::Form::submitted);
         window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
 
         QTest::keyClick(other->input(), Qt::Key_Return);
         QCOMPARE(submitted.count(), 0);

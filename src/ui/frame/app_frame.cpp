@@ -214,6 +214,7 @@ void AppFrame::showCurrentPage()
     page->setObjectName(QStringLiteral("page_") + m_currentKey);
     m_page = page;
     m_pageArea->insertWidget(0, page);
+    page->show();
     page->setLayoutMode(m_mode);
     page->showState(*m_state);
     m_mainScroll->verticalScrollBar()->setValue(0);

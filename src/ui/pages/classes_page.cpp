@@ -98,7 +98,8 @@ Json ClassesPage::visibleClasses(const Json& classes, const QString& search)
             fieldText(schoolClass, "cycle").toLower().contains(needle))
             kept.push_back(&schoolClass);
     }
-    QCollator collator;
+    // The interface speaks French: its collation orders the names (é with e).
+    QCollator collator{QLocale(QLocale::French)};
     std::stable_sort(kept.begin(), kept.end(), [&collator](const Json* a, const Json* b) {
         const double orderA = toNumber(member(*a, "sort_order"), 0.0);
         const double orderB = toNumber(member(*b, "sort_order"), 0.0);

@@ -77,6 +77,11 @@ QVariant StudentListModel::data(const QModelIndex& index, int role) const
     }
 }
 
+Qt::ItemFlags StudentListModel::flags(const QModelIndex& index) const
+{
+    return QAbstractListModel::flags(index) | Qt::ItemIsEditable;
+}
+
 std::string_view StudentListModel::photo(int row) const
 {
     const Json* photo = member(student(row), "photo");

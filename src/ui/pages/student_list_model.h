@@ -30,6 +30,8 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Editable only so that the class select can open over a card.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     const Json& student(int row) const { return *m_rows[static_cast<size_t>(row)].student; }
     // The pupil's photo as a data URI (empty when none).
