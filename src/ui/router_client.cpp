@@ -25,4 +25,16 @@ void RouterClient::run(Job job, QObject* context, Success onSuccess, Failure onF
                   });
 }
 
+void RouterClient::dispose(std::shared_ptr<const Json> state)
+{
+    if (!state)
+        return;
+    m_worker.post(
+        [state = std::move(state)](store::Session&) mutable {
+            state.reset();
+            return Json();
+        },
+        nullptr, nullptr);
+}
+
 }  // namespace kerovane::ui

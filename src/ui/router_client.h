@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 #include "actions/router.h"
 #include "common/json.h"
@@ -37,6 +38,10 @@ public:
     // Runs any work that needs the database itself (the demonstration data, a
     // Snapshot prepared for the frame).
     void run(Job job, QObject* context, Success onSuccess, Failure onFailure = {});
+
+    // Lets go of a Snapshot on the database thread, where freeing its many
+    // rows and photos does not hold up the window.
+    void dispose(std::shared_ptr<const Json> state);
 
 private:
     shell::DatabaseWorker& m_worker;

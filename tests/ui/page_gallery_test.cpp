@@ -90,6 +90,23 @@ private slots:
         frame.resize(1280, 820);
         frame.notify(QStringLiteral("Année scolaire créée."));
         QVERIFY(frame.grab().save(folder + QStringLiteral("/toast-1280.png")));
+        // The focus ring, in the theme's colour.
+        fixture.request("/settings", "POST", {{"primary_color", "#2f855a"}, {"secondary_color", "#0284c7"}});
+        fixture.reload();
+        QWidget* school = fixture.open(QStringLiteral("school"));
+        school->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(school->window()));
+        school->findChild<QWidget*>(QStringLiteral("field_motto"))->findChild<QWidget*>(QStringLiteral("input"))->setFocus();
+        QTest::qWait(50);
+        QVERIFY(frame.grab().save(folder + QStringLiteral("/focus-1280.png")));
+        // A closed year: notes and disabled buttons.
+        fixture.request("/academic-years/1/close", "POST", {{"code", "480917"}});
+        fixture.reload();
+        for (const char* key : {"classes", "students", "subjects", "dashboard"}) {
+            fixture.open(QString::fromLatin1(key));
+            QTest::qWait(50);
+            QVERIFY(frame.grab().save(folder + QStringLiteral("/closed-%1.png").arg(QLatin1String(key))));
+        }
     }
 };
 

@@ -145,9 +145,10 @@ void AppFrame::load(QObject* context, std::function<void()> done)
             return stateFromSnapshot(actions::dispatchAction(session, {"/bootstrap", "GET", Json::object()}));
         },
         this,
-        [this, finish](Json state) {
-            applyState(std::move(state));
-            finish();
+        [this, guard, done](Json state) {
+            showLoadedState(std::move(state));
+            if (done && guard)
+                done();
         },
         [this, finish](const QString& error) {
             // Stays until another message replaces it: no timer of its own.
@@ -182,8 +183,15 @@ void AppFrame::setPage(const QString& key)
         showCurrentPage();
 }
 
+void AppFrame::showLoadedState(Json state)
+{
+    applyState(std::move(state));
+    finishLoad();
+}
+
 void AppFrame::applyState(Json state)
 {
+    std::shared_ptr<const Json> previous = std::move(m_state);
     m_state = std::make_shared<const Json>(std::move(state));
     const Json& year = (*m_state)["activeYear"];
     m_sidebar->setYearName(fieldText(year, "name"));
@@ -191,6 +199,8 @@ void AppFrame::applyState(Json state)
     applyTheme(themeFromSettings((*m_state)["settings"]));
     if (m_page)
         m_page->showState(*m_state);
+    // By now nothing on screen points into the previous Snapshot.
+    m_router.dispose(std::move(previous));
 }
 
 void AppFrame::finishLoad()

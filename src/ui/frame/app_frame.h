@@ -42,6 +42,10 @@ public:
     PhotoCache& photoCache() override { return m_photos; }
     LayoutMode layoutMode() const override { return m_mode; }
 
+    // What a successful load does on the interface thread, once the
+    // Snapshot has been merged over the defaults: swaps it in and redraws.
+    void showLoadedState(Json state);
+
     QString currentPageKey() const { return m_currentKey; }
     Page* currentPage() const { return m_page; }
     bool firstLoadPending() const { return m_firstLoad; }

@@ -1,6 +1,5 @@
 #include "ui/pages/student_list_model.h"
 
-#include <unordered_map>
 
 #include "common/values.h"
 #include "ui/frame/app_state.h"
@@ -28,29 +27,54 @@ QString StudentListModel::initials(const Json& student)
     return text.isEmpty() ? QStringLiteral("EL") : text;
 }
 
+namespace {
+
+std::string idKey(const Json& row, std::string_view key)
+{
+    const Json* value = member(row, key);
+    if (!value)
+        return {};
+    if (value->is_number_integer())
+        return std::to_string(value->get<long long>());
+    return fieldText(row, key).toStdString();
+}
+
+}  // namespace
+
 void StudentListModel::setState(std::shared_ptr<const Json> state)
 {
     beginResetModel();
     m_rows.clear();
+    m_enrollments.clear();
     m_state = std::move(state);
-    const Json& students = listOf(*m_state, "students");
-
-    std::unordered_map<QString, QStringList> classesOf;
     for (const Json& enrollment : listOf(*m_state, "enrollments"))
-        classesOf[fieldText(enrollment, "student_id")].append(fieldText(enrollment, "class_name"));
-
+        m_enrollments[idKey(enrollment, "student_id")].push_back(&enrollment);
+    const Json& students = listOf(*m_state, "students");
     m_rows.reserve(students.size());
-    for (const Json& student : students) {
-        Row row{&student, fieldText(student, "id"), displayName(student), {}, initials(student), {}};
-        QString matricule = fieldText(student, "matricule");
-        if (matricule.isEmpty())
-            matricule = QStringLiteral("Sans matricule");
-        const auto classes = classesOf.find(row.id);
-        row.line = matricule + QStringLiteral(" • ") +
-                   (classes == classesOf.end() ? QStringLiteral("Non inscrit") : classes->second.join(QStringLiteral(", ")));
-        m_rows.push_back(std::move(row));
-    }
+    for (const Json& student : students)
+        m_rows.push_back(Row{&student, std::nullopt, {}});
     endResetModel();
+}
+
+const StudentListModel::Texts& StudentListModel::texts(const Row& row) const
+{
+    if (row.texts)
+        return *row.texts;
+    const Json& student = *row.student;
+    Texts texts{fieldText(student, "id"), displayName(student), {}, initials(student)};
+    QString matricule = fieldText(student, "matricule");
+    if (matricule.isEmpty())
+        matricule = QStringLiteral("Sans matricule");
+    QStringList classes;
+    const auto enrolled = m_enrollments.find(idKey(student, "id"));
+    if (enrolled != m_enrollments.end()) {
+        for (const Json* enrollment : enrolled->second)
+            classes << fieldText(*enrollment, "class_name");
+    }
+    texts.line = matricule + QStringLiteral(" • ") +
+                 (classes.isEmpty() ? QStringLiteral("Non inscrit") : classes.join(QStringLiteral(", ")));
+    row.texts = std::move(texts);
+    return *row.texts;
 }
 
 int StudentListModel::rowCount(const QModelIndex& parent) const
@@ -62,7 +86,9 @@ QVariant StudentListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= static_cast<int>(m_rows.size()))
         return {};
-    const Row& row = m_rows[static_cast<size_t>(index.row())];
+    if (role != Qt::DisplayRole && role != IdRole && role != LineRole && role != InitialsRole)
+        return {};
+    const Texts& row = texts(m_rows[static_cast<size_t>(index.row())]);
     switch (role) {
     case Qt::DisplayRole:
         return row.name;
@@ -70,10 +96,8 @@ QVariant StudentListModel::data(const QModelIndex& index, int role) const
         return row.id;
     case LineRole:
         return row.line;
-    case InitialsRole:
-        return row.initials;
     default:
-        return {};
+        return row.initials;
     }
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -14,7 +16,9 @@ namespace kerovane::ui {
 
 // The pupils of a Snapshot as list rows: every pupil, in the order
 // received, with the texts of its card. The rows point into the Snapshot,
-// which the model keeps alive; photos are neither copied nor decoded here.
+// which the model keeps alive; a row's texts are made the first time the
+// row is drawn, and photos are neither copied nor decoded here, so taking in
+// a Snapshot of thousands of pupils costs little more than indexing them.
 class StudentListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -43,16 +47,23 @@ public:
     static QString initials(const Json& student);
 
 private:
-    struct Row {
-        const Json* student;
+    struct Texts {
         QString id;
         QString name;
         QString line;
         QString initials;
+    };
+    struct Row {
+        const Json* student;
+        mutable std::optional<Texts> texts;
         mutable QByteArray photoKey;
     };
+    const Texts& texts(const Row& row) const;
+
     std::shared_ptr<const Json> m_state;
     std::vector<Row> m_rows;
+    // The enrolments of each pupil, by the pupil's id.
+    std::unordered_map<std::string, std::vector<const Json*>> m_enrollments;
 };
 
 }  // namespace kerovane::ui
