@@ -47,7 +47,7 @@ double Canvas::textWidth(std::string_view text) const
 std::vector<std::string> Canvas::wrap(std::string_view text, double maxWidth) const
 {
     const MeasureText measure = [this](std::string_view piece) { return textWidth(piece); };
-    return wrapText(text, maxWidth, measure);
+    return wrapText(expandTabs(text), maxWidth, measure);
 }
 
 double Canvas::linePitch(double sizePt)
@@ -57,8 +57,7 @@ double Canvas::linePitch(double sizePt)
 
 void Canvas::text(std::string_view text, double x, double y, TextAlign align, std::optional<double> maxWidth)
 {
-    const std::string expanded = expandTabs(text);
-    const std::vector<std::string> lines = maxWidth ? wrap(expanded, *maxWidth) : splitLines(expanded);
+    const std::vector<std::string> lines = maxWidth ? wrap(text, *maxWidth) : splitLines(expandTabs(text));
     const double pitch = linePitch(m_fontSize);
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty())

@@ -6,16 +6,17 @@
 
 namespace kerovane::bulletins {
 
+enum class ImageFormat { Png, Jpeg };
+
 // Decoded pixels, 8 bits per sample, rows from the top.
 struct RawImage {
+    ImageFormat source = ImageFormat::Png;
     int width = 0;
     int height = 0;
     int channels = 0;                  // 1 (grey) or 3 (RGB)
     std::vector<unsigned char> pixels; // width × height × channels
     std::vector<unsigned char> alpha;  // width × height, empty when fully opaque
 };
-
-enum class ImageFormat { Png, Jpeg };
 
 // The format the bytes show (PNG signature, JPEG FF D8 FF); only when they
 // show neither, the media type: JPEG when it names image/jpeg or image/jpg

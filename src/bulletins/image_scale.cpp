@@ -67,6 +67,7 @@ RawImage downscale(const RawImage& source, int width, int height)
     }
 
     RawImage out;
+    out.source = source.source;
     out.width = width;
     out.height = height;
     out.channels = channels;

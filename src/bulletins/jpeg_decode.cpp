@@ -130,6 +130,7 @@ std::optional<RawImage> decodeJpeg(std::string_view bytes, int minWidth, int min
         return std::nullopt;
 
     RawImage out;
+    out.source = ImageFormat::Jpeg;
     out.width = static_cast<int>(info.output_width);
     out.height = static_cast<int>(info.output_height);
     out.channels = info.output_components == 1 ? 1 : 3;

@@ -10,6 +10,7 @@
 
 #include "bulletins/data_uri.h"
 #include "bulletins/image_decode.h"
+#include "bulletins/image_encode.h"
 #include "bulletins/win_ansi.h"
 #include "common/error.h"
 
@@ -20,6 +21,11 @@ namespace {
 // Pictures are kept at no more than this resolution in their box: sharp on
 // paper, while a phone photo does not weigh megabytes in every card.
 constexpr double kImageDotsPerInch = 300;
+
+// Photographs are written as JPEG that we encode ourselves from the decoded
+// pixels, so the library only ever reads data of our own making; other
+// pictures go in as raw pixels, compressed losslessly.
+constexpr int kPhotoQuality = 88;
 
 using DocHandle = std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, decltype(&HPDF_Free)>;
 
@@ -165,6 +171,14 @@ struct PdfWriter::Impl {
 
     HPDF_Image embed(const RawImage& raw)
     {
+        if (raw.source == ImageFormat::Jpeg && raw.alpha.empty()) {
+            if (const auto jpeg = encodeJpeg(raw, kPhotoQuality)) {
+                HPDF_Image image = HPDF_LoadJpegImageFromMem(doc.get(), reinterpret_cast<const HPDF_BYTE*>(jpeg->data()),
+                                                             static_cast<HPDF_UINT>(jpeg->size()));
+                if (!clearError() && image != nullptr)
+                    return image;
+            }
+        }
         const HPDF_ColorSpace space = raw.channels == 1 ? HPDF_CS_DEVICE_GRAY : HPDF_CS_DEVICE_RGB;
         HPDF_Image image = HPDF_LoadRawImageFromMem(doc.get(), raw.pixels.data(), static_cast<HPDF_UINT>(raw.width),
                                                     static_cast<HPDF_UINT>(raw.height), space, 8);
