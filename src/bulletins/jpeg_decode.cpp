@@ -42,11 +42,12 @@ JpegState* stateOf(j_common_ptr info)
     std::longjmp(stateOf(info)->jump, 1);
 }
 
-// Warnings are silent, but running out of data means the picture would be
-// half grey: treat it as a failure.
+// Warnings are silent, but running out of data (at the end of the file or
+// at a marker) means the picture would be partly grey: treat it as a failure.
 void onMessage(j_common_ptr info, int level)
 {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    const int code = info->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
         stateOf(info)->truncated = true;
 }
 
