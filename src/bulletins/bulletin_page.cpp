@@ -90,13 +90,8 @@ void drawLabelledField(Canvas& canvas, double u, double x, double y, double widt
 
     canvas.setStrokeColor(kDotGrey);
     canvas.setLineWidth(0.13 * u);
-    const double end = x + width;
-    for (int i = 0;; ++i) {
-        const double p = d + i * 1.7 * u;
-        if (p >= end)
-            break;
-        canvas.line(p, y + 0.7 * u, std::min(p + 0.55 * u, end), y + 0.7 * u);
-    }
+    if (d < x + width)
+        canvas.dashedLine(d, y + 0.7 * u, x + width, y + 0.7 * u, 0.55 * u, 1.7 * u);
 
     if (!value.empty())
         canvas.text(value, d + 1.5 * u, y - 0.6 * u, TextAlign::Left, std::max(10 * u, width - (d - x) - 2 * u));
@@ -200,9 +195,11 @@ void drawBulletinPage(Canvas& canvas, const Json& bulletin, const Json& school, 
     // 15: column titles, widths shared out over the printable width.
     std::vector<double> widths{std::max(18.0, number(settings, "subject_width", 32))};
     std::vector<std::string> titles{"MATIERES"};
+    std::vector<ColumnContent> contents{ColumnContent::Nothing};
     for (const Json& column : columns) {
         widths.push_back(std::max(8.0, number(column, "width", 18)));
         titles.push_back(text(column, "title"));
+        contents.push_back(columnContent(titles.back()));
     }
     double weightSum = 0;
     for (double weight : widths)
@@ -233,7 +230,7 @@ void drawBulletinPage(Canvas& canvas, const Json& bulletin, const Json& school, 
             if (i == 0)
                 drawCellText(canvas, u, upperCase(text(row, "subject")), x, y, widths[i], 8.5 * u, 7.8 * u, true);
             else
-                drawCellText(canvas, u, cellValueForColumn(titles[i], row), x, y, widths[i], 8.5 * u, 7 * u, false);
+                drawCellText(canvas, u, cellValue(contents[i], row), x, y, widths[i], 8.5 * u, 7 * u, false);
             x += widths[i];
         }
     }

@@ -1,5 +1,8 @@
 #include "bulletins/canvas.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "bulletins/paper.h"
 #include "bulletins/text_wrap.h"
 
@@ -38,6 +41,22 @@ std::vector<std::string> splitLines(std::string_view text)
 }
 
 }  // namespace
+
+void Canvas::dashedLine(double x1, double y1, double x2, double y2, double dash, double period)
+{
+    const double length = std::hypot(x2 - x1, y2 - y1);
+    if (length <= 0 || period <= 0)
+        return;
+    const double dx = (x2 - x1) / length;
+    const double dy = (y2 - y1) / length;
+    for (int i = 0;; ++i) {
+        const double start = i * period;
+        if (start >= length)
+            break;
+        const double end = std::min(start + dash, length);
+        line(x1 + dx * start, y1 + dy * start, x1 + dx * end, y1 + dy * end);
+    }
+}
 
 double Canvas::textWidth(std::string_view text) const
 {

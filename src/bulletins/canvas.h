@@ -39,6 +39,11 @@ public:
     virtual void rect(double x, double y, double width, double height, PaintStyle style) = 0;
     virtual void line(double x1, double y1, double x2, double y2) = 0;
 
+    // Dashes of length `dash` every `period` from (x1, y1) towards (x2, y2),
+    // the last one cut at the end point. Drawn as separate lines unless the
+    // surface has a cheaper way to draw the same.
+    virtual void dashedLine(double x1, double y1, double x2, double y2, double dash, double period);
+
     // Places the image of a data URI stretched to the box. False, with
     // nothing drawn, when the image cannot be decoded or placed.
     virtual bool image(std::string_view dataUri, double x, double y, double width, double height) = 0;

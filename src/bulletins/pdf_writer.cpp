@@ -2,15 +2,18 @@
 
 #include <hpdf.h>
 #include <hpdf_doc.h>
+#include <hpdf_objects.h>
+#include <hpdf_pages.h>
+#include <hpdf_streams.h>
 
+#include <algorithm>
 #include <cmath>
-#include <optional>
 #include <type_traits>
 #include <unordered_map>
 
-#include "bulletins/data_uri.h"
-#include "bulletins/image_decode.h"
-#include "bulletins/image_encode.h"
+#include "bulletins/content_stream.h"
+#include "bulletins/flate.h"
+#include "bulletins/prepared_image.h"
 #include "bulletins/win_ansi.h"
 #include "common/error.h"
 
@@ -22,30 +25,26 @@ namespace {
 // paper, while a phone photo does not weigh megabytes in every card.
 constexpr double kImageDotsPerInch = 300;
 
-// Photographs are written as JPEG that we encode ourselves from the decoded
-// pixels, so the library only ever reads data of our own making; other
-// pictures go in as raw pixels, compressed losslessly.
-constexpr int kPhotoQuality = 88;
 
 using DocHandle = std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, decltype(&HPDF_Free)>;
-
-HPDF_REAL real(double value)
-{
-    return static_cast<HPDF_REAL>(value);
-}
-
-HPDF_REAL channel(int value)
-{
-    return static_cast<HPDF_REAL>(value) / 255.0f;
-}
 
 int pixelsFor(double mm)
 {
     return std::max(1, static_cast<int>(std::ceil(mm / 25.4 * kImageDotsPerInch)));
 }
 
+// Page content and image samples are compressed by us (flateCompress) and
+// stored with the library's own filter off; this adds the Filter entry the
+// library would otherwise have written.
+HPDF_STATUS writeFlateFilter(HPDF_Dict, HPDF_Stream stream)
+{
+    return HPDF_Stream_WriteStr(stream, "/Filter /FlateDecode\012");
+}
+
 }  // namespace
 
+// libharu holds the document's structure, fonts, images and resources and
+// writes the file; the page content itself is our ContentStream.
 struct PdfWriter::Impl {
     // libharu reports errors through this callback and then returns from the
     // failing call; nothing here may throw across the C library.
@@ -54,21 +53,15 @@ struct PdfWriter::Impl {
         static_cast<Impl*>(self)->error = error;
     }
 
+    explicit Impl(MediaBox mediaBox) : box(mediaBox), content(mediaBox.heightPt) {}
+
     DocHandle doc{nullptr, &HPDF_Free};
-    MediaBox box{};
+    MediaBox box;
+    ContentStream content;
     HPDF_Page page = nullptr;
     HPDF_STATUS error = HPDF_OK;
     HPDF_Font fonts[3] = {nullptr, nullptr, nullptr};
-
-    // What the current page's graphics state holds, so that each setting is
-    // written once per change rather than once per drawing call.
-    std::optional<Rgb> appliedFill;
-    std::optional<Rgb> appliedStroke;
-    std::optional<double> appliedLineWidth;
-    std::optional<Font> appliedFont;
-    double appliedFontSize = 0;
-    bool inText = false;
-    bool inPath = false;
+    std::string fontNames[3];  // resource names on the current page
 
     struct CachedImage {
         int width = 0;
@@ -76,10 +69,6 @@ struct PdfWriter::Impl {
         HPDF_Image image = nullptr;  // null: the picture could not be used
     };
     std::unordered_map<std::string, CachedImage> images;
-
-    double k() const { return kPointsPerMillimetre; }
-    HPDF_REAL x(double mm) const { return real(mm * k()); }
-    HPDF_REAL y(double mm) const { return real(box.heightPt - mm * k()); }
 
     // Clears a failure so that the document keeps accepting calls; returns
     // whether there was one.
@@ -89,70 +78,47 @@ struct PdfWriter::Impl {
             return false;
         HPDF_ResetError(doc.get());
         error = HPDF_OK;
-        // The page state is unknown after a failed call: write it again.
-        appliedFill.reset();
-        appliedStroke.reset();
-        appliedLineWidth.reset();
-        appliedFont.reset();
         return true;
     }
 
     void newPage()
     {
         page = HPDF_AddPage(doc.get());
-        HPDF_Page_SetWidth(page, real(box.widthPt));
-        HPDF_Page_SetHeight(page, real(box.heightPt));
-        appliedFill.reset();
-        appliedStroke.reset();
-        appliedLineWidth.reset();
-        appliedFont.reset();
-        inText = false;
-        inPath = false;
+        HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(box.widthPt));
+        HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(box.heightPt));
+        for (auto& name : fontNames)
+            name.clear();
+        content.reset();
         clearError();
     }
 
-    void endText()
+    // Stores the current page's operators, compressed, in its content stream.
+    void closePage()
     {
-        if (inText) {
-            HPDF_Page_EndText(page);
-            inText = false;
-        }
+        if (page == nullptr)
+            return;
+        const std::string compressed = flateCompress(content.finish());
+        auto* attributes = static_cast<HPDF_PageAttr>(page->attr);
+        HPDF_Page_SetFilter(page, HPDF_STREAM_FILTER_NONE);
+        attributes->contents->write_fn = writeFlateFilter;
+        HPDF_Stream_Write(attributes->stream, reinterpret_cast<const HPDF_BYTE*>(compressed.data()),
+                          static_cast<HPDF_UINT>(compressed.size()));
+        page = nullptr;
+        clearError();
     }
 
-    void endPath()
+    const std::string& fontName(Font which)
     {
-        if (inPath) {
-            HPDF_Page_Stroke(page);
-            inPath = false;
+        const auto index = static_cast<size_t>(which);
+        if (fontNames[index].empty()) {
+            if (fonts[index] == nullptr)
+                fonts[index] = HPDF_GetFont(doc.get(), pdfFontName(which), "WinAnsiEncoding");
+            const char* name = fonts[index] ? HPDF_Page_GetLocalFontName(page, fonts[index]) : nullptr;
+            if (name != nullptr)
+                fontNames[index] = name;
+            clearError();
         }
-    }
-
-    void applyFill(Rgb color)
-    {
-        if (appliedFill != color) {
-            HPDF_Page_SetRGBFill(page, channel(color.r), channel(color.g), channel(color.b));
-            appliedFill = color;
-        }
-    }
-
-    void applyStroke(Rgb color, double lineWidthMm)
-    {
-        if (appliedStroke != color) {
-            HPDF_Page_SetRGBStroke(page, channel(color.r), channel(color.g), channel(color.b));
-            appliedStroke = color;
-        }
-        if (appliedLineWidth != lineWidthMm) {
-            HPDF_Page_SetLineWidth(page, real(lineWidthMm * k()));
-            appliedLineWidth = lineWidthMm;
-        }
-    }
-
-    HPDF_Font font(Font which)
-    {
-        HPDF_Font& slot = fonts[static_cast<int>(which)];
-        if (slot == nullptr)
-            slot = HPDF_GetFont(doc.get(), pdfFontName(which), "WinAnsiEncoding");
-        return slot;
+        return fontNames[index];
     }
 
     HPDF_Image loadImage(std::string_view dataUri, int width, int height)
@@ -160,47 +126,60 @@ struct PdfWriter::Impl {
         auto found = images.find(std::string(dataUri));
         if (found != images.end() && found->second.width == width && found->second.height == height)
             return found->second.image;
-        HPDF_Image image = nullptr;
-        if (const auto content = decodeDataUri(dataUri)) {
-            if (const auto raw = decodeImage(content->bytes, content->mediaType, width, height))
-                image = embed(*raw);
-        }
+        const auto prepared = prepareImage(dataUri, width, height);
+        HPDF_Image image = prepared ? embed(*prepared) : nullptr;
         images.insert_or_assign(std::string(dataUri), CachedImage{width, height, image});
         return image;
     }
 
-    HPDF_Image embed(const RawImage& raw)
+    HPDF_Image embed(const PreparedImage& prepared)
     {
-        if (raw.source == ImageFormat::Jpeg && raw.alpha.empty()) {
-            if (const auto jpeg = encodeJpeg(raw, kPhotoQuality)) {
-                HPDF_Image image = HPDF_LoadJpegImageFromMem(doc.get(), reinterpret_cast<const HPDF_BYTE*>(jpeg->data()),
-                                                             static_cast<HPDF_UINT>(jpeg->size()));
-                if (!clearError() && image != nullptr)
-                    return image;
+        HPDF_Image image = nullptr;
+        if (!prepared.jpeg.empty()) {
+            image = HPDF_LoadJpegImageFromMem(doc.get(), reinterpret_cast<const HPDF_BYTE*>(prepared.jpeg.data()),
+                                              static_cast<HPDF_UINT>(prepared.jpeg.size()));
+        } else {
+            image = flateImage(prepared.width, prepared.height, prepared.channels, prepared.pixels);
+            if (image != nullptr && !prepared.alpha.empty()) {
+                HPDF_Image mask = flateImage(prepared.width, prepared.height, 1, prepared.alpha);
+                if (mask == nullptr || HPDF_Image_AddSMask(image, mask) != HPDF_OK)
+                    image = nullptr;
             }
         }
-        const HPDF_ColorSpace space = raw.channels == 1 ? HPDF_CS_DEVICE_GRAY : HPDF_CS_DEVICE_RGB;
-        HPDF_Image image = HPDF_LoadRawImageFromMem(doc.get(), raw.pixels.data(), static_cast<HPDF_UINT>(raw.width),
-                                                    static_cast<HPDF_UINT>(raw.height), space, 8);
-        if (image != nullptr && !raw.alpha.empty()) {
-            HPDF_Image mask = HPDF_LoadRawImageFromMem(doc.get(), raw.alpha.data(), static_cast<HPDF_UINT>(raw.width),
-                                                       static_cast<HPDF_UINT>(raw.height), HPDF_CS_DEVICE_GRAY, 8);
-            if (mask == nullptr || HPDF_Image_AddSMask(image, mask) != HPDF_OK)
-                image = nullptr;
-        }
-        if (clearError())
+        return clearError() ? nullptr : image;
+    }
+
+    // An image XObject over samples already compressed with zlib, so that
+    // the library stores them as they are instead of compressing them again
+    // for every document.
+    HPDF_Image flateImage(int width, int height, int channels, const std::string& compressed)
+    {
+        HPDF_Dict image = HPDF_DictStream_New(doc->mmgr, doc->xref);
+        if (image == nullptr)
             return nullptr;
-        return image;
+        image->header.obj_class |= HPDF_OSUBCLASS_XOBJECT;
+        image->filter = HPDF_STREAM_FILTER_NONE;
+        image->write_fn = writeFlateFilter;
+        HPDF_STATUS status = HPDF_Dict_AddName(image, "Type", "XObject");
+        status += HPDF_Dict_AddName(image, "Subtype", "Image");
+        status += HPDF_Dict_AddName(image, "ColorSpace", channels == 1 ? "DeviceGray" : "DeviceRGB");
+        status += HPDF_Dict_AddNumber(image, "Width", width);
+        status += HPDF_Dict_AddNumber(image, "Height", height);
+        status += HPDF_Dict_AddNumber(image, "BitsPerComponent", 8);
+        status += HPDF_Stream_Write(image->stream, reinterpret_cast<const HPDF_BYTE*>(compressed.data()),
+                                    static_cast<HPDF_UINT>(compressed.size()));
+        return status == HPDF_OK ? image : nullptr;
     }
 };
 
-PdfWriter::PdfWriter(PaperSize size) : m(std::make_unique<Impl>())
+PdfWriter::PdfWriter(PaperSize size) : m(std::make_unique<Impl>(mediaBox(size)))
 {
-    m->box = mediaBox(size);
     m->doc.reset(HPDF_New(&Impl::onError, m.get()));
     if (!m->doc)
         throw Error("Impossible de créer le document PDF.");
-    HPDF_SetCompressionMode(m->doc.get(), HPDF_COMP_ALL);
+    // Page content and pictures come compressed already (closePage,
+    // prepareImage); the library compresses only its metadata.
+    HPDF_SetCompressionMode(m->doc.get(), HPDF_COMP_METADATA);
     // Soft masks (image transparency) need PDF 1.4; libharu would write 1.3.
     m->doc->pdf_version = HPDF_VER_14;
     HPDF_SetInfoAttr(m->doc.get(), HPDF_INFO_CREATOR, "Kerovane");
@@ -223,91 +202,60 @@ double PdfWriter::pageHeight() const
 
 void PdfWriter::addPage()
 {
-    m->endText();
-    m->endPath();
+    m->closePage();
     m->newPage();
 }
 
 void PdfWriter::rect(double x, double y, double width, double height, PaintStyle style)
 {
-    m->endText();
-    m->endPath();
-    if (style != PaintStyle::Stroke)
-        m->applyFill(fillColor());
-    if (style != PaintStyle::Fill)
-        m->applyStroke(strokeColor(), lineWidth());
-    HPDF_Page_Rectangle(m->page, m->x(x), m->y(y + height), real(width * m->k()), real(height * m->k()));
-    switch (style) {
-    case PaintStyle::Fill:
-        HPDF_Page_Fill(m->page);
-        break;
-    case PaintStyle::Stroke:
-        HPDF_Page_Stroke(m->page);
-        break;
-    case PaintStyle::FillStroke:
-        HPDF_Page_FillStroke(m->page);
-        break;
-    }
-    m->clearError();
+    if (m->page != nullptr)
+        m->content.rect(x, y, width, height, style, fillColor(), strokeColor(), lineWidth());
 }
 
 void PdfWriter::line(double x1, double y1, double x2, double y2)
 {
-    m->endText();
-    // Consecutive lines with the same stroke make one path, stroked once.
-    if (m->inPath && (m->appliedStroke != strokeColor() || m->appliedLineWidth != lineWidth()))
-        m->endPath();
-    if (!m->inPath) {
-        m->applyStroke(strokeColor(), lineWidth());
-        m->inPath = true;
+    if (m->page != nullptr)
+        m->content.line(x1, y1, x2, y2, strokeColor(), lineWidth());
+}
+
+void PdfWriter::dashedLine(double x1, double y1, double x2, double y2, double dash, double period)
+{
+    if (dash <= 0 || period <= dash) {
+        Canvas::dashedLine(x1, y1, x2, y2, dash, period);
+        return;
     }
-    HPDF_Page_MoveTo(m->page, m->x(x1), m->y(y1));
-    HPDF_Page_LineTo(m->page, m->x(x2), m->y(y2));
-    if (m->clearError())
-        m->inPath = false;
+    if (m->page != nullptr)
+        m->content.dashedLine(x1, y1, x2, y2, dash, period, strokeColor(), lineWidth());
 }
 
 bool PdfWriter::image(std::string_view dataUri, double x, double y, double width, double height)
 {
-    if (dataUri.empty() || width <= 0 || height <= 0)
+    if (m->page == nullptr || dataUri.empty() || width <= 0 || height <= 0)
         return false;
-    m->endText();
-    m->endPath();
     HPDF_Image image = m->loadImage(dataUri, pixelsFor(width), pixelsFor(height));
     if (image == nullptr)
         return false;
-    HPDF_Page_DrawImage(m->page, image, m->x(x), m->y(y + height), real(width * m->k()), real(height * m->k()));
-    return !m->clearError();
+    const char* name = HPDF_Page_GetXObjectName(m->page, image);
+    if (m->clearError() || name == nullptr)
+        return false;
+    m->content.image(name, x, y, width, height);
+    return true;
 }
 
 void PdfWriter::showLine(std::string_view line, double x, double y)
 {
     const std::string encoded = toWinAnsi(line);
-    if (encoded.empty())
+    if (encoded.empty() || m->page == nullptr)
         return;
-    m->endPath();
-    if (!m->inText) {
-        HPDF_Page_BeginText(m->page);
-        m->inText = true;
-    }
-    m->applyFill(textColor());
-    if (m->appliedFont != font() || m->appliedFontSize != fontSize()) {
-        HPDF_Page_SetFontAndSize(m->page, m->font(font()), real(fontSize()));
-        m->appliedFont = font();
-        m->appliedFontSize = fontSize();
-    }
-    HPDF_Page_TextOut(m->page, m->x(x), m->y(y), encoded.c_str());
-    if (m->clearError()) {
-        HPDF_Page_EndText(m->page);
-        m->clearError();
-        m->inText = false;
-    }
+    const std::string& font = m->fontName(this->font());
+    if (!font.empty())
+        m->content.text(font, fontSize(), encoded, x, y, textColor());
 }
 
 std::string PdfWriter::bytes()
 {
-    m->endText();
-    m->endPath();
+    // Once the content is stored, further drawing has no page to go to.
+    m->closePage();
     m->clearError();
     HPDF_Doc doc = m->doc.get();
     if (HPDF_SaveToStream(doc) != HPDF_OK) {
@@ -315,7 +263,7 @@ std::string PdfWriter::bytes()
         throw Error("Impossible d’écrire le document PDF.");
     }
     std::string out(HPDF_GetStreamSize(doc), '\0');
-    HPDF_UINT32 size = static_cast<HPDF_UINT32>(out.size());
+    auto size = static_cast<HPDF_UINT32>(out.size());
     HPDF_ResetStream(doc);
     const HPDF_STATUS status = HPDF_ReadFromStream(doc, reinterpret_cast<HPDF_BYTE*>(out.data()), &size);
     m->clearError();

@@ -27,6 +27,7 @@ public:
     void addPage() override;
     void rect(double x, double y, double width, double height, PaintStyle style) override;
     void line(double x1, double y1, double x2, double y2) override;
+    void dashedLine(double x1, double y1, double x2, double y2, double dash, double period) override;
     bool image(std::string_view dataUri, double x, double y, double width, double height) override;
 
     // The document as a PDF file. Throws kerovane::Error when the library

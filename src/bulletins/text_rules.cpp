@@ -28,20 +28,44 @@ std::string formatUnlessZero(double value)
 
 }  // namespace
 
-std::string cellValueForColumn(std::string_view title, const Json& row)
+ColumnContent columnContent(std::string_view title)
 {
     const std::string upper = upperCase(title);
     if (contains(upper, "COEF"))
-        return textOrEmpty(member(row, "coefficient"));
+        return ColumnContent::Coefficient;
     if (contains(upper, "RANG"))
-        return textOrEmpty(member(row, "subjectRank"));
+        return ColumnContent::SubjectRank;
     if (contains(upper, "APPR") || contains(upper, "OBS"))
-        return textOrEmpty(member(row, "observation"));
+        return ColumnContent::Observation;
     if (contains(upper, "TOTAL") || contains(upper, "POINT"))
-        return meanText(member(row, "weighted"));
+        return ColumnContent::WeightedMean;
     if (contains(upper, "MOYENNE") || contains(upper, "EXAMEN") || contains(upper, "NOTE") || contains(upper, "DS"))
+        return ColumnContent::Mean;
+    return ColumnContent::Nothing;
+}
+
+std::string cellValue(ColumnContent content, const Json& row)
+{
+    switch (content) {
+    case ColumnContent::Coefficient:
+        return textOrEmpty(member(row, "coefficient"));
+    case ColumnContent::SubjectRank:
+        return textOrEmpty(member(row, "subjectRank"));
+    case ColumnContent::Observation:
+        return textOrEmpty(member(row, "observation"));
+    case ColumnContent::WeightedMean:
+        return meanText(member(row, "weighted"));
+    case ColumnContent::Mean:
         return meanText(member(row, "grade"));
+    case ColumnContent::Nothing:
+        break;
+    }
     return {};
+}
+
+std::string cellValueForColumn(std::string_view title, const Json& row)
+{
+    return cellValue(columnContent(title), row);
 }
 
 std::string summaryValue(std::string_view key, const Json& bulletin, double classAverage, double bestAverage,

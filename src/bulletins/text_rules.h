@@ -15,6 +15,11 @@ namespace kerovane::bulletins {
 // result and shows as 0,00; only a missing mean leaves the cell empty.
 std::string cellValueForColumn(std::string_view title, const Json& row);
 
+// The same rule in two steps, so that a table decides once per column.
+enum class ColumnContent { Coefficient, SubjectRank, Observation, WeightedMean, Mean, Nothing };
+ColumnContent columnContent(std::string_view title);
+std::string cellValue(ColumnContent content, const Json& row);
+
 // The value cell of a summary row: key total, average, rank, bestAverage or
 // classAverage; any other key shows nothing.
 std::string summaryValue(std::string_view key, const Json& bulletin, double classAverage, double bestAverage,

@@ -34,7 +34,7 @@ std::string frenchCard(const char* paper)
     Json settings = kerovane::store::defaultSettings();
     settings["paper_size"] = paper;
     settings["show_student_photo"] = true;
-    const Json school = {{"name", "École Sainte-Thérèse"},
+    const Json school = {{"name", "École Sainte-Thérèse (annexe) \\ Nord"},
                          {"motto", "« Savoir, c’est pouvoir » — œuvre commune"},
                          {"logo", imageDataUri("image/png", makePng(40, 40, {20, 60, 160}, {.alpha = true}))}};
     const Json bulletin = {
@@ -81,7 +81,7 @@ TEST(PdfOutput, IsAValidPdfWithTheThreeStandardFontsAndTheFrenchTexts)
 
     const auto text = runOnPdf("pdftotext -enc UTF-8 {} -", pdf);
     ASSERT_EQ(text.exitCode, 0) << text.output;
-    for (const char* expected : {"ÉCOLE SAINTE-THÉRÈSE", "« Savoir, c’est pouvoir » — œuvre commune", "Prénoms",
+    for (const char* expected : {"ÉCOLE SAINTE-THÉRÈSE (ANNEXE) \\ NORD", "« Savoir, c’est pouvoir » — œuvre commune", "Prénoms",
                                  "Éloïse", "Année Scolaire : 2024-2025", "LYCÉE", "FRANÇAIS", "Très bien", "14,50",
                                  "Appréciation générale", "Élève très sérieuse ; à encourager.", "Assiduité",
                                  "TRIMESTRE I", "AUCUN DUPLICATA NE SERA DELIVRE"}) {
