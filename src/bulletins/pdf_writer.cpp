@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 
@@ -68,7 +70,12 @@ struct PdfWriter::Impl {
         int height = 0;
         HPDF_Image image = nullptr;  // null: the picture could not be used
     };
-    std::unordered_map<std::string, CachedImage> images;
+    // Keyed by the data URI itself, looked up without copying it.
+    struct UriHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view uri) const { return std::hash<std::string_view>{}(uri); }
+    };
+    std::unordered_map<std::string, CachedImage, UriHash, std::equal_to<>> images;
 
     // Clears a failure so that the document keeps accepting calls; returns
     // whether there was one.
@@ -123,12 +130,15 @@ struct PdfWriter::Impl {
 
     HPDF_Image loadImage(std::string_view dataUri, int width, int height)
     {
-        auto found = images.find(std::string(dataUri));
+        auto found = images.find(dataUri);
         if (found != images.end() && found->second.width == width && found->second.height == height)
             return found->second.image;
         const auto prepared = prepareImage(dataUri, width, height);
         HPDF_Image image = prepared ? embed(*prepared) : nullptr;
-        images.insert_or_assign(std::string(dataUri), CachedImage{width, height, image});
+        if (found != images.end())
+            found->second = CachedImage{width, height, image};
+        else
+            images.emplace(std::string(dataUri), CachedImage{width, height, image});
         return image;
     }
 
