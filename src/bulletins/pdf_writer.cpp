@@ -27,7 +27,6 @@ namespace {
 // paper, while a phone photo does not weigh megabytes in every card.
 constexpr double kImageDotsPerInch = 300;
 
-
 using DocHandle = std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, decltype(&HPDF_Free)>;
 
 int pixelsFor(double mm)
@@ -46,7 +45,10 @@ HPDF_STATUS writeFlateFilter(HPDF_Dict, HPDF_Stream stream)
 }  // namespace
 
 // libharu holds the document's structure, fonts, images and resources and
-// writes the file; the page content itself is our ContentStream.
+// writes the file; the page content itself is our ContentStream. Storing
+// data we compressed ourselves goes through libharu 2.3's object records
+// (hpdf_objects.h, hpdf_pages.h): a dictionary's write_fn hook adds the
+// Filter entry, as the library has no call for pre-compressed streams.
 struct PdfWriter::Impl {
     // libharu reports errors through this callback and then returns from the
     // failing call; nothing here may throw across the C library.
