@@ -300,6 +300,32 @@ TEST_F(ComputeBulletinsTest, ClassWithoutSubjectsGivesZeroAveragesSharingFirstRa
     EXPECT_EQ(set["bestAverage"].dump(), "0");
 }
 
+TEST_F(ComputeBulletinsTest, DecisionFollowsTheStoredPassingAverageThroughNormalisation)
+{
+    const auto classId = addClass();
+    const auto graded = addPupil(classId, "Rabe");
+    addPupil(classId, "Soa");
+    addGrade(classId, graded, addSubject(classId, "Maths", 1, 1), "Trimestre 1", 11.5);
+    const struct {
+        Json stored;
+        const char* graded;
+        const char* ungraded;
+    } cases[] = {
+        {12, "Insuffisant / À suivre", "Insuffisant / À suivre"},
+        {11.5, "Admis(e)", "Insuffisant / À suivre"},
+        {"", "Admis(e)", "Admis(e)"},  // an emptied threshold reads as 0
+        {"mot", "Admis(e)", "Insuffisant / À suivre"},  // unreadable: the default 10
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.dump());
+        db().execute("UPDATE bulletin_settings SET passing_average=? WHERE id=1", Json::array({c.stored}));
+        const Json set = compute(classId);
+        EXPECT_EQ(set["bulletins"][0]["decision"], c.graded);
+        EXPECT_EQ(set["bulletins"][1]["decision"], c.ungraded);
+        EXPECT_EQ(set["bulletins"][1]["appreciation"], "Insuffisant");
+    }
+}
+
 TEST_F(ComputeBulletinsTest, MissingZeroOrUnreadableClassIdIsRefused)
 {
     const Json ids[] = {Json(), Json(0), Json("0"), Json(""), Json("  "), Json("abc"), Json("12abc")};
