@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "bulletins/rounding.h"
+
+using kerovane::Json;
+using namespace kerovane::bulletins;
+
+namespace {
+
+TEST(Rounding, ExactHalvesGoAwayFromZeroAndTheHeldValueDecides)
+{
+    const struct {
+        double value;
+        int decimals;
+        const char* expected;
+    } cases[] = {
+        {12.125, 2, "12.13"},  {12.375, 2, "12.38"}, {12.625, 2, "12.63"}, {12.875, 2, "12.88"},
+        {2.675, 2, "2.67"},    // held just below the half
+        {1.005, 2, "1.00"},    // held just below the half
+        {1.015, 2, "1.01"},    // held just below
+        {1.025, 2, "1.02"},    // held just below
+        {0.125, 2, "0.13"},    {-12.125, 2, "-12.13"}, {12.5, 0, "13"},   {13.5, 0, "14"},
+        {-0.5, 0, "-1"},       {9.9975, 2, "10.00"},   {99.995, 2, "100.00"}, {12.344, 2, "12.34"},
+        {12.341, 2, "12.34"},  {40.0 / 3, 2, "13.33"}, {0, 2, "0.00"},    {-0.001, 2, "0.00"},
+        {340, 0, "340"},       {1e15 + 0.5, 0, "1000000000000001"},
+        {0.000000000000000000000000000001, 2, "0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + " / " + std::to_string(c.decimals));
+        EXPECT_EQ(fixedDecimalText(c.value, c.decimals), c.expected);
+    }
+    EXPECT_EQ(roundDecimals(12.125, 2), 12.13);
+    EXPECT_EQ(roundDecimals(9.9975, 2), 10.0);
+    EXPECT_EQ(roundDecimals(2.675, 2), 2.67);
+}
+
+TEST(FormatNumber, WritesFixedDecimalsWithAComma)
+{
+    const struct {
+        Json value;
+        int decimals;
+        const char* expected;
+    } cases[] = {
+        {12.125, 2, "12,13"}, {12.5, 0, "13"}, {nullptr, 2, "0,00"}, {"", 2, "0,00"}, {"mot", 2, ""},
+        {12.35, 2, "12,35"}, {340, 0, "340"}, {"14.5", 1, "14,5"}, {1234567.891, 2, "1234567,89"},
+        {"1,5", 2, ""}, {true, 2, "1,00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        EXPECT_EQ(formatNumber(c.value, c.decimals), c.expected);
+    }
+    EXPECT_EQ(formatNumber(Json(7)), "7,00");
+}
+
+}  // namespace
