@@ -10,6 +10,7 @@
 #include "actions/subjects.h"
 #include "actions/term_records.h"
 #include "common/values.h"
+#include "store/backup.h"
 #include "store/settings.h"
 #include "store/years.h"
 
@@ -51,6 +52,11 @@ const auto kRoutes = std::to_array<Route>({
     {"DELETE", "/subjects/{id}", RequireOpenYear, [](RouteCall& c) { return deleteSubject(c.db, c.id()); }},
     {"POST", "/grades/bulk", RequireOpenYear, [](RouteCall& c) { return saveGrades(c.db, c.body); }},
     {"POST", "/term-records/bulk", RequireOpenYear, [](RouteCall& c) { return saveTermRecords(c.db, c.body); }},
+
+    {"GET", "/backup/export", None, [](RouteCall& c) { return store::exportBackup(c.db); }},
+    // Switches foreign keys off around its own all-or-nothing transaction.
+    {"POST", "/backup/import", None, [](RouteCall& c) { return store::importBackup(c.db, c.body); },
+     TransactionUse::OwnTransaction},
 });
 
 }  // namespace

@@ -103,7 +103,7 @@ void rollBackQuietly(db::Database& db, db::Transaction& transaction) noexcept
 // leaves the store as it was.
 void replaceContent(db::Database& db, const Json& tables)
 {
-    db::Transaction transaction(db);
+    db::Transaction transaction(db, db::Transaction::Kind::Immediate);
     try {
         for (const auto table : kDeletionOrder)
             db.execute("DELETE FROM " + quotedIdentifier(table));
