@@ -11,6 +11,7 @@
 #include "actions/term_records.h"
 #include "bulletins/compute.h"
 #include "common/values.h"
+#include "store/backup.h"
 #include "store/settings.h"
 #include "store/years.h"
 
@@ -59,6 +60,11 @@ const auto kRoutes = std::to_array<Route>({
          return bulletins::computeBulletins(c.db, classId ? Json(*classId) : Json(nullptr),
                                             period.empty() ? "Trimestre 1" : period);
      }},
+
+    {"GET", "/backup/export", None, [](RouteCall& c) { return store::exportBackup(c.db); }},
+    // Switches foreign keys off around its own all-or-nothing transaction.
+    {"POST", "/backup/import", None, [](RouteCall& c) { return store::importBackup(c.db, c.body); },
+     TransactionUse::OwnTransaction},
 });
 
 }  // namespace
