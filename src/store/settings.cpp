@@ -149,7 +149,7 @@ Json normalizeColumns(const Json& row)
 
 // The key of a summary row: its own, the default row's at that position, or
 // `fallback` beyond the defaults.
-auto summaryKey(const char* fallback)
+static auto summaryKey(const char* fallback)
 {
     return [fallback](Json& item, const Json& entry, size_t i) {
         const Json* key = member(entry, "key");
