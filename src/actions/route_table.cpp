@@ -9,7 +9,9 @@
 #include "actions/students.h"
 #include "actions/subjects.h"
 #include "actions/term_records.h"
+#include "bulletins/compute.h"
 #include "common/values.h"
+#include "store/backup.h"
 #include "store/settings.h"
 #include "store/years.h"
 
@@ -51,6 +53,18 @@ const auto kRoutes = std::to_array<Route>({
     {"DELETE", "/subjects/{id}", RequireOpenYear, [](RouteCall& c) { return deleteSubject(c.db, c.id()); }},
     {"POST", "/grades/bulk", RequireOpenYear, [](RouteCall& c) { return saveGrades(c.db, c.body); }},
     {"POST", "/term-records/bulk", RequireOpenYear, [](RouteCall& c) { return saveTermRecords(c.db, c.body); }},
+    {"GET", "/bulletins", None,
+     [](RouteCall& c) {
+         const auto classId = c.query.value("classId");
+         const std::string period = c.query.value("period").value_or("");
+         return bulletins::computeBulletins(c.db, classId ? Json(*classId) : Json(nullptr),
+                                            period.empty() ? "Trimestre 1" : period);
+     }},
+
+    {"GET", "/backup/export", None, [](RouteCall& c) { return store::exportBackup(c.db); }},
+    // Switches foreign keys off around its own all-or-nothing transaction.
+    {"POST", "/backup/import", None, [](RouteCall& c) { return store::importBackup(c.db, c.body); },
+     TransactionUse::OwnTransaction},
 });
 
 }  // namespace
