@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "actions/router.h"
+#include "bulletins/credit_line.h"
 #include "ui/frame/app_state.h"
-#include "ui/frame/credit_line.h"
 #include "ui/frame/page_factory.h"
 #include "ui/frame/page_table.h"
 #include "ui/frame/sidebar.h"
@@ -96,10 +96,10 @@ AppFrame::AppFrame(RouterClient& router, Dialogs& dialogs, QWidget* parent)
     m_pageArea->addStretch(1);
     m_column->addWidget(pageArea, 1);
 
-    auto* credit = new QLabel(creditLine(), column);
+    auto* credit = new QLabel(QString::fromStdString(bulletins::creditLine()), column);
     credit->setObjectName(QStringLiteral("creditLine"));
     credit->setAlignment(Qt::AlignCenter);
-    credit->setContentsMargins(0, kGridGap, 0, 8);  // with the column's spacing: 22 px above
+    credit->setContentsMargins(0, 22 - kPageSpacing, 0, 8);  // 22 px above, with the column's spacing
     credit->setWordWrap(true);
     m_column->addWidget(credit);
     m_mainScroll->setWidget(content);

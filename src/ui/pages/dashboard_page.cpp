@@ -5,19 +5,13 @@
 #include <QVBoxLayout>
 
 #include "common/values.h"
+#include "store/demo_data.h"
 #include "store/session.h"
 #include "ui/frame/app_state.h"
 #include "ui/router_client.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/panel.h"
 #include "ui/widgets/responsive_grid.h"
-
-namespace kerovane::db {
-class Database;
-}
-namespace kerovane::store {
-Json seedDemoData(db::Database& db);  // store/demo_data.h
-}
 
 namespace kerovane::ui {
 
