@@ -7,6 +7,8 @@
 
 #include "actions/router.h"
 #include "common/error.h"
+#include "database/database.h"
+#include "shell/database_worker.h"
 #include "store/session.h"
 #include "ui/support/frame_fixture.h"
 #include "ui/frame/app_frame.h"
@@ -94,6 +96,26 @@ private slots:
             QVERIFY2(frame->topBar()->schoolText() == QString::fromUtf8(c.topSchool), c.name);
             QVERIFY2(frame->topBar()->yearText() == QString::fromUtf8(c.topYear), c.name);
         }
+    }
+
+    void overlappingLoadsEndOnTheLastAnswer()
+    {
+        FrameFixture fixture;
+        ui::AppFrame& frame = fixture.frame();
+        QStringList ended;
+        QObject context;
+        frame.load(&context, [&] { ended << frame.topBar()->schoolText(); });
+        // A change lands between the two loads; the frame must not wait for either.
+        fixture.worker().post(
+            [](store::Session& session) {
+                session.openDatabase().execute("UPDATE schools SET name='Collège Tsara'");
+                return Json();
+            },
+            nullptr, nullptr);
+        frame.load(&context, [&] { ended << frame.topBar()->schoolText(); });
+        QVERIFY(ended.isEmpty());
+        QTRY_COMPARE(ended.size(), 2);
+        QCOMPARE(ended, (QStringList{QStringLiteral("École Démo Excellence"), QStringLiteral("Collège Tsara")}));
     }
 
     void toastClearsWithTheOldestTimer()
