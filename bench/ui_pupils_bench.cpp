@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "actions/router.h"
@@ -99,11 +100,12 @@ struct School {
         worker->shutdown();
     }
 
-    // Lays out and paints what the window shows, as the next frame would.
+    // What the next frame does: the pending layouts, then the repaint of
+    // whatever changed into the window's backing store.
     void drawFrame()
     {
         QCoreApplication::processEvents();
-        frame->grab();
+        QCoreApplication::processEvents();
     }
 };
 
@@ -141,16 +143,18 @@ void BM_OpenPupilsPage(benchmark::State& state)
 }
 BENCHMARK(BM_OpenPupilsPage)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// For comparison: drawing the window again with nothing changed.
-void BM_DrawUnchangedPupilsPage(benchmark::State& state)
+// For comparison: one frame that repaints the whole window, nothing else changed.
+void BM_RepaintWholeWindow(benchmark::State& state)
 {
     ui::AppFrame& frame = *school().frame;
     frame.setPage(QStringLiteral("students"));
     school().drawFrame();
-    for (auto _ : state)
+    for (auto _ : state) {
+        frame.update();
         school().drawFrame();
+    }
 }
-BENCHMARK(BM_DrawUnchangedPupilsPage)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RepaintWholeWindow)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // For comparison: the same with the dashboard, a page of a few widgets.
 void BM_OpenDashboard(benchmark::State& state)
@@ -168,7 +172,8 @@ void BM_OpenDashboard(benchmark::State& state)
 BENCHMARK(BM_OpenDashboard)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Interface thread: a reload after a save arrives while the page is open,
-// scrolled to the middle of the list.
+// scrolled to the middle of the list. The new Snapshot is made on the
+// database thread, as a real load makes it.
 void BM_ReloadWhilePupilsPageIsOpen(benchmark::State& state)
 {
     ui::AppFrame& frame = *school().frame;
@@ -177,12 +182,17 @@ void BM_ReloadWhilePupilsPageIsOpen(benchmark::State& state)
     auto* scroll = frame.findChild<QScrollArea*>(QStringLiteral("mainScroll"));
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
     school().drawFrame();
-    const Json prepared = frame.state();
+    const auto prepared = frame.sharedState();
+    QObject context;
     for (auto _ : state) {
         state.PauseTiming();
-        Json next = prepared;  // what the database thread hands over
+        std::optional<Json> next;
+        school().worker->post([prepared](store::Session&) { return Json(*prepared); }, &context,
+                              [&next](shell::JobResult& result) { next = std::move(result.value); });
+        while (!next)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         state.ResumeTiming();
-        frame.showLoadedState(std::move(next));
+        frame.showLoadedState(std::move(*next));
         school().drawFrame();
     }
     state.counters["decodes"] = frame.photoCache().decodeCount();

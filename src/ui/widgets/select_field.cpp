@@ -19,6 +19,16 @@ SelectField::SelectField(const QString& label, QWidget* parent) : Field(label, p
 
 void SelectField::setOptions(const std::vector<Option>& options, const QVariant& value)
 {
+    // A reload usually brings the same entries: rebuilding them would lay
+    // the page out again for nothing.
+    bool same = static_cast<int>(options.size()) == m_input->count();
+    for (int i = 0; same && i < m_input->count(); ++i)
+        same = m_input->itemText(i) == options[static_cast<size_t>(i)].first &&
+               m_input->itemData(i) == options[static_cast<size_t>(i)].second;
+    if (same) {
+        setValue(value);
+        return;
+    }
     m_updating = true;
     m_input->clear();
     for (const auto& [caption, optionValue] : options)
