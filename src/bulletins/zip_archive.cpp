@@ -1,0 +1,114 @@
+#include "bulletins/zip_archive.h"
+
+#include <zip.h>
+
+#include <unordered_map>
+
+#include "common/error.h"
+
+namespace kerovane::bulletins {
+
+namespace {
+
+[[noreturn]] void failWith(const char* detail)
+{
+    throw Error(std::string("Impossible de créer l’archive ZIP : ") + detail + ".");
+}
+
+[[noreturn]] void failWith(zip_t* archive)
+{
+    failWith(zip_strerror(archive));
+}
+
+}  // namespace
+
+struct ZipArchiveWriter::Impl {
+    zip_source_t* target = nullptr;  // the archive's own bytes, kept after zip_close
+    zip_t* archive = nullptr;
+    time_t modified = 0;
+    std::unordered_map<std::string, zip_uint64_t> indexByName;
+
+    ~Impl()
+    {
+        if (archive)
+            zip_discard(archive);
+        if (target)
+            zip_source_free(target);
+    }
+};
+
+ZipArchiveWriter::ZipArchiveWriter(TimePoint modified) : m(std::make_unique<Impl>())
+{
+    m->modified = std::chrono::system_clock::to_time_t(modified);
+    zip_error_t error;
+    zip_error_init(&error);
+    m->target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!m->target) {
+        const std::string detail = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        failWith(detail.c_str());
+    }
+    m->archive = zip_open_from_source(m->target, ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!m->archive) {
+        const std::string detail = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        failWith(detail.c_str());
+    }
+    // zip_close would otherwise free the buffer that holds the result.
+    zip_source_keep(m->target);
+    zip_error_fini(&error);
+}
+
+ZipArchiveWriter::~ZipArchiveWriter() = default;
+
+void ZipArchiveWriter::add(const std::string& name, std::string_view bytes)
+{
+    if (!m->archive)
+        failWith("archive déjà terminée");
+    zip_source_t* source = zip_source_buffer(m->archive, bytes.data(), bytes.size(), 0);
+    if (!source)
+        failWith(m->archive);
+
+    zip_uint64_t index = 0;
+    const auto known = m->indexByName.find(name);
+    if (known != m->indexByName.end()) {
+        index = known->second;
+        if (zip_file_replace(m->archive, index, source, 0) < 0) {
+            zip_source_free(source);
+            failWith(m->archive);
+        }
+    } else {
+        const zip_int64_t added = zip_file_add(m->archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        if (added < 0) {
+            zip_source_free(source);
+            failWith(m->archive);
+        }
+        index = static_cast<zip_uint64_t>(added);
+        m->indexByName.emplace(name, index);
+    }
+    if (zip_set_file_compression(m->archive, index, ZIP_CM_DEFLATE, 6) < 0 ||
+        zip_file_set_mtime(m->archive, index, m->modified, 0) < 0)
+        failWith(m->archive);
+}
+
+std::string ZipArchiveWriter::finish()
+{
+    if (!m->archive)
+        failWith("archive déjà terminée");
+    if (zip_close(m->archive) < 0)
+        failWith(m->archive);
+    m->archive = nullptr;
+
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(m->target, &stat) < 0 || zip_source_open(m->target) < 0)
+        failWith(zip_error_strerror(zip_source_error(m->target)));
+    std::string out(static_cast<size_t>(stat.size), '\0');
+    const zip_int64_t read = zip_source_read(m->target, out.data(), out.size());
+    zip_source_close(m->target);
+    if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size)
+        failWith(zip_error_strerror(zip_source_error(m->target)));
+    return out;
+}
+
+}  // namespace kerovane::bulletins
