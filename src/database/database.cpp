@@ -236,10 +236,10 @@ Json selectFirstRow(Database& db, std::string_view sql, const Json& values)
     return std::move(rows.front());
 }
 
-Transaction::Transaction(Database& db) : m_db(db)
+Transaction::Transaction(Database& db, Kind kind) : m_db(db)
 {
     if (!m_db.inTransaction()) {
-        m_db.execute("BEGIN");
+        m_db.execute(kind == Kind::Immediate ? "BEGIN IMMEDIATE" : "BEGIN");
         m_open = true;
     }
 }

@@ -74,9 +74,14 @@ private:
 // one disk sync instead of one per statement. The destructor commits what ran:
 // a statement that failed changed nothing, and those before it stay applied.
 // rollback() undoes everything instead.
+//
+// Immediate takes the write lock at once: a transaction that reads before it
+// writes would otherwise fail, instead of waiting, when another connection
+// writes in between.
 class Transaction {
 public:
-    explicit Transaction(Database& db);
+    enum class Kind { Deferred, Immediate };
+    explicit Transaction(Database& db, Kind kind = Kind::Deferred);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -1,0 +1,61 @@
+#include "actions/record_values.h"
+
+#include <string>
+
+#include "common/error.h"
+#include "common/values.h"
+#include "database/database.h"
+
+namespace kerovane::actions {
+
+Json asReceived(const Json& body, std::string_view name)
+{
+    const Json* value = member(body, name);
+    return value ? *value : Json(nullptr);
+}
+
+Json orderValue(const Json& body, std::string_view name, const Json& whenNoDigits)
+{
+    const Json* value = member(body, name);
+    if (isEmptyValue(value))
+        return 0;
+    const auto order = leadingInteger(value);
+    return order ? Json(*order) : whenNoDigits;
+}
+
+long long countValue(const Json& item, std::string_view name)
+{
+    const Json* value = member(item, name);
+    if (isEmptyValue(value))
+        return 0;
+    const auto count = leadingInteger(value);
+    return count && *count > 0 ? *count : 0;
+}
+
+Json rowById(db::Database& db, std::string_view table, const Json& id)
+{
+    return db::selectFirstRow(db, "SELECT * FROM " + std::string(table) + " WHERE id = ?", Json::array({id}));
+}
+
+Json okResult()
+{
+    return Json{{"ok", true}};
+}
+
+Json okSaved(std::size_t saved)
+{
+    return Json{{"ok", true}, {"saved", saved}};
+}
+
+const Json& itemsOf(const Json& body)
+{
+    static const Json kNone = Json::array();
+    const Json* items = member(body, "items");
+    if (items == nullptr || items->is_null())
+        return kNone;
+    if (!items->is_array())
+        throw Error("Requête invalide : « items » doit être une liste.");
+    return *items;
+}
+
+}  // namespace kerovane::actions

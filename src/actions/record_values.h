@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/json.h"
+
+namespace kerovane::db {
+class Database;
+}
+
+namespace kerovane::actions {
+
+// The member as the request sent it, null when absent.
+Json asReceived(const Json& body, std::string_view name);
+
+// A display order: 0 when empty, else the leading integer of its text
+// ("2.8" -> 2); text without one gives `whenNoDigits`.
+Json orderValue(const Json& body, std::string_view name, const Json& whenNoDigits);
+
+// A whole count (absences, delays): 0 when empty, when without a leading
+// integer, or when negative.
+long long countValue(const Json& item, std::string_view name);
+
+// The row of `table` with that id, or null ("table" is one of ours, never
+// user text).
+Json rowById(db::Database& db, std::string_view table, const Json& id);
+
+// {"ok": true}, and {"ok": true, "saved": n} for the bulk saves.
+Json okResult();
+Json okSaved(std::size_t saved);
+
+// The body's `items`: absent or null is an empty list. Throws a French
+// message when it is something else, rather than reporting nothing saved.
+const Json& itemsOf(const Json& body);
+
+}  // namespace kerovane::actions

@@ -1,0 +1,79 @@
+#include "actions/route_table.h"
+
+#include <array>
+
+#include "actions/classes.h"
+#include "actions/enrollments.h"
+#include "actions/grades.h"
+#include "actions/router.h"
+#include "actions/students.h"
+#include "actions/subjects.h"
+#include "actions/term_records.h"
+#include "common/values.h"
+#include "store/settings.h"
+#include "store/years.h"
+
+namespace kerovane::actions {
+
+Json RouteCall::bodyMember(std::string_view name) const
+{
+    const Json* value = member(body, name);
+    return value ? *value : Json(nullptr);
+}
+
+namespace {
+
+using enum YearLock;
+
+// Tested from top to bottom; the patterns of one method never overlap.
+const auto kRoutes = std::to_array<Route>({
+    {"GET", "/bootstrap", None, [](RouteCall& c) { return loadSnapshot(c.db); }},
+    {"POST", "/school", None, [](RouteCall& c) { return store::saveSchool(c.db, c.body); }},
+    {"POST", "/school/recover-code", None,
+     [](RouteCall& c) { return store::recoverClosureCode(c.db, c.bodyMember("answer")); }},
+    {"POST", "/settings", None, [](RouteCall& c) { return store::saveSettings(c.db, c.body); }},
+    {"POST", "/academic-years", None, [](RouteCall& c) { return store::createYear(c.db, c.body); }},
+    {"POST", "/academic-years/{id}/activate", None, [](RouteCall& c) { return store::activateYear(c.db, c.id()); }},
+    {"POST", "/academic-years/{id}/close", None,
+     [](RouteCall& c) { return store::closeYear(c.db, c.id(), c.bodyMember("code")); }},
+
+    {"POST", "/classes", RequireOpenYear, [](RouteCall& c) { return createClass(c.db, c.activeYear, c.body); }},
+    {"PUT", "/classes/{id}", RequireOpenYear, [](RouteCall& c) { return updateClass(c.db, c.id(), c.body); }},
+    {"DELETE", "/classes/{id}", RequireOpenYear, [](RouteCall& c) { return deleteClass(c.db, c.id()); }},
+    {"POST", "/students", RequireOpenYear, [](RouteCall& c) { return createStudent(c.db, c.activeYear, c.body); }},
+    {"PUT", "/students/{id}", RequireOpenYear, [](RouteCall& c) { return updateStudent(c.db, c.id(), c.body); }},
+    {"DELETE", "/students/{id}", RequireOpenYear, [](RouteCall& c) { return deleteStudent(c.db, c.id()); }},
+    {"POST", "/enrollments", RequireOpenYear,
+     [](RouteCall& c) { return enrollStudent(c.db, c.activeYear, c.body); }},
+    {"DELETE", "/enrollments/{id}", RequireOpenYear, [](RouteCall& c) { return deleteEnrollment(c.db, c.id()); }},
+    {"POST", "/subjects", RequireOpenYear, [](RouteCall& c) { return createSubject(c.db, c.body); }},
+    {"PUT", "/subjects/{id}", RequireOpenYear, [](RouteCall& c) { return updateSubject(c.db, c.id(), c.body); }},
+    {"DELETE", "/subjects/{id}", RequireOpenYear, [](RouteCall& c) { return deleteSubject(c.db, c.id()); }},
+    {"POST", "/grades/bulk", RequireOpenYear, [](RouteCall& c) { return saveGrades(c.db, c.body); }},
+    {"POST", "/term-records/bulk", RequireOpenYear, [](RouteCall& c) { return saveTermRecords(c.db, c.body); }},
+});
+
+}  // namespace
+
+bool matchesPattern(std::string_view pattern, std::string_view routePath)
+{
+    const size_t marker = pattern.find("{id}");
+    if (marker == std::string_view::npos)
+        return routePath == pattern;
+    return routePath.starts_with(pattern.substr(0, marker)) && routePath.ends_with(pattern.substr(marker + 4));
+}
+
+std::span<const Route> routeTable()
+{
+    return kRoutes;
+}
+
+const Route* findRoute(std::string_view method, std::string_view routePath)
+{
+    for (const Route& route : kRoutes)
+        if (route.method == method && matchesPattern(route.pattern, routePath))
+            return &route;
+    return nullptr;
+}
+
+}  // namespace kerovane::actions

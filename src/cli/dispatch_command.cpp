@@ -1,0 +1,109 @@
+// `kerovane-cli dispatch`: the action router as a line protocol, for scripts.
+//
+// In:  one request per line, {"path": "/classes", "method": "POST", "body": {...}}
+//      (method defaults to GET, body to {}); blank lines are skipped.
+// Out: one line per request, {"ok":true,"result":...} or
+//      {"ok":false,"error":"message"}, flushed at once. The message is the
+//      text the window would show. This protocol is public: keep it stable.
+#include <iostream>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "actions/router.h"
+#include "cli/command.h"
+#include "common/error.h"
+#include "common/json.h"
+#include "store/session.h"
+
+namespace kerovane::cli {
+
+namespace {
+
+constexpr const char* kUsage = "dispatch";
+
+bool isBlank(const std::string& line)
+{
+    return line.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
+}
+
+void writeLine(std::ostream& out, const Json& answer)
+{
+    // Text read from the database is not guaranteed to be valid UTF-8.
+    out << answer.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n' << std::flush;
+}
+
+Json failure(const std::string& message)
+{
+    return Json{{"ok", false}, {"error", message}};
+}
+
+// The request of one line, or the French reason why the line is not one.
+std::variant<actions::ActionRequest, std::string> readRequest(const std::string& line)
+{
+    const Json parsed = Json::parse(line, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object())
+        return std::string("Requête illisible : chaque ligne doit être un objet JSON, par exemple "
+                           "{\"path\":\"/bootstrap\"}.");
+    actions::ActionRequest request;
+    const auto path = parsed.find("path");
+    if (path == parsed.end() || !path->is_string())
+        return std::string("Requête incomplète : le membre « path » (texte) est obligatoire.");
+    request.path = path->get<std::string>();
+    if (const auto method = parsed.find("method"); method != parsed.end() && !method->is_null()) {
+        if (!method->is_string())
+            return std::string("Requête invalide : le membre « method » doit être un texte.");
+        request.method = method->get<std::string>();
+    }
+    if (const auto body = parsed.find("body"); body != parsed.end() && !body->is_null()) {
+        if (!body->is_object())
+            return std::string("Requête invalide : le membre « body » doit être un objet JSON.");
+        request.body = *body;
+    }
+    return request;
+}
+
+int runDispatch(CommandContext& context)
+{
+    if (!context.args.empty()) {
+        if (context.args.size() == 1 && (context.args[0] == "--help" || context.args[0] == "-h")) {
+            context.out << "Usage : kerovane-cli [--db FICHIER] " << kUsage << "\n";
+            return kExitOk;
+        }
+        context.err << "Argument inattendu : " << context.args[0] << "\n"
+                    << "Usage : kerovane-cli [--db FICHIER] " << kUsage << "\n";
+        return kExitUsage;
+    }
+
+    // One session for the run, as in the window: the file is opened (and its
+    // schema brought up to date) by the first request.
+    auto session = context.databaseFile ? std::make_unique<store::Session>(*context.databaseFile)
+                                        : std::make_unique<store::Session>();
+    std::string line;
+    while (std::getline(context.in, line)) {
+        if (isBlank(line))
+            continue;
+        auto request = readRequest(line);
+        if (const auto* reason = std::get_if<std::string>(&request)) {
+            writeLine(context.out, failure(*reason));
+            continue;
+        }
+        try {
+            Json result = actions::dispatchAction(*session, std::get<actions::ActionRequest>(request));
+            writeLine(context.out, Json{{"ok", true}, {"result", std::move(result)}});
+        } catch (const std::exception& error) {
+            writeLine(context.out, failure(error.what()));
+        }
+    }
+    session->close();
+    return kExitOk;
+}
+
+const bool registered = registerCommand({"dispatch", kUsage,
+                                         "exécute les requêtes JSON lues ligne par ligne sur l’entrée standard "
+                                         "et écrit une réponse JSON par ligne",
+                                         runDispatch});
+
+}  // namespace
+
+}  // namespace kerovane::cli
