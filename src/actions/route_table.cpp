@@ -9,6 +9,7 @@
 #include "actions/students.h"
 #include "actions/subjects.h"
 #include "actions/term_records.h"
+#include "bulletins/bank.h"
 #include "common/values.h"
 #include "store/settings.h"
 #include "store/years.h"
@@ -51,6 +52,15 @@ const auto kRoutes = std::to_array<Route>({
     {"DELETE", "/subjects/{id}", RequireOpenYear, [](RouteCall& c) { return deleteSubject(c.db, c.id()); }},
     {"POST", "/grades/bulk", RequireOpenYear, [](RouteCall& c) { return saveGrades(c.db, c.body); }},
     {"POST", "/term-records/bulk", RequireOpenYear, [](RouteCall& c) { return saveTermRecords(c.db, c.body); }},
+
+    {"GET", "/bulletin-bank", None,
+     [](RouteCall& c) { return bulletins::searchBank(c.db, c.query.value("search").value_or("")); }},
+    // saveToBank checks the year lock itself too: callers outside the router need it.
+    {"POST", "/bulletin-bank/save", RequireOpenYear,
+     [](RouteCall& c) { return bulletins::saveToBank(c.db, Json::array({c.body})); }},
+    {"POST", "/bulletin-bank/bulk-save", RequireOpenYear,
+     [](RouteCall& c) { return bulletins::saveToBank(c.db, c.bodyMember("items")); }},
+    {"DELETE", "/bulletin-bank/{id}", None, [](RouteCall& c) { return bulletins::deleteBankEntry(c.db, c.id()); }},
 });
 
 }  // namespace

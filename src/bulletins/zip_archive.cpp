@@ -1,7 +1,11 @@
 #include "bulletins/zip_archive.h"
 
 #include <zip.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #include "common/error.h"
@@ -20,7 +24,79 @@ namespace {
     failWith(zip_strerror(archive));
 }
 
+// Hands libzip content that is already compressed: the stat names DEFLATE
+// with the compressed and original sizes and the checksum, so zip_close
+// copies the data instead of compressing it again.
+struct CompressedSource {
+    const ZipEntryData* entry;
+    zip_uint64_t position = 0;
+};
+
+zip_int64_t compressedSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* source = static_cast<CompressedSource*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        source->position = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const std::string& bytes = source->entry->deflated;
+        const zip_uint64_t count = std::min<zip_uint64_t>(length, bytes.size() - source->position);
+        std::memcpy(data, bytes.data() + source->position, count);
+        source->position += count;
+        return static_cast<zip_int64_t>(count);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* stat = static_cast<zip_stat_t*>(data);
+        zip_stat_init(stat);
+        stat->size = source->entry->size;
+        stat->comp_size = source->entry->deflated.size();
+        stat->crc = source->entry->crc;
+        stat->comp_method = ZIP_CM_DEFLATE;
+        stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(nullptr, data, length);
+    case ZIP_SOURCE_FREE:
+        delete source;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        return -1;
+    }
+}
+
 }  // namespace
+
+ZipEntryData deflateZipEntry(std::string_view bytes)
+{
+    if (bytes.size() > std::numeric_limits<uInt>::max())
+        failWith("fichier trop volumineux");
+    z_stream stream{};
+    // Raw DEFLATE (no zlib header), as ZIP entries hold it.
+    if (deflateInit2(&stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        failWith("compression impossible");
+    ZipEntryData entry;
+    entry.deflated.resize(deflateBound(&stream, static_cast<uLong>(bytes.size())));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(entry.deflated.data());
+    stream.avail_out = static_cast<uInt>(entry.deflated.size());
+    const int result = deflate(&stream, Z_FINISH);
+    entry.deflated.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        failWith("compression impossible");
+    entry.crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    entry.size = bytes.size();
+    return entry;
+}
 
 struct ZipArchiveWriter::Impl {
     zip_source_t* target = nullptr;  // the archive's own bytes, kept after zip_close
@@ -61,13 +137,16 @@ ZipArchiveWriter::ZipArchiveWriter(TimePoint modified) : m(std::make_unique<Impl
 
 ZipArchiveWriter::~ZipArchiveWriter() = default;
 
-void ZipArchiveWriter::add(const std::string& name, std::string_view bytes)
+void ZipArchiveWriter::add(const std::string& name, const ZipEntryData& entry)
 {
     if (!m->archive)
         failWith("archive déjà terminée");
-    zip_source_t* source = zip_source_buffer(m->archive, bytes.data(), bytes.size(), 0);
-    if (!source)
+    auto* state = new CompressedSource{&entry};
+    zip_source_t* source = zip_source_function(m->archive, compressedSource, state);
+    if (!source) {
+        delete state;
         failWith(m->archive);
+    }
 
     zip_uint64_t index = 0;
     const auto known = m->indexByName.find(name);

@@ -57,13 +57,14 @@ std::vector<Entry> readBack(const std::string& archive)
 
 TEST(ZipArchive, EntriesKeepFirstAddedOrderAndLaterContent)
 {
-    const std::string first(5000, 'a');
     const std::string accented = "carte de l’élève";
     const std::string later = "%PDF-1.3 later card";
+    const ZipEntryData contents[] = {deflateZipEntry(std::string(5000, 'a')), deflateZipEntry(accented),
+                                     deflateZipEntry(later)};
     ZipArchiveWriter writer;
-    writer.add("bulletin_RABE_Soa_Trimestre_1_A4.pdf", first);
-    writer.add("bulletin_RAKOTO_Élodie_Trimestre_1_A4.pdf", accented);
-    writer.add("bulletin_RABE_Soa_Trimestre_1_A4.pdf", later);
+    writer.add("bulletin_RABE_Soa_Trimestre_1_A4.pdf", contents[0]);
+    writer.add("bulletin_RAKOTO_Élodie_Trimestre_1_A4.pdf", contents[1]);
+    writer.add("bulletin_RABE_Soa_Trimestre_1_A4.pdf", contents[2]);
     const std::string archive = writer.finish();
 
     const std::vector<Entry> entries = readBack(archive);
@@ -83,9 +84,10 @@ TEST(ZipArchive, SameContentAndTimeGiveSameBytes)
     const auto when = std::chrono::system_clock::from_time_t(1767225600);  // 2026-01-01
     const std::string content(20000, 'x');
     auto build = [&] {
+        const ZipEntryData entry = deflateZipEntry(content);
         ZipArchiveWriter writer(when);
-        writer.add("a.pdf", content);
-        writer.add("b.pdf", content);
+        writer.add("a.pdf", entry);
+        writer.add("b.pdf", entry);
         return writer.finish();
     };
     const std::string archive = build();
