@@ -10,6 +10,7 @@
 #include "actions/subjects.h"
 #include "actions/term_records.h"
 #include "bulletins/bank.h"
+#include "bulletins/compute.h"
 #include "common/values.h"
 #include "store/settings.h"
 #include "store/years.h"
@@ -52,7 +53,13 @@ const auto kRoutes = std::to_array<Route>({
     {"DELETE", "/subjects/{id}", RequireOpenYear, [](RouteCall& c) { return deleteSubject(c.db, c.id()); }},
     {"POST", "/grades/bulk", RequireOpenYear, [](RouteCall& c) { return saveGrades(c.db, c.body); }},
     {"POST", "/term-records/bulk", RequireOpenYear, [](RouteCall& c) { return saveTermRecords(c.db, c.body); }},
-
+    {"GET", "/bulletins", None,
+     [](RouteCall& c) {
+         const auto classId = c.query.value("classId");
+         const std::string period = c.query.value("period").value_or("");
+         return bulletins::computeBulletins(c.db, classId ? Json(*classId) : Json(nullptr),
+                                            period.empty() ? "Trimestre 1" : period);
+     }},
     {"GET", "/bulletin-bank", None,
      [](RouteCall& c) { return bulletins::searchBank(c.db, c.query.value("search").value_or("")); }},
     // saveToBank checks the year lock itself too: callers outside the router need it.

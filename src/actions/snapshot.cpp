@@ -1,5 +1,9 @@
 #include "actions/router.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "common/values.h"
 #include "database/database.h"
 #include "store/settings.h"
@@ -7,8 +11,83 @@
 
 namespace kerovane::actions {
 
+namespace {
+
+// SQLite's ascending order for one value: NULL, then numbers, then text by
+// bytes (BINARY), then BLOBs (read as lists of byte values).
+int storageRank(const Json& value)
+{
+    if (value.is_null())
+        return 0;
+    if (value.is_number())
+        return 1;
+    if (value.is_string())
+        return 2;
+    return 3;
+}
+
+int compareSqlValues(const Json& a, const Json& b)
+{
+    const int rankA = storageRank(a), rankB = storageRank(b);
+    if (rankA != rankB)
+        return rankA < rankB ? -1 : 1;
+    switch (rankA) {
+    case 1:
+        if (a.is_number_integer() && b.is_number_integer())
+            return a.get<std::int64_t>() < b.get<std::int64_t>() ? -1 : a.get<std::int64_t>() > b.get<std::int64_t>();
+        return a.get<double>() < b.get<double>() ? -1 : a.get<double>() > b.get<double>();
+    case 2: {
+        const int order = a.get_ref<const std::string&>().compare(b.get_ref<const std::string&>());
+        return order < 0 ? -1 : order > 0;
+    }
+    case 3:
+        return a < b ? -1 : b < a;
+    default:
+        return 0;
+    }
+}
+
+// Every pupil by last name, then first name, as "ORDER BY last_name,
+// first_name" gives them. Sorted here because SQLite's sorter would carry
+// every photo through its temporary files.
+Json studentsInOrder(db::Database& db)
+{
+    Json rows = db.select("SELECT * FROM students");
+    auto& list = rows.get_ref<Json::array_t&>();
+    static const Json kNull;
+    struct Keys {
+        const Json* last;
+        const Json* first;
+    };
+    std::vector<Keys> keys(list.size());
+    std::vector<size_t> order(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Json* last = member(list[i], "last_name");
+        const Json* first = member(list[i], "first_name");
+        keys[i] = {last ? last : &kNull, first ? first : &kNull};
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const int byLast = compareSqlValues(*keys[a].last, *keys[b].last);
+        return byLast != 0 ? byLast < 0 : compareSqlValues(*keys[a].first, *keys[b].first) < 0;
+    });
+
+    Json sorted = Json::array();
+    auto& out = sorted.get_ref<Json::array_t&>();
+    out.reserve(list.size());
+    for (size_t i : order)
+        out.push_back(std::move(list[i]));
+    return sorted;
+}
+
+}  // namespace
+
 Json loadSnapshot(db::Database& db)
 {
+    // One read transaction, so that every list shows the same state of the
+    // file (no-op inside the router's own transaction).
+    db::Transaction transaction(db);
+
     // Rows are moved, never copied: pupils' photos and the school's logo make
     // this the largest result of the application.
     Json snapshot = Json::object();
@@ -21,7 +100,7 @@ Json loadSnapshot(db::Database& db)
     // and term records through their class; pupils to no year.
     const Json year = Json::array({valueOr(member(snapshot["activeYear"], "name"), "")});
     snapshot["classes"] = db.select("SELECT * FROM classes WHERE school_year = ? ORDER BY sort_order, name", year);
-    snapshot["students"] = db.select("SELECT * FROM students ORDER BY last_name, first_name");
+    snapshot["students"] = studentsInOrder(db);
     snapshot["enrollments"] = db.select(
         "SELECT e.*, c.name AS class_name, c.cycle AS class_cycle, s.first_name AS first_name, "
         "s.last_name AS last_name, s.matricule AS matricule "
@@ -38,6 +117,7 @@ Json loadSnapshot(db::Database& db)
         db.select("SELECT t.* FROM term_records t JOIN classes c ON c.id = t.class_id WHERE c.school_year = ?", year);
     const Json count = db::selectFirstRow(db, "SELECT COUNT(*) AS total FROM bulletin_bank");
     snapshot["bulletinCount"] = valueOr(member(count, "total"), 0);
+    transaction.commit();
     return snapshot;
 }
 

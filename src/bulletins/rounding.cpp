@@ -1,9 +1,9 @@
 #include "bulletins/rounding.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "common/values.h"
@@ -13,14 +13,16 @@ namespace kerovane::bulletins {
 namespace {
 
 // The decimal digits of |value| with `precision` decimals, correctly rounded
-// by the C library (glibc prints the exact binary value's digits).
+// from the exact binary value. std::to_chars rather than printf/strtod: the
+// window's toolkit adopts the user's locale, and a French LC_NUMERIC makes
+// printf write "12,12" and strtod stop at the point.
 std::string printed(double magnitude, int precision)
 {
-    const int size = std::snprintf(nullptr, 0, "%.*f", precision, magnitude);
-    std::string text(static_cast<size_t>(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%.*f", precision, magnitude);
-    text.resize(static_cast<size_t>(size));
-    return text;
+    // The largest double has 309 integer digits; precision stays below 1101.
+    char buffer[1536];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, precision);
+    return std::string(buffer, result.ec == std::errc() ? result.ptr : buffer);
 }
 
 // Whether the digits after the kept ones say "round up", deciding a tie
@@ -83,7 +85,10 @@ double roundDecimals(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
-    return std::strtod(fixedDecimalText(value, decimals).c_str(), nullptr);
+    const std::string text = fixedDecimalText(value, decimals);
+    double result = 0;
+    std::from_chars(text.data(), text.data() + text.size(), result);
+    return result;
 }
 
 std::string formatNumber(double value, int decimals)

@@ -4,6 +4,7 @@
 
 #include "cli/command.h"
 #include "common/build_config.h"
+#include "common/memory.h"
 
 namespace kerovane::cli {
 
@@ -95,5 +96,6 @@ int runMain(int argc, char* argv[])
 int main(int argc, char* argv[])
 {
     std::ios::sync_with_stdio(false);
+    kerovane::retainFreedMemory();
     return kerovane::cli::runMain(argc, argv);
 }

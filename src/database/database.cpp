@@ -198,16 +198,36 @@ Json Database::select(std::string_view sql, const Json& values)
     bindAll(statement, values);
     ResetOnExit reset{statement};
     const int columns = sqlite3_column_count(statement);
-    std::vector<std::string> names(static_cast<size_t>(columns));
+
+    // Each distinct name once, in order of first appearance; a repeated name
+    // writes into the member of its first appearance (the last value wins).
+    std::vector<std::string> names;
+    std::vector<size_t> memberOf(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c) {
         const char* name = sqlite3_column_name(statement, c);
-        names[static_cast<size_t>(c)] = name ? name : "";
+        const std::string text = name ? name : "";
+        size_t index = 0;
+        while (index < names.size() && names[index] != text)
+            ++index;
+        if (index == names.size())
+            names.push_back(text);
+        memberOf[static_cast<size_t>(c)] = index;
     }
+
+    // Rows are built in place (no lookup per member, no regrowth): large
+    // results such as a year's grades are read in one go.
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        Json row = Json::object();
-        for (int c = 0; c < columns; ++c)
-            row[names[static_cast<size_t>(c)]] = columnValue(statement, c);
+        Json row(Json::value_t::object);
+        auto& members = row.get_ref<Json::object_t&>();
+        members.reserve(names.size());
+        for (int c = 0; c < columns; ++c) {
+            const size_t index = memberOf[static_cast<size_t>(c)];
+            if (index == members.size())
+                members.emplace_back(names[index], columnValue(statement, c));
+            else
+                (members.begin() + static_cast<std::ptrdiff_t>(index))->second = columnValue(statement, c);
+        }
         rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "common/memory.h"
 #include "shell/app_config.h"
 #include "shell/application.h"
 #include "shell/startup.h"
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
 {
     using namespace kerovane::shell;
     installStartupFailureHandler();
+    kerovane::retainFreedMemory();
     try {
         QApplication app(argc, argv);
         QApplication::setApplicationName(productName());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include "bulletins/rounding.h"
 
 using kerovane::Json;
@@ -50,6 +53,33 @@ TEST(FormatNumber, WritesFixedDecimalsWithAComma)
         EXPECT_EQ(formatNumber(c.value, c.decimals), c.expected);
     }
     EXPECT_EQ(formatNumber(Json(7)), "7,00");
+}
+
+// The window's toolkit adopts the user's locale at start-up; a French one
+// writes and reads numbers with a comma in the C library.
+TEST(Rounding, DoesNotDependOnTheProcessNumericLocale)
+{
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    bool commaLocale = false;
+    for (const char* name : {"fr_FR.UTF-8", "fr_FR.utf8", "fr_FR", "de_DE.UTF-8", "de_DE.utf8"}) {
+        if (std::setlocale(LC_NUMERIC, name) != nullptr && std::string(std::localeconv()->decimal_point) == ",") {
+            commaLocale = true;
+            break;
+        }
+    }
+    if (!commaLocale) {
+        std::setlocale(LC_NUMERIC, saved.c_str());
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
+    const std::string text = fixedDecimalText(12.125, 2);
+    const std::string whole = fixedDecimalText(0.5, 0);
+    const double rounded = roundDecimals(12.125, 2);
+    const std::string shown = formatNumber(Json(2.675));
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(text, "12.13");
+    EXPECT_EQ(whole, "1");
+    EXPECT_EQ(rounded, 12.13);
+    EXPECT_EQ(shown, "2,67");
 }
 
 }  // namespace

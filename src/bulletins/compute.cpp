@@ -1,0 +1,283 @@
+#include "bulletins/compute.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "bulletins/rounding.h"
+#include "common/error.h"
+#include "common/values.h"
+#include "database/database.h"
+#include "store/settings.h"
+
+namespace kerovane::bulletins {
+
+namespace {
+
+constexpr double kNoMean = std::numeric_limits<double>::quiet_NaN();
+
+// Row ids as SQLite hands them back. A grade row whose pupil or subject id is
+// not an integer (only a restored backup can hold one) matches no pupil and no
+// subject, so it is simply never looked up.
+std::optional<std::int64_t> rowId(const Json* value)
+{
+    if (value == nullptr)
+        return std::nullopt;
+    if (value->is_number_integer())
+        return value->get<std::int64_t>();
+    if (value->is_number_float()) {
+        const double number = value->get<double>();
+        if (number == std::trunc(number) && std::abs(number) < 9007199254740992.0)
+            return static_cast<std::int64_t>(number);
+    }
+    return std::nullopt;
+}
+
+struct GradeKey {
+    std::int64_t student;
+    std::int64_t subject;
+    bool operator==(const GradeKey&) const = default;
+};
+
+struct GradeKeyHash {
+    size_t operator()(const GradeKey& key) const noexcept
+    {
+        const auto a = static_cast<std::uint64_t>(key.student);
+        const auto b = static_cast<std::uint64_t>(key.subject);
+        return std::hash<std::uint64_t>{}(a * 0x9E3779B97F4A7C15ULL ^ b);
+    }
+};
+
+// What the grade rows of one pupil and subject add up to, across the grade
+// periods read. The sum runs in row order, so "Annuel" means are the same
+// whatever the number of terms present.
+struct GradeCell {
+    double sum = 0;
+    int count = 0;
+    const Json* observation = nullptr;  // first non-empty one, in row order
+};
+
+using GradeIndex = std::unordered_map<GradeKey, GradeCell, GradeKeyHash>;
+
+GradeIndex indexGrades(const Json& gradeRows)
+{
+    GradeIndex index;
+    index.reserve(gradeRows.size());
+    for (const Json& row : gradeRows) {
+        const auto student = rowId(member(row, "student_id"));
+        const auto subject = rowId(member(row, "subject_id"));
+        if (!student || !subject)
+            continue;
+        GradeCell& cell = index[GradeKey{*student, *subject}];
+        const Json* grade = member(row, "grade");
+        const bool skipped = grade == nullptr || grade->is_null() ||
+                             (grade->is_string() && grade->get_ref<const std::string&>().empty());
+        if (!skipped) {
+            // A text that does not read as a number poisons the mean on
+            // purpose: the subject then counts for nothing and prints empty.
+            cell.sum += toNumber(grade, std::optional<double>()).value_or(kNoMean);
+            ++cell.count;
+        }
+        const Json* observation = member(row, "observation");
+        if (cell.observation == nullptr && !isEmptyValue(observation))
+            cell.observation = observation;
+    }
+    return index;
+}
+
+// Competition ranking, highest first: equal values share the rank of the
+// first of the tie and the next lower value takes its own position
+// (15, 14, 14, 12 -> 1, 2, 2, 4). Values are compared exactly. Entries that
+// are not finite get rank 0 (no rank).
+std::vector<int> competitionRanks(const std::vector<double>& values)
+{
+    std::vector<size_t> order;
+    order.reserve(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        if (std::isfinite(values[i]))
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return values[a] > values[b]; });
+    std::vector<int> ranks(values.size(), 0);
+    for (size_t position = 0; position < order.size(); ++position) {
+        const size_t i = order[position];
+        if (position > 0 && !(values[i] < values[order[position - 1]]))
+            ranks[i] = ranks[order[position - 1]];
+        else
+            ranks[i] = static_cast<int>(position) + 1;
+    }
+    return ranks;
+}
+
+std::string decisionFor(double mean, double passingAverage)
+{
+    return mean >= passingAverage ? "Admis(e)" : "Insuffisant / À suivre";
+}
+
+std::string appreciationFor(double mean)
+{
+    if (mean >= 16)
+        return "Très bien";
+    if (mean >= 14)
+        return "Bien";
+    if (mean >= 12)
+        return "Assez bien";
+    if (mean >= 10)
+        return "Passable";
+    return "Insuffisant";
+}
+
+Json nullableNumber(double value)
+{
+    return std::isfinite(value) ? numberJson(value) : Json(nullptr);
+}
+
+}  // namespace
+
+Json computeBulletins(db::Database& db, const Json& classId, const Json& period)
+{
+    const std::optional<double> id = toNumber(&classId, std::optional<double>());
+    if (!id || *id == 0)
+        throw Error("classId requis");
+    const Json idValue = numberJson(*id);
+    const std::string label = isEmptyValue(period) ? std::string("Trimestre 1") : textOrEmpty(&period);
+
+    Json school = db::selectFirstRow(db, "SELECT * FROM schools WHERE id=1");
+    Json settings = store::normalizeSettings(db::selectFirstRow(db, "SELECT * FROM bulletin_settings WHERE id=1"));
+    Json classRow = db::selectFirstRow(db, "SELECT * FROM classes WHERE id=?", Json::array({idValue}));
+    const Json classYear = classRow.is_null() ? Json("") : classRow.value("school_year", Json());
+    Json students = db.select(
+        "SELECT s.* FROM students s JOIN enrollments e ON e.student_id = s.id "
+        "WHERE e.class_id = ? AND e.school_year=? ORDER BY s.last_name, s.first_name",
+        Json::array({idValue, classYear}));
+    const Json subjects = db.select("SELECT * FROM subjects WHERE class_id=? ORDER BY sort_order, name",
+                                    Json::array({idValue}));
+
+    std::vector<std::string> gradePeriods{label};
+    if (label == "Annuel")
+        gradePeriods = {"Trimestre 1", "Trimestre 2", "Trimestre 3"};
+    std::string gradeSql = "SELECT * FROM grades WHERE class_id=? AND period IN (";
+    Json gradeValues = Json::array({idValue});
+    for (size_t i = 0; i < gradePeriods.size(); ++i) {
+        gradeSql += i == 0 ? "?" : ",?";
+        gradeValues.push_back(gradePeriods[i]);
+    }
+    gradeSql += ")";
+    const Json gradeRows = db.select(gradeSql, gradeValues);
+    const Json termRows =
+        db.select("SELECT * FROM term_records WHERE class_id=? AND period=?", Json::array({idValue, label}));
+
+    const GradeIndex grades = indexGrades(gradeRows);
+    std::unordered_map<std::int64_t, size_t> termByStudent;
+    for (size_t i = 0; i < termRows.size(); ++i)
+        if (const auto student = rowId(member(termRows[i], "student_id")))
+            termByStudent.emplace(*student, i);  // keeps the first
+
+    const size_t pupilCount = students.size();
+    const size_t subjectCount = subjects.size();
+    std::vector<double> coefficients(subjectCount);
+    std::vector<std::optional<std::int64_t>> subjectIds(subjectCount);
+    for (size_t j = 0; j < subjectCount; ++j) {
+        coefficients[j] = toNumber(member(subjects[j], "coefficient"), 1.0);
+        subjectIds[j] = rowId(member(subjects[j], "id"));
+    }
+
+    // means[j][i]: pupil i's mean in subject j, NaN when there is none.
+    std::vector<std::vector<double>> means(subjectCount, std::vector<double>(pupilCount, kNoMean));
+    std::vector<std::vector<const Json*>> observations(subjectCount, std::vector<const Json*>(pupilCount));
+    for (size_t i = 0; i < pupilCount; ++i) {
+        const auto student = rowId(member(students[i], "id"));
+        for (size_t j = 0; j < subjectCount; ++j) {
+            if (!student || !subjectIds[j])
+                continue;
+            auto it = grades.find(GradeKey{*student, *subjectIds[j]});
+            if (it == grades.end())
+                continue;
+            if (it->second.count > 0)
+                means[j][i] = it->second.sum / it->second.count;
+            observations[j][i] = it->second.observation;
+        }
+    }
+    std::vector<std::vector<int>> subjectRanks(subjectCount);
+    for (size_t j = 0; j < subjectCount; ++j)
+        subjectRanks[j] = competitionRanks(means[j]);
+
+    const double passingAverage = toNumber(member(settings, "passing_average"), 10.0);
+    Json bulletins = Json::array();
+    std::vector<double> averages(pupilCount);
+    for (size_t i = 0; i < pupilCount; ++i) {
+        double totalCoef = 0;
+        double totalWeighted = 0;
+        Json rows = Json::array();
+        for (size_t j = 0; j < subjectCount; ++j) {
+            const double mean = means[j][i];
+            const double coefficient = coefficients[j];
+            const bool hasMean = std::isfinite(mean);
+            if (hasMean) {
+                totalCoef += coefficient;
+                totalWeighted += mean * coefficient;
+            }
+            Json row = Json::object();
+            row["subject_id"] = subjects[j].value("id", Json());
+            row["subject"] = subjects[j].value("name", Json(""));
+            row["coefficient"] = numberJson(coefficient);
+            row["grade"] = nullableNumber(mean);
+            row["weighted"] = hasMean ? nullableNumber(mean * coefficient) : Json(nullptr);
+            row["observation"] = textOrEmpty(observations[j][i]);
+            row["subjectRank"] = subjectRanks[j][i] > 0 ? Json(subjectRanks[j][i]) : Json("");
+            rows.push_back(std::move(row));
+        }
+        const double mean = totalCoef > 0 ? totalWeighted / totalCoef : 0.0;
+        averages[i] = roundDecimals(mean, 2);
+
+        Json term = Json::object();
+        if (const auto student = rowId(member(students[i], "id")))
+            if (auto it = termByStudent.find(*student); it != termByStudent.end())
+                term = termRows[it->second];
+
+        Json bulletin = Json::object();
+        bulletin["student"] = std::move(students[i]);
+        bulletin["period"] = label;
+        bulletin["class"] = classRow;
+        bulletin["rows"] = std::move(rows);
+        bulletin["term"] = std::move(term);
+        bulletin["totalCoef"] = numberJson(totalCoef);
+        bulletin["totalWeighted"] = numberJson(totalWeighted);
+        bulletin["average"] = numberJson(averages[i]);
+        bulletin["decision"] = decisionFor(mean, passingAverage);
+        bulletin["appreciation"] = appreciationFor(mean);
+        bulletin["rank"] = 0;
+        bulletins.push_back(std::move(bulletin));
+    }
+
+    // Class ranks compare the rounded averages: pupils shown with the same
+    // average share a rank.
+    const std::vector<int> ranks = competitionRanks(averages);
+    for (size_t i = 0; i < pupilCount; ++i)
+        bulletins[i]["rank"] = ranks[i];
+
+    double classAverage = 0;
+    double bestAverage = 0;
+    if (pupilCount > 0) {
+        const double sum = std::accumulate(averages.begin(), averages.end(), 0.0);
+        classAverage = roundDecimals(sum / static_cast<double>(pupilCount), 2);
+        bestAverage = roundDecimals(*std::max_element(averages.begin(), averages.end()), 2);
+    }
+
+    Json set = Json::object();
+    set["school"] = std::move(school);
+    set["settings"] = std::move(settings);
+    set["class"] = std::move(classRow);
+    set["period"] = label;
+    set["classAverage"] = numberJson(classAverage);
+    set["bestAverage"] = numberJson(bestAverage);
+    set["bulletins"] = std::move(bulletins);
+    return set;
+}
+
+}  // namespace kerovane::bulletins

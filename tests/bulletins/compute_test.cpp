@@ -1,0 +1,355 @@
+#include "bulletins/compute.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/error.h"
+#include "support/store_fixture.h"
+
+using kerovane::Json;
+
+namespace {
+
+constexpr const char* kYear = "2025-2026";
+
+class ComputeBulletinsTest : public kerovane::test::StoreTest {
+protected:
+    std::int64_t insert(const std::string& sql, const Json& values)
+    {
+        return db().execute(sql, values).lastInsertId;
+    }
+    std::int64_t addClass(const std::string& name = "6e A", const std::string& year = kYear)
+    {
+        return insert("INSERT INTO classes (name, school_year) VALUES (?, ?)", Json::array({name, year}));
+    }
+    // Enrolled in `classId` under `year` (the class's own year by default).
+    std::int64_t addPupil(std::int64_t classId, const std::string& lastName, const std::string& firstName = "Ny",
+                          const std::string& year = kYear)
+    {
+        const auto id = insert("INSERT INTO students (first_name, last_name) VALUES (?, ?)",
+                               Json::array({firstName, lastName}));
+        insert("INSERT INTO enrollments (student_id, class_id, school_year) VALUES (?, ?, ?)",
+               Json::array({id, classId, year}));
+        return id;
+    }
+    std::int64_t addSubject(std::int64_t classId, const std::string& name, const Json& coefficient, int sortOrder)
+    {
+        return insert("INSERT INTO subjects (class_id, name, coefficient, sort_order) VALUES (?, ?, ?, ?)",
+                      Json::array({classId, name, coefficient, sortOrder}));
+    }
+    void addGrade(std::int64_t classId, std::int64_t pupil, std::int64_t subject, const std::string& period,
+                  const Json& grade, const std::string& observation = "")
+    {
+        insert("INSERT INTO grades (student_id, class_id, subject_id, period, grade, observation) "
+               "VALUES (?, ?, ?, ?, ?, ?)",
+               Json::array({pupil, classId, subject, period, grade, observation}));
+    }
+    void addTermRecord(std::int64_t classId, std::int64_t pupil, const std::string& period,
+                       const std::string& conduct)
+    {
+        insert("INSERT INTO term_records (student_id, class_id, period, conduct) VALUES (?, ?, ?, ?)",
+               Json::array({pupil, classId, period, conduct}));
+    }
+    Json compute(const Json& classId, const Json& period = "Trimestre 1")
+    {
+        return kerovane::bulletins::computeBulletins(db(), classId, period);
+    }
+};
+
+std::vector<std::string> keys(const Json& object)
+{
+    std::vector<std::string> names;
+    for (const auto& item : object.items())
+        names.push_back(item.key());
+    return names;
+}
+
+// The numbers of the worked examples, each a class of its own. Expected
+// numbers are written as their JSON text, so 10 must come out as 10, not 10.0.
+struct GradeEntry {
+    int pupil;
+    int subject;
+    const char* period;
+    Json grade;
+};
+struct NumbersCase {
+    const char* name;
+    const char* period;
+    std::vector<Json> coefficients;
+    int pupils;
+    std::vector<GradeEntry> grades;
+    std::vector<std::string> averages;
+    std::vector<int> ranks;
+    std::vector<Json> firstSubjectRanks;
+    std::vector<std::string> decisions;
+    std::vector<std::string> appreciations;
+    std::string classAverage;
+    std::string bestAverage;
+};
+
+const std::string kAdmis = "Admis(e)";
+const std::string kRefused = "Insuffisant / À suivre";
+
+TEST_F(ComputeBulletinsTest, WorkedExamplesGiveTheirAveragesRanksAndDecisions)
+{
+    const NumbersCase cases[] = {
+        {"equal subject means share a rank, the next takes its position; no grade, no rank",
+         "Trimestre 1", {1}, 5,
+         {{0, 0, "Trimestre 1", 15}, {1, 0, "Trimestre 1", 14}, {2, 0, "Trimestre 1", 14},
+          {3, 0, "Trimestre 1", 12}},
+         {"15", "14", "14", "12", "0"}, {1, 2, 2, 4, 5}, {1, 2, 2, 4, ""},
+         {kAdmis, kAdmis, kAdmis, kAdmis, kRefused}, {"Bien", "Bien", "Bien", "Assez bien", "Insuffisant"},
+         "11", "15"},
+        {"means equal once rounded share the class rank but not the subject rank", "Trimestre 1", {1}, 2,
+         {{0, 0, "Trimestre 1", 12.341}, {1, 0, "Trimestre 1", 12.344}},
+         {"12.34", "12.34"}, {1, 1}, {2, 1}, {kAdmis, kAdmis}, {"Assez bien", "Assez bien"}, "12.34", "12.34"},
+        {"decision and appreciation compare the unrounded mean 9.9975", "Trimestre 1", {3, 1}, 1,
+         {{0, 0, "Trimestre 1", 10}, {0, 1, "Trimestre 1", 9.99}},
+         {"10"}, {1}, {1}, {kRefused}, {"Insuffisant"}, "10", "10"},
+        {"exact halves go away from zero (12.625, 12.125)", "Trimestre 1", {1, 3}, 2,
+         {{0, 0, "Trimestre 1", 13}, {0, 1, "Trimestre 1", 12.5}, {1, 0, "Trimestre 1", 12.5},
+          {1, 1, "Trimestre 1", 12}},
+         {"12.63", "12.13"}, {1, 2}, {1, 2}, {kAdmis, kAdmis}, {"Assez bien", "Assez bien"}, "12.38", "12.63"},
+        {"a term reads only its own grades", "Trimestre 2", {1}, 1,
+         {{0, 0, "Trimestre 1", 20}, {0, 0, "Trimestre 2", 8}, {0, 0, "Trimestre 3", 20}},
+         {"8"}, {1}, {1}, {kRefused}, {"Insuffisant"}, "8", "8"},
+        {"annual subject mean leaves a missing term out", "Annuel", {1}, 1,
+         {{0, 0, "Trimestre 1", 12}, {0, 0, "Trimestre 3", 15}, {0, 0, "Annuel", 0}},
+         {"13.5"}, {1}, {1}, {kAdmis}, {"Assez bien"}, "13.5", "13.5"},
+        {"annual average weighs the annual subject means, not the term averages", "Annuel", {2, 1}, 1,
+         {{0, 0, "Trimestre 1", 10}, {0, 1, "Trimestre 2", 20}, {0, 1, "Trimestre 3", 20}},
+         {"13.33"}, {1}, {1}, {kAdmis}, {"Assez bien"}, "13.33", "13.33"},
+        {"null, empty and unreadable grades add nothing", "Trimestre 1", {1, 1}, 3,
+         {{0, 0, "Trimestre 1", "abc"}, {0, 1, "Trimestre 1", 14}, {1, 0, "Trimestre 1", ""},
+          {1, 1, "Trimestre 1", 11}, {2, 0, "Trimestre 1", nullptr}, {2, 1, "Trimestre 1", 16}},
+         {"14", "11", "16"}, {2, 3, 1}, {"", "", ""}, {kAdmis, kAdmis, kAdmis},
+         {"Bien", "Passable", "Très bien"}, "13.67", "16"},
+        {"a coefficient that is not a number counts as 1", "Trimestre 1", {"x", 3}, 1,
+         {{0, 0, "Trimestre 1", 10}, {0, 1, "Trimestre 1", 14}},
+         {"13"}, {1}, {1}, {kAdmis}, {"Assez bien"}, "13", "13"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto classId = addClass(c.name);
+        std::vector<std::int64_t> pupils;
+        for (int i = 0; i < c.pupils; ++i)
+            pupils.push_back(addPupil(classId, "Eleve " + std::to_string(i)));
+        std::vector<std::int64_t> subjects;
+        for (size_t j = 0; j < c.coefficients.size(); ++j)
+            subjects.push_back(addSubject(classId, "Matiere " + std::to_string(j), c.coefficients[j], int(j)));
+        for (const auto& g : c.grades)
+            addGrade(classId, pupils[g.pupil], subjects[g.subject], g.period, g.grade);
+
+        const Json set = compute(classId, c.period);
+        ASSERT_EQ(set["bulletins"].size(), pupils.size());
+        for (size_t i = 0; i < pupils.size(); ++i) {
+            SCOPED_TRACE("pupil " + std::to_string(i));
+            const Json& bulletin = set["bulletins"][i];
+            EXPECT_EQ(bulletin["student"]["id"], pupils[i]);
+            EXPECT_EQ(bulletin["average"].dump(), c.averages[i]);
+            EXPECT_EQ(bulletin["rank"], c.ranks[i]);
+            EXPECT_EQ(bulletin["rows"][0]["subjectRank"], c.firstSubjectRanks[i]);
+            EXPECT_EQ(bulletin["decision"], c.decisions[i]);
+            EXPECT_EQ(bulletin["appreciation"], c.appreciations[i]);
+        }
+        EXPECT_EQ(set["classAverage"].dump(), c.classAverage);
+        EXPECT_EQ(set["bestAverage"].dump(), c.bestAverage);
+    }
+}
+
+TEST_F(ComputeBulletinsTest, ResultKeepsMemberOrderAndWholeNumbersWithoutDecimals)
+{
+    const auto classId = addClass();
+    const auto pupil = addPupil(classId, "Rabe");
+    const auto maths = addSubject(classId, "Maths", 2, 1);
+    const auto history = addSubject(classId, "Histoire", 1.5, 2);
+    addSubject(classId, "Dessin", 1, 3);
+    addGrade(classId, pupil, maths, "Trimestre 1", 12.5, "Bien");
+    addGrade(classId, pupil, history, "Trimestre 1", 11);
+
+    const Json set = compute(std::to_string(classId));
+    EXPECT_EQ(keys(set), (std::vector<std::string>{"school", "settings", "class", "period", "classAverage",
+                                                   "bestAverage", "bulletins"}));
+    EXPECT_EQ(set["school"]["id"], 1);
+    EXPECT_EQ(set["class"]["id"], classId);
+    EXPECT_EQ(set["period"], "Trimestre 1");
+    const Json& bulletin = set["bulletins"][0];
+    EXPECT_EQ(keys(bulletin), (std::vector<std::string>{"student", "period", "class", "rows", "term", "totalCoef",
+                                                        "totalWeighted", "average", "decision", "appreciation",
+                                                        "rank"}));
+    EXPECT_EQ(bulletin["class"], set["class"]);
+    EXPECT_EQ(bulletin["period"], "Trimestre 1");
+    EXPECT_EQ(bulletin["term"], Json::object());
+    EXPECT_EQ(bulletin["totalCoef"].dump(), "3.5");
+    EXPECT_EQ(bulletin["totalWeighted"].dump(), "41.5");
+    EXPECT_EQ(bulletin["rows"][0].dump(),
+              R"({"subject_id":)" + std::to_string(maths) +
+                  R"(,"subject":"Maths","coefficient":2,"grade":12.5,"weighted":25,"observation":"Bien","subjectRank":1})");
+    EXPECT_EQ(bulletin["rows"][1].dump(),
+              R"({"subject_id":)" + std::to_string(history) +
+                  R"(,"subject":"Histoire","coefficient":1.5,"grade":11,"weighted":16.5,"observation":"","subjectRank":1})");
+    const Json& ungraded = bulletin["rows"][2];
+    EXPECT_EQ(ungraded["subject"], "Dessin");
+    EXPECT_TRUE(ungraded["grade"].is_null());
+    EXPECT_TRUE(ungraded["weighted"].is_null());
+    EXPECT_EQ(ungraded["subjectRank"], "");
+}
+
+TEST_F(ComputeBulletinsTest, ObservationIsTheEarliestStoredNonEmptyOneEvenWithoutGrade)
+{
+    const auto classId = addClass();
+    const auto pupil = addPupil(classId, "Rabe");
+    const auto maths = addSubject(classId, "Maths", 1, 1);
+    const auto french = addSubject(classId, "Français", 1, 2);
+    const auto music = addSubject(classId, "Musique", 1, 3);
+    addGrade(classId, pupil, maths, "Trimestre 1", 12, "");
+    addGrade(classId, pupil, maths, "Trimestre 3", 13, "stockée d’abord");
+    addGrade(classId, pupil, maths, "Trimestre 2", 14, "stockée ensuite");
+    addGrade(classId, pupil, french, "Trimestre 1", "", "Absent");
+    addGrade(classId, pupil, music, "Trimestre 1", 15, "  ");
+    addGrade(classId, pupil, music, "Trimestre 2", 15, "Bien");
+
+    const Json annual = compute(classId, "Annuel")["bulletins"][0];
+    EXPECT_EQ(annual["rows"][0]["observation"], "stockée d’abord");
+    EXPECT_EQ(annual["rows"][1]["observation"], "Absent");
+    EXPECT_TRUE(annual["rows"][1]["grade"].is_null());
+    EXPECT_EQ(annual["rows"][1]["subjectRank"], "");
+    EXPECT_EQ(annual["rows"][2]["observation"], "  ");
+    EXPECT_EQ(annual["totalCoef"], 2);
+
+    const Json second = compute(classId, "Trimestre 2")["bulletins"][0];
+    EXPECT_EQ(second["rows"][0]["observation"], "stockée ensuite");
+    EXPECT_EQ(second["rows"][1]["observation"], "");
+}
+
+TEST_F(ComputeBulletinsTest, TermRecordIsTheOneStoredUnderTheExactPeriod)
+{
+    const auto classId = addClass();
+    const auto pupil = addPupil(classId, "Rabe");
+    const auto other = addPupil(classId, "Soa");
+    for (const char* term : {"Trimestre 1", "Trimestre 2", "Trimestre 3"})
+        addTermRecord(classId, pupil, term, std::string("Conduite ") + term);
+
+    EXPECT_EQ(compute(classId, "Annuel")["bulletins"][0]["term"], Json::object());
+    EXPECT_EQ(compute(classId, "Trimestre 2")["bulletins"][0]["term"]["conduct"], "Conduite Trimestre 2");
+
+    addTermRecord(classId, pupil, "Annuel", "Très bonne");
+    const Json annual = compute(classId, "Annuel");
+    EXPECT_EQ(annual["bulletins"][0]["term"]["conduct"], "Très bonne");
+    EXPECT_EQ(annual["bulletins"][0]["term"]["student_id"], pupil);
+    EXPECT_EQ(annual["bulletins"][1]["student"]["id"], other);
+    EXPECT_EQ(annual["bulletins"][1]["term"], Json::object());
+}
+
+TEST_F(ComputeBulletinsTest, PupilsComeInByteOrderAndOnlyUnderTheClassYear)
+{
+    // A past year's class: its own year counts, not the active one.
+    const auto classId = addClass("5e B", "2019-2020");
+    addPupil(classId, "Élan", "Aina", "2019-2020");
+    addPupil(classId, "Zola", "Bako", "2019-2020");
+    addPupil(classId, "adam", "Hery", "2019-2020");
+    addPupil(classId, "Zola", "Aina", "2019-2020");
+    addPupil(classId, "Ailleurs", "Tiana", kYear);
+    const auto elsewhere = addClass("5e C", "2019-2020");
+    addPupil(elsewhere, "Autre", "Classe", "2019-2020");
+
+    const Json set = compute(classId);
+    std::vector<std::string> names;
+    for (const Json& bulletin : set["bulletins"])
+        names.push_back(bulletin["student"]["last_name"].get<std::string>() + " " +
+                        bulletin["student"]["first_name"].get<std::string>());
+    EXPECT_EQ(names, (std::vector<std::string>{"Zola Aina", "Zola Bako", "adam Hery", "Élan Aina"}));
+}
+
+TEST_F(ComputeBulletinsTest, SubjectsComeInSortOrderThenByteOrderOfName)
+{
+    const auto classId = addClass();
+    addPupil(classId, "Rabe");
+    addSubject(classId, "Physique", 2, 2);
+    addSubject(classId, "Éducation", 1, 1);
+    addSubject(classId, "Anglais", 1, 1);
+    insert("INSERT INTO subjects (class_id, name, sort_order) VALUES (?, 'Zoologie', NULL)", Json::array({classId}));
+
+    const Json set = compute(classId);
+    std::vector<std::string> names;
+    for (const Json& row : set["bulletins"][0]["rows"])
+        names.push_back(row["subject"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"Zoologie", "Anglais", "Éducation", "Physique"}));
+}
+
+TEST_F(ComputeBulletinsTest, ClassWithoutSubjectsGivesZeroAveragesSharingFirstRank)
+{
+    const auto classId = addClass();
+    addPupil(classId, "Rabe");
+    addPupil(classId, "Soa");
+
+    const Json set = compute(classId);
+    ASSERT_EQ(set["bulletins"].size(), 2u);
+    for (const Json& bulletin : set["bulletins"]) {
+        EXPECT_EQ(bulletin["rows"], Json::array());
+        EXPECT_EQ(bulletin["totalCoef"].dump(), "0");
+        EXPECT_EQ(bulletin["average"].dump(), "0");
+        EXPECT_EQ(bulletin["decision"], kRefused);
+        EXPECT_EQ(bulletin["appreciation"], "Insuffisant");
+        EXPECT_EQ(bulletin["rank"], 1);
+    }
+    EXPECT_EQ(set["classAverage"].dump(), "0");
+    EXPECT_EQ(set["bestAverage"].dump(), "0");
+}
+
+TEST_F(ComputeBulletinsTest, DecisionFollowsTheStoredPassingAverageThroughNormalisation)
+{
+    const auto classId = addClass();
+    const auto graded = addPupil(classId, "Rabe");
+    addPupil(classId, "Soa");
+    addGrade(classId, graded, addSubject(classId, "Maths", 1, 1), "Trimestre 1", 11.5);
+    const struct {
+        Json stored;
+        const char* graded;
+        const char* ungraded;
+    } cases[] = {
+        {12, "Insuffisant / À suivre", "Insuffisant / À suivre"},
+        {11.5, "Admis(e)", "Insuffisant / À suivre"},
+        {"", "Admis(e)", "Admis(e)"},  // an emptied threshold reads as 0
+        {"mot", "Admis(e)", "Insuffisant / À suivre"},  // unreadable: the default 10
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.dump());
+        db().execute("UPDATE bulletin_settings SET passing_average=? WHERE id=1", Json::array({c.stored}));
+        const Json set = compute(classId);
+        EXPECT_EQ(set["bulletins"][0]["decision"], c.graded);
+        EXPECT_EQ(set["bulletins"][1]["decision"], c.ungraded);
+        EXPECT_EQ(set["bulletins"][1]["appreciation"], "Insuffisant");
+    }
+}
+
+TEST_F(ComputeBulletinsTest, MissingZeroOrUnreadableClassIdIsRefused)
+{
+    const Json ids[] = {Json(), Json(0), Json("0"), Json(""), Json("  "), Json("abc"), Json("12abc")};
+    for (const Json& id : ids) {
+        SCOPED_TRACE(id.dump());
+        try {
+            compute(id);
+            ADD_FAILURE() << "no error";
+        } catch (const kerovane::Error& error) {
+            EXPECT_STREQ(error.what(), "classId requis");
+        }
+    }
+}
+
+TEST_F(ComputeBulletinsTest, UnknownClassGivesAnEmptySetUnderTheDefaultPeriod)
+{
+    addPupil(addClass(), "Rabe");
+    const Json set = compute("999", "");
+    EXPECT_TRUE(set["class"].is_null());
+    EXPECT_EQ(set["period"], "Trimestre 1");
+    EXPECT_EQ(set["bulletins"], Json::array());
+    EXPECT_EQ(set["classAverage"].dump(), "0");
+    EXPECT_EQ(set["bestAverage"].dump(), "0");
+    EXPECT_TRUE(set["settings"].is_object());
+}
+
+}  // namespace
