@@ -12,6 +12,7 @@
 #include "bulletins/bank.h"
 #include "bulletins/compute.h"
 #include "common/values.h"
+#include "store/backup.h"
 #include "store/settings.h"
 #include "store/years.h"
 
@@ -68,6 +69,11 @@ const auto kRoutes = std::to_array<Route>({
     {"POST", "/bulletin-bank/bulk-save", RequireOpenYear,
      [](RouteCall& c) { return bulletins::saveToBank(c.db, c.bodyMember("items")); }},
     {"DELETE", "/bulletin-bank/{id}", None, [](RouteCall& c) { return bulletins::deleteBankEntry(c.db, c.id()); }},
+
+    {"GET", "/backup/export", None, [](RouteCall& c) { return store::exportBackup(c.db); }},
+    // Switches foreign keys off around its own all-or-nothing transaction.
+    {"POST", "/backup/import", None, [](RouteCall& c) { return store::importBackup(c.db, c.body); },
+     TransactionUse::OwnTransaction},
 });
 
 }  // namespace

@@ -1,0 +1,51 @@
+#include <exception>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "cli/command.h"
+#include "store/backup.h"
+#include "store/session.h"
+
+namespace kerovane::cli {
+
+namespace {
+
+constexpr const char* kUsage = "backup export SORTIE.json | backup import ENTREE.json";
+
+int runBackup(CommandContext& context)
+{
+    const auto& args = context.args;
+    if (args.size() != 2 || (args[0] != "export" && args[0] != "import")) {
+        context.err << "Usage : kerovane-cli [--db FICHIER] " << kUsage << "\n";
+        return kExitUsage;
+    }
+    try {
+        auto session = context.databaseFile ? std::optional<store::Session>(std::in_place, *context.databaseFile)
+                                            : std::optional<store::Session>(std::in_place);
+        if (args[0] == "export") {
+            store::writeBackupFile(args[1], store::exportBackup(session->openDatabase()));
+            context.out << "Sauvegarde générée : " << args[1] << "\n";
+        } else {
+            // Parsed before the database is touched: a file that is not JSON
+            // changes nothing.
+            const Json document = store::readBackupFile(args[1]);
+            store::importBackup(session->openDatabase(), document);
+            context.out << "Restauration terminée.\n";
+        }
+        session->close();
+    } catch (const std::exception& error) {
+        context.err << error.what() << "\n";
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+const bool registered = registerCommand({"backup", kUsage,
+                                         "exporte toute la base dans un fichier de sauvegarde JSON, ou la "
+                                         "remplace par le contenu d’un tel fichier",
+                                         runBackup});
+
+}  // namespace
+
+}  // namespace kerovane::cli

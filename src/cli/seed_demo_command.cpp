@@ -1,0 +1,40 @@
+#include <exception>
+#include <optional>
+#include <ostream>
+
+#include "cli/command.h"
+#include "store/demo_data.h"
+#include "store/session.h"
+
+namespace kerovane::cli {
+
+namespace {
+
+int runSeedDemo(CommandContext& context)
+{
+    if (!context.args.empty()) {
+        context.err << "Usage : kerovane-cli [--db FICHIER] seed-demo\n";
+        return kExitUsage;
+    }
+    try {
+        auto session = context.databaseFile ? std::optional<store::Session>(std::in_place, *context.databaseFile)
+                                            : std::optional<store::Session>(std::in_place);
+        const Json result = store::seedDemoData(session->openDatabase());
+        session->close();
+        context.out << (result.value("skipped", false)
+                            ? "L’année active a déjà une classe : rien n’a été ajouté.\n"
+                            : "Données démo ajoutées.\n");
+    } catch (const std::exception& error) {
+        context.err << error.what() << "\n";
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+const bool registered = registerCommand(
+    {"seed-demo", "seed-demo", "ajoute les données de démonstration à l’année active si elle n’a aucune classe",
+     runSeedDemo});
+
+}  // namespace
+
+}  // namespace kerovane::cli

@@ -1,0 +1,213 @@
+#include "store/backup.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string_view>
+#include <system_error>
+
+#include "common/clock.h"
+#include "common/error.h"
+#include "common/values.h"
+#include "database/database.h"
+#include "store/schema.h"
+
+namespace kerovane::store {
+
+namespace {
+
+constexpr std::string_view kInvalidDocument = "Fichier de sauvegarde invalide.";
+
+// Parents before the tables that reference them: the order of the document
+// and of the refill.
+constexpr std::array<std::string_view, 10> kInsertionOrder = {
+    "schools",  "academic_years", "classes",      "students",      "enrollments",
+    "subjects", "grades",         "term_records", "bulletin_bank", "bulletin_settings"};
+
+// Referencing tables before their parents.
+constexpr std::array<std::string_view, 10> kDeletionOrder = {
+    "bulletin_bank", "term_records",   "grades",           "subjects", "enrollments",
+    "students",      "classes",        "academic_years",   "bulletin_settings", "schools"};
+
+std::string quotedIdentifier(std::string_view identifier)
+{
+    std::string out = "\"";
+    for (char c : identifier) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    out += '"';
+    return out;
+}
+
+// The columns the database itself reports for the table: the only names that
+// may ever reach an INSERT, whatever the document holds.
+std::set<std::string, std::less<>> tableColumns(db::Database& db, std::string_view table)
+{
+    std::set<std::string, std::less<>> names;
+    for (const auto& row : db.select("SELECT name FROM pragma_table_info(?)", Json::array({table})))
+        if (const Json* name = member(row, "name"); name && name->is_string())
+            names.insert(name->get<std::string>());
+    return names;
+}
+
+void insertRows(db::Database& db, std::string_view table, const Json& rows)
+{
+    const auto columns = tableColumns(db, table);
+    const std::string head = "INSERT INTO " + quotedIdentifier(table) + " (";
+    std::string sql;
+    std::string placeholders;
+    for (const auto& entry : rows) {
+        if (!entry.is_object())
+            continue;
+        sql = head;
+        placeholders.clear();
+        // One value per row is held twice at a time (document and binding),
+        // never the whole table.
+        Json values = Json::array();
+        for (const auto& [key, value] : entry.items()) {
+            if (!columns.contains(key))
+                continue;
+            if (!values.empty()) {
+                sql += ", ";
+                placeholders += ", ";
+            }
+            sql += quotedIdentifier(key);
+            placeholders += '?';
+            values.push_back(value);
+        }
+        if (values.empty())
+            continue;
+        sql += ") VALUES (";
+        sql += placeholders;
+        sql += ')';
+        // Rows with the same column list share one cached prepared statement.
+        db.execute(sql, values);
+    }
+}
+
+void rollBackQuietly(db::Database& db, db::Transaction& transaction) noexcept
+{
+    try {
+        transaction.rollback();
+    } catch (...) {
+    }
+    // A COMMIT that failed (busy, disk full) can leave the transaction open.
+    if (db.inTransaction())
+        db.executeIgnoringErrors("ROLLBACK");
+}
+
+// Deletes and refills every table in one transaction, so a refused row
+// leaves the store as it was.
+void replaceContent(db::Database& db, const Json& tables)
+{
+    db::Transaction transaction(db, db::Transaction::Kind::Immediate);
+    try {
+        for (const auto table : kDeletionOrder)
+            db.execute("DELETE FROM " + quotedIdentifier(table));
+        for (const auto table : kInsertionOrder) {
+            const auto it = tables.find(table);
+            if (it != tables.end() && it->is_array())
+                insertRows(db, table, *it);
+        }
+        transaction.commit();
+    } catch (...) {
+        rollBackQuietly(db, transaction);
+        throw;
+    }
+}
+
+}  // namespace
+
+Json exportBackup(db::Database& db)
+{
+    Json document = Json::object();
+    document["version"] = 2;
+    document["exported_at"] = nowIsoMillis();
+    Json& tables = document["tables"] = Json::object();
+    db::Transaction snapshot(db);
+    for (const auto table : kInsertionOrder)
+        tables[std::string(table)] = db.select("SELECT * FROM " + quotedIdentifier(table));
+    snapshot.commit();
+    return document;
+}
+
+Json importBackup(db::Database& db, const Json& document)
+{
+    // Only an object can name tables; anything else would silently empty the
+    // store.
+    const Json* tables = member(document, "tables");
+    if (isEmptyValue(tables) || !tables->is_object())
+        throw Error(std::string(kInvalidDocument));
+    if (db.inTransaction())
+        throw Error("La restauration doit s’exécuter hors de toute transaction.");
+
+    db.execute("PRAGMA foreign_keys = OFF");
+    try {
+        replaceContent(db, *tables);
+    } catch (...) {
+        db.executeIgnoringErrors("PRAGMA foreign_keys = ON");
+        throw;
+    }
+    db.execute("PRAGMA foreign_keys = ON");
+    ensureSchema(db);
+    return Json{{"ok", true}};
+}
+
+std::string backupFileName()
+{
+    return "sauvegarde_bulletin_scolaire_" + todayDate() + ".json";
+}
+
+std::string backupFileText(const Json& document)
+{
+    // Stored text that is not valid UTF-8 (written by another program) is
+    // replaced by U+FFFD rather than making the whole backup impossible.
+    return document.dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
+void writeBackupFile(const std::filesystem::path& file, const Json& document)
+{
+    const std::string failure = "Impossible d’écrire le fichier " + file.string() + ".";
+    auto temporary = file;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            throw Error(failure);
+        // Streams the text instead of building it whole: the document can
+        // weigh hundreds of megabytes.
+        nlohmann::detail::serializer<Json> writer(nlohmann::detail::output_adapter<char>(out), ' ',
+                                                  Json::error_handler_t::replace);
+        writer.dump(document, true, false, 2);
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            throw Error(failure);
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, file, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw Error(failure);
+    }
+}
+
+Json readBackupFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw Error("Impossible de lire le fichier " + file.string() + ".");
+    Json document = Json::parse(in, nullptr, false);
+    if (document.is_discarded())
+        throw Error("Le fichier " + file.string() + " n’est pas un document JSON valide.");
+    return document;
+}
+
+}  // namespace kerovane::store

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "database/database.h"
+#include "support/temp_dir.h"
+
+using kerovane::Json;
+using kerovane::db::Database;
+
+namespace {
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string shellQuoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+std::string contentOf(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class BackupCliTest : public ::testing::Test {
+protected:
+    CliRun cli(const std::string& arguments)
+    {
+        const auto out = m_dir / "stdout.txt";
+        const auto err = m_dir / "stderr.txt";
+        const std::string command = shellQuoted(KEROVANE_BINARY_DIR "/kerovane-cli") + " " + arguments + " >" +
+                                    shellQuoted(out.string()) + " 2>" + shellQuoted(err.string());
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, contentOf(out), contentOf(err)};
+    }
+    std::string db(const char* name) { return "--db " + shellQuoted((m_dir / name).string()); }
+    std::string path(const char* name) { return shellQuoted((m_dir / name).string()); }
+
+    // Every table of a database file, the AUTOINCREMENT counters included.
+    Json store(const char* name)
+    {
+        Database database(m_dir / name, Database::OpenMode::ExistingOnly);
+        Json all = Json::object();
+        for (const auto& row : database.select("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name")) {
+            const std::string table = row["name"];
+            // The counters' own rows follow the order of first insertion.
+            const std::string order = table == "sqlite_sequence" ? " ORDER BY name" : "";
+            all[table] = database.select("SELECT * FROM \"" + table + "\"" + order);
+        }
+        return all;
+    }
+
+    kerovane::test::TempDir m_dir;
+};
+
+TEST_F(BackupCliTest, DemonstrationSchoolTravelsThroughABackupFile)
+{
+    ASSERT_EQ(cli(db("ecole.sqlite") + " seed-demo").status, 0);
+    const CliRun exported = cli(db("ecole.sqlite") + " backup export " + path("sauvegarde.json"));
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_TRUE(exported.err.empty());
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "sauvegarde.json.tmp"));
+
+    const Json document = Json::parse(contentOf(m_dir / "sauvegarde.json"));
+    EXPECT_EQ(document["version"], 2);
+    EXPECT_EQ(document["tables"]["students"].size(), 4u);
+
+    const CliRun imported = cli(db("copie.sqlite") + " backup import " + path("sauvegarde.json"));
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    const Json original = store("ecole.sqlite");
+    const Json copy = store("copie.sqlite");
+    EXPECT_EQ(copy.size(), original.size());
+    for (const auto& [table, content] : original.items()) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(copy[table], content);
+    }
+}
+
+TEST_F(BackupCliTest, FailuresGiveAFrenchMessageAndExitStatus)
+{
+    ASSERT_EQ(cli(db("ecole.sqlite") + " seed-demo").status, 0);
+    const Json before = store("ecole.sqlite");
+    { std::ofstream(m_dir / "notes.txt") << "pas du JSON"; }
+    { std::ofstream(m_dir / "vide.json") << R"({"version": 2})"; }
+
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"backup import " + path("notes.txt"), 1,
+         "Le fichier " + (m_dir / "notes.txt").string() + " n’est pas un document JSON valide.\n"},
+        {"backup import " + path("vide.json"), 1, "Fichier de sauvegarde invalide.\n"},
+        {"backup import " + path("absent.json"), 1,
+         "Impossible de lire le fichier " + (m_dir / "absent.json").string() + ".\n"},
+        {"backup export " + path("dossier-absent/x.json"), 1,
+         "Impossible d’écrire le fichier " + (m_dir / "dossier-absent/x.json").string() + ".\n"},
+        {"backup", 2, ""},
+        {"backup restore " + path("vide.json"), 2, ""},
+        {"backup export", 2, ""},
+        {"seed-demo encore", 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const CliRun run = cli(db("ecole.sqlite") + " " + c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        if (c.status == 2)
+            EXPECT_EQ(run.err.rfind("Usage : kerovane-cli", 0), 0u) << run.err;
+        else
+            EXPECT_EQ(run.err, c.err);
+        EXPECT_TRUE(run.out.empty());
+    }
+    EXPECT_EQ(store("ecole.sqlite"), before);
+}
+
+}  // namespace

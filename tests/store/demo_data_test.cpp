@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/error.h"
+#include "common/text.h"
+#include "store/demo_data.h"
+#include "support/store_fixture.h"
+
+using kerovane::Json;
+using kerovane::store::seedDemoData;
+
+namespace {
+
+class DemoDataTest : public kerovane::test::StoreTest {
+protected:
+    int count(const std::string& table) { return rows("SELECT COUNT(*) AS n FROM " + table)[0]["n"].get<int>(); }
+};
+
+TEST_F(DemoDataTest, FillsTheActiveYearOpenOrClosed)
+{
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed year" : "open year");
+        if (closed) {
+            db().execute("DELETE FROM classes");
+            db().execute("DELETE FROM students");
+            db().execute("UPDATE academic_years SET is_closed=1");
+        }
+        EXPECT_EQ(seedDemoData(db()), (Json{{"ok", true}}));
+
+        const Json klass = firstRow("SELECT * FROM classes");
+        EXPECT_EQ(count("classes"), 1);
+        EXPECT_EQ(klass["name"], "TERMINALE");
+        EXPECT_EQ(klass["cycle"], "CYCLE PRIMAIRE");
+        EXPECT_EQ(klass["school_year"], "2025-2026");
+        EXPECT_EQ(klass["sort_order"], 1);
+        EXPECT_EQ(klass["level"], "");
+
+        EXPECT_EQ(rows("SELECT name, coefficient, sort_order, teacher, code FROM subjects WHERE class_id=? "
+                       "ORDER BY id",
+                       Json::array({klass["id"]}))
+                      .dump(),
+                  R"([{"name":"FRANCAIS","coefficient":3.0,"sort_order":1,"teacher":"","code":""},)"
+                  R"({"name":"MATHEMATIQUE","coefficient":3.0,"sort_order":2,"teacher":"","code":""},)"
+                  R"({"name":"MALAGASY","coefficient":3.0,"sort_order":3,"teacher":"","code":""},)"
+                  R"({"name":"PHYSIQUES","coefficient":2.0,"sort_order":4,"teacher":"","code":""},)"
+                  R"({"name":"SVT","coefficient":3.0,"sort_order":5,"teacher":"","code":""},)"
+                  R"({"name":"H.G","coefficient":3.0,"sort_order":6,"teacher":"","code":""},)"
+                  R"({"name":"ANGLAIS","coefficient":2.0,"sort_order":7,"teacher":"","code":""},)"
+                  R"({"name":"E.P.S","coefficient":1.0,"sort_order":8,"teacher":"","code":""}])");
+
+        const Json pupils =
+            rows("SELECT s.*, e.school_year AS enrolled_in FROM students s JOIN enrollments e ON e.student_id=s.id "
+                 "WHERE e.class_id=? ORDER BY s.id",
+                 Json::array({klass["id"]}));
+        ASSERT_EQ(pupils.size(), 4u);
+        const char* matricules[] = {"001", "002", "003", "004"};
+        const char* genders[] = {"M", "F", "M", "F"};
+        for (size_t i = 0; i < 4; ++i) {
+            const Json& pupil = pupils[i];
+            SCOPED_TRACE(matricules[i]);
+            EXPECT_EQ(pupil["matricule"], matricules[i]);
+            EXPECT_EQ(pupil["gender"], genders[i]);
+            EXPECT_EQ(pupil["guardian"], "Parent / Tuteur");
+            EXPECT_EQ(pupil["phone"], "+261");
+            EXPECT_EQ(pupil["enrolled_in"], "2025-2026");
+            const std::string lastName = pupil["last_name"];
+            EXPECT_FALSE(lastName.empty());
+            EXPECT_EQ(kerovane::upperCase(lastName), lastName);
+            EXPECT_FALSE(pupil["first_name"].get<std::string>().empty());
+            for (const char* column : {"birth_date", "birth_place", "address", "photo"})
+                EXPECT_EQ(pupil[column], "") << column;
+        }
+        EXPECT_EQ(pupils[0]["last_name"], pupils[1]["last_name"]);
+        EXPECT_EQ(count("enrollments"), 4);
+        EXPECT_EQ(count("grades") + count("term_records") + count("bulletin_bank"), 0);
+    }
+}
+
+TEST_F(DemoDataTest, ASecondCallInTheSameYearIsSkipped)
+{
+    seedDemoData(db());
+    const Json before = Json::array({rows("SELECT * FROM classes"), rows("SELECT * FROM subjects"),
+                                     rows("SELECT * FROM students"), rows("SELECT * FROM enrollments")});
+    EXPECT_EQ(seedDemoData(db()), (Json{{"ok", true}, {"skipped", true}}));
+    EXPECT_EQ(Json::array({rows("SELECT * FROM classes"), rows("SELECT * FROM subjects"),
+                           rows("SELECT * FROM students"), rows("SELECT * FROM enrollments")}),
+              before);
+}
+
+TEST_F(DemoDataTest, ANewYearFailsOnPupil001AfterTheClassAndSubjectsAreIn)
+{
+    seedDemoData(db());
+    db().execute("UPDATE academic_years SET is_active=0");
+    db().execute("INSERT INTO academic_years (name, is_active) VALUES ('2026-2027', 1)");
+
+    try {
+        seedDemoData(db());
+        FAIL() << "the second sample should collide with pupil 001";
+    } catch (const kerovane::Error& error) {
+        EXPECT_STREQ(error.what(),
+                     "error returned from database: (code: 2067) UNIQUE constraint failed: students.matricule");
+    }
+    const Json klass = firstRow("SELECT id, name FROM classes WHERE school_year='2026-2027'");
+    ASSERT_FALSE(klass.is_null());
+    EXPECT_EQ(klass["name"], "TERMINALE");
+    EXPECT_EQ(rows("SELECT id FROM subjects WHERE class_id=?", Json::array({klass["id"]})).size(), 8u);
+    EXPECT_EQ(rows("SELECT id FROM enrollments WHERE school_year='2026-2027'").size(), 0u);
+    EXPECT_EQ(count("students"), 4);
+}
+
+}  // namespace
