@@ -1,0 +1,12 @@
+#pragma once
+
+#include "bulletins/image_decode.h"
+
+namespace kerovane::bulletins {
+
+// The picture resampled down to width × height by averaging the source area
+// each pixel covers (colours weighted by their opacity). Sizes must not be
+// larger than the source's.
+RawImage downscale(const RawImage& source, int width, int height);
+
+}  // namespace kerovane::bulletins

@@ -1,0 +1,104 @@
+#include "bulletins/text_rules.h"
+
+#include "bulletins/rounding.h"
+#include "common/text.h"
+#include "common/values.h"
+
+namespace kerovane::bulletins {
+
+namespace {
+
+bool contains(std::string_view text, std::string_view part)
+{
+    return text.find(part) != std::string_view::npos;
+}
+
+// A mean with two decimals, or nothing when there is none. Zero is a mean.
+std::string meanText(const Json* value)
+{
+    if (value == nullptr || value->is_null() || (value->is_string() && value->get_ref<const std::string&>().empty()))
+        return {};
+    return formatNumber(*value, 2);
+}
+
+std::string formatUnlessZero(double value)
+{
+    return value == 0 ? std::string() : formatNumber(value, 2);
+}
+
+}  // namespace
+
+ColumnContent columnContent(std::string_view title)
+{
+    const std::string upper = upperCase(title);
+    if (contains(upper, "COEF"))
+        return ColumnContent::Coefficient;
+    if (contains(upper, "RANG"))
+        return ColumnContent::SubjectRank;
+    if (contains(upper, "APPR") || contains(upper, "OBS"))
+        return ColumnContent::Observation;
+    if (contains(upper, "TOTAL") || contains(upper, "POINT"))
+        return ColumnContent::WeightedMean;
+    if (contains(upper, "MOYENNE") || contains(upper, "EXAMEN") || contains(upper, "NOTE") || contains(upper, "DS"))
+        return ColumnContent::Mean;
+    return ColumnContent::Nothing;
+}
+
+std::string cellValue(ColumnContent content, const Json& row)
+{
+    switch (content) {
+    case ColumnContent::Coefficient:
+        return textOrEmpty(member(row, "coefficient"));
+    case ColumnContent::SubjectRank:
+        return textOrEmpty(member(row, "subjectRank"));
+    case ColumnContent::Observation:
+        return textOrEmpty(member(row, "observation"));
+    case ColumnContent::WeightedMean:
+        return meanText(member(row, "weighted"));
+    case ColumnContent::Mean:
+        return meanText(member(row, "grade"));
+    case ColumnContent::Nothing:
+        break;
+    }
+    return {};
+}
+
+std::string cellValueForColumn(std::string_view title, const Json& row)
+{
+    return cellValue(columnContent(title), row);
+}
+
+std::string summaryValue(std::string_view key, const Json& bulletin, double classAverage, double bestAverage,
+                         double gradeMax)
+{
+    if (key == "total") {
+        const double totalCoef = toNumber(member(bulletin, "totalCoef"), 0.0);
+        return formatNumber(valueOr(member(bulletin, "totalWeighted"), nullptr), 2) + " / " +
+               formatNumber(totalCoef * gradeMax, 0);
+    }
+    if (key == "average")
+        return formatNumber(valueOr(member(bulletin, "average"), nullptr), 2) + " / " + formatNumber(gradeMax, 0);
+    if (key == "rank")
+        return textOrEmpty(member(bulletin, "rank")) + " / " + textOrEmpty(member(bulletin, "classSize"));
+    if (key == "bestAverage")
+        return formatUnlessZero(bestAverage);
+    if (key == "classAverage")
+        return formatUnlessZero(classAverage);
+    return {};
+}
+
+std::string periodHeading(std::string_view period)
+{
+    const std::string lower = lowerCase(period);
+    if (contains(lower, "1"))
+        return "TRIMESTRE I";
+    if (contains(lower, "2"))
+        return "TRIMESTRE II";
+    if (contains(lower, "3"))
+        return "TRIMESTRE III";
+    if (contains(lower, "ann"))
+        return "ANNUEL";
+    return period.empty() ? std::string("TRIMESTRE I") : upperCase(period);
+}
+
+}  // namespace kerovane::bulletins

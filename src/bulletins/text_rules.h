@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/json.h"
+
+namespace kerovane::bulletins {
+
+// What a table column titled `title` shows for a BulletinRow (or for a blank
+// row, an empty object). The upper-cased title is searched, in this order,
+// for COEF (coefficient), RANG (subject rank), APPR or OBS (observation),
+// TOTAL or POINT (weighted mean), MOYENNE, EXAMEN, NOTE or DS (subject mean);
+// the first match wins and no match shows nothing. A mean of 0 is a real
+// result and shows as 0,00; only a missing mean leaves the cell empty.
+std::string cellValueForColumn(std::string_view title, const Json& row);
+
+// The same rule in two steps, so that a table decides once per column.
+enum class ColumnContent { Coefficient, SubjectRank, Observation, WeightedMean, Mean, Nothing };
+ColumnContent columnContent(std::string_view title);
+std::string cellValue(ColumnContent content, const Json& row);
+
+// The value cell of a summary row: key total, average, rank, bestAverage or
+// classAverage; any other key shows nothing.
+std::string summaryValue(std::string_view key, const Json& bulletin, double classAverage, double bestAverage,
+                         double gradeMax);
+
+// The heading of the period band: TRIMESTRE I, II, III, ANNUEL, or the label
+// upper-cased.
+std::string periodHeading(std::string_view period);
+
+}  // namespace kerovane::bulletins

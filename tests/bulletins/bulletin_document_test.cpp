@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "bulletins/bulletin_document.h"
+#include "bulletins/compute.h"
+#include "store/demo_data.h"
+#include "support/pdf_tools.h"
+#include "support/recording_canvas.h"
+#include "support/store_fixture.h"
+
+namespace {
+
+using namespace kerovane::bulletins;
+using kerovane::Json;
+using kerovane::test::DrawStep;
+
+class BulletinDocumentFromStore : public kerovane::test::StoreTest {
+protected:
+    // The demonstration class with every subject graded for every pupil and
+    // one pupil's term record.
+    Json computedSet()
+    {
+        kerovane::store::seedDemoData(db());
+        const Json classRow = firstRow("SELECT * FROM classes");
+        const Json classId = classRow["id"];
+        const Json students = rows("SELECT * FROM students ORDER BY id");
+        const Json subjects = rows("SELECT * FROM subjects WHERE class_id=?", Json::array({classId}));
+        double grade = 8;
+        for (const Json& student : students) {
+            for (const Json& subject : subjects) {
+                db().execute("INSERT INTO grades (student_id, class_id, subject_id, period, grade, observation) "
+                             "VALUES (?, ?, ?, 'Trimestre 1', ?, 'Très bien')",
+                             Json::array({student["id"], classId, subject["id"], grade}));
+                grade = grade >= 18 ? 8 : grade + 1.25;
+            }
+        }
+        db().execute("INSERT INTO term_records (student_id, class_id, period, conduct, absences, delays, "
+                     "general_appreciation) VALUES (?, ?, 'Trimestre 1', 'bonne', 3, 1, 'Élève appliquée.')",
+                     Json::array({students[0]["id"], classId}));
+        return computeBulletins(db(), classId, "Trimestre 1");
+    }
+};
+
+TEST_F(BulletinDocumentFromStore, ComputedCardsDrawOnePageEachWithTheirValues)
+{
+    const Json set = computedSet();
+    const Json& bulletins = set["bulletins"];
+    ASSERT_GE(bulletins.size(), 2u);
+    kerovane::test::RecordingCanvas canvas(bulletinPaperSize(set["settings"]));
+    drawBulletinDocument(canvas, bulletins, set["school"], set["settings"], set["classAverage"].get<double>(),
+                         set["bestAverage"].get<double>());
+    EXPECT_EQ(canvas.pageCount(), static_cast<int>(bulletins.size()));
+    for (size_t i = 0; i < bulletins.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string lastName = bulletins[i]["student"]["last_name"];
+        int found = 0;
+        for (const DrawStep& step : canvas.ofKind(DrawStep::Kind::Text))
+            found += step.page == static_cast<int>(i) && step.text == lastName;
+        EXPECT_EQ(found, 1);
+    }
+    // Rank over class size on every page, from the computed rank.
+    const std::string rank = std::to_string(bulletins[0]["rank"].get<int>()) + " / " + std::to_string(bulletins.size());
+    EXPECT_FALSE(canvas.texts(rank).empty());
+}
+
+TEST_F(BulletinDocumentFromStore, ComputedClassIsAValidPdfDocument)
+{
+    const Json set = computedSet();
+    const std::string pdf = buildBulletinDocument(set["bulletins"], set["school"], set["settings"],
+                                                  set["classAverage"].get<double>(), set["bestAverage"].get<double>())
+                                .bytes();
+    ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    if (!kerovane::test::toolAvailable("qpdf") || !kerovane::test::toolAvailable("pdfinfo"))
+        GTEST_SKIP() << "qpdf or poppler-utils missing";
+    EXPECT_EQ(kerovane::test::runOnPdf("qpdf --check {}", pdf).exitCode, 0);
+    const auto info = kerovane::test::runOnPdf("pdfinfo {}", pdf);
+    EXPECT_NE(info.output.find("Pages:           " + std::to_string(set["bulletins"].size()) + "\n"),
+              std::string::npos)
+        << info.output;
+    const auto text = kerovane::test::runOnPdf("pdftotext -enc UTF-8 {} -", pdf);
+    EXPECT_NE(text.output.find("Élève appliquée."), std::string::npos);
+    EXPECT_NE(text.output.find("Très bien"), std::string::npos);
+}
+
+}  // namespace

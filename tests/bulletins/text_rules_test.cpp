@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "bulletins/color.h"
+#include "bulletins/text_rules.h"
+
+namespace {
+
+using namespace kerovane::bulletins;
+using kerovane::Json;
+
+TEST(CellValueForColumn, FirstMatchingWordInTheTitleDecides)
+{
+    const Json row = {{"subject", "Maths"}, {"coefficient", 1.5},      {"grade", 12.125},
+                      {"weighted", 18.1875}, {"observation", "Bien"}, {"subjectRank", 3}};
+    struct Case {
+        const char* title;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"DS 1/20", "12,13"},
+        {"Examen /20", "12,13"},
+        {"Moyenne par matière", "12,13"},
+        {"note", "12,13"},
+        {"COEF", "1.5"},
+        {"Coefficient", "1.5"},
+        {"Rang par matière", "3"},
+        {"Rang / Moyenne", "3"},      // RANG is tested first
+        {"Orange", "3"},              // inside any word
+        {"Appréciation et Observation", "Bien"},
+        {"obs.", "Bien"},
+        {"Total", "18,19"},
+        {"Points", "18,19"},
+        {"Coef total", "1.5"},
+        {"Matière", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(cellValueForColumn(c.title, row), c.expected);
+    }
+}
+
+TEST(CellValueForColumn, MissingValuesLeaveTheCellEmptyButZeroIsAMark)
+{
+    const Json blank = Json::object();
+    for (const char* title : {"DS 1/20", "COEF", "Rang", "Observation", "Total"}) {
+        SCOPED_TRACE(title);
+        EXPECT_EQ(cellValueForColumn(title, blank), "");
+    }
+    const Json ungraded = {{"coefficient", 2}, {"grade", nullptr}, {"weighted", nullptr}, {"subjectRank", ""}};
+    EXPECT_EQ(cellValueForColumn("Moyenne", ungraded), "");
+    EXPECT_EQ(cellValueForColumn("Total", ungraded), "");
+    EXPECT_EQ(cellValueForColumn("Rang", ungraded), "");
+    const Json zero = {{"coefficient", 0}, {"grade", 0}, {"weighted", 0}, {"subjectRank", 4}};
+    EXPECT_EQ(cellValueForColumn("Moyenne", zero), "0,00");
+    EXPECT_EQ(cellValueForColumn("Total", zero), "0,00");
+    EXPECT_EQ(cellValueForColumn("COEF", zero), "");
+}
+
+TEST(SummaryValue, PrintsEachKeyOverItsMaximum)
+{
+    const Json bulletin = {{"totalWeighted", 245.5}, {"totalCoef", 17}, {"average", 12.35}, {"rank", 3},
+                           {"classSize", 28}};
+    struct Case {
+        const char* key;
+        double classAverage;
+        double bestAverage;
+        double gradeMax;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"total", 0, 0, 20, "245,50 / 340"},
+        {"total", 0, 0, 10, "245,50 / 170"},
+        {"average", 0, 0, 20, "12,35 / 20"},
+        {"rank", 0, 0, 20, "3 / 28"},
+        {"bestAverage", 11, 16.755, 20, "16,75"},
+        {"bestAverage", 11, 0, 20, ""},
+        {"classAverage", 11.5, 16, 20, "11,50"},
+        {"classAverage", 0, 16, 20, ""},
+        {"empty", 11, 16, 20, ""},
+        {"custom", 11, 16, 20, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(summaryValue(c.key, bulletin, c.classAverage, c.bestAverage, c.gradeMax), c.expected);
+    }
+    EXPECT_EQ(summaryValue("rank", Json::object(), 0, 0, 20), " / ");
+    EXPECT_EQ(summaryValue("average", Json::object(), 0, 0, 20), "0,00 / 20");
+}
+
+TEST(PeriodHeading, MapsLabelsToRomanTerms)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Trimestre 1", "TRIMESTRE I"}, {"Trimestre 2", "TRIMESTRE II"}, {"Trimestre 3", "TRIMESTRE III"},
+        {"Annuel", "ANNUEL"},           {"Trimestre 12", "TRIMESTRE I"},  {"ANNÉE", "ANNUEL"},
+        {"Semestre été", "SEMESTRE ÉTÉ"}, {"", "TRIMESTRE I"},
+    };
+    for (const auto& [label, expected] : cases) {
+        SCOPED_TRACE(label);
+        EXPECT_EQ(periodHeading(label), expected);
+    }
+}
+
+TEST(HexColorToRgb, ReadsSixAndThreeDigitColours)
+{
+    struct Case {
+        const char* text;
+        Rgb expected;
+    };
+    const Case cases[] = {
+        {"#FFF36D", {255, 243, 109}}, {"#abc", {170, 187, 204}}, {"", {0, 0, 0}},
+        {"#444444", {68, 68, 68}},    {"ffffff", {255, 255, 255}}, {"#12", {0, 0, 0x12}},
+        {"#12zz56", {0, 0, 0x12}},    {"red", {0, 0, 0}},           {"#1234567", {0x23, 0x45, 0x67}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(hexColorToRgb(c.text), c.expected);
+    }
+}
+
+}  // namespace
