@@ -3,20 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "common/text.h"
+
 namespace kerovane::bulletins {
 
 namespace {
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 size_t codePointCount(std::string_view text)
 {
@@ -38,7 +29,7 @@ Rgb hexColorToRgb(std::string_view text)
     // Only the low 24 bits matter, so wrapping on absurdly long texts is harmless.
     uint64_t value = 0;
     for (char c : hex) {
-        const int digit = hexDigit(c);
+        const int digit = hexDigitValue(c);
         if (digit < 0)
             break;
         value = (value << 4) | static_cast<uint64_t>(digit);

@@ -83,6 +83,17 @@ std::string trimWhiteSpace(std::string_view text)
     return std::string(text.substr(0, whiteSpaceSuffixStart(text)));
 }
 
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 std::string lowerCase(std::string_view text)
 {
     auto s = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));

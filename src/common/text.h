@@ -10,6 +10,9 @@ namespace kerovane {
 std::string trimWhiteSpace(std::string_view text);
 std::string_view trimWhiteSpaceStart(std::string_view text);
 
+// The value of a hexadecimal digit (either case), or -1.
+int hexDigitValue(char c);
+
 // Unicode default lower-casing of UTF-8 text (not locale-specific).
 std::string lowerCase(std::string_view text);
 

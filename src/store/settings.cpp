@@ -147,18 +147,24 @@ Json normalizeColumns(const Json& row)
                          });
 }
 
+// The key of a summary row: its own, the default row's at that position, or
+// `fallback` beyond the defaults.
+static auto summaryKey(const char* fallback)
+{
+    return [fallback](Json& item, const Json& entry, size_t i) {
+        const Json* key = member(entry, "key");
+        if (!isEmptyValue(key))
+            item["key"] = textOrEmpty(key);
+        else if (i < defaultSummaryRows().size())
+            item["key"] = defaultSummaryRows()[i]["key"];
+        else
+            item["key"] = fallback;
+    };
+}
+
 Json normalizeSummaryRows(const Json& row)
 {
-    return normalizeList(member(row, "summary_rows"), defaultSummaryRows(), "Ligne ",
-                         [](Json& item, const Json& entry, size_t i) {
-                             const Json* key = member(entry, "key");
-                             if (!isEmptyValue(key))
-                                 item["key"] = textOrEmpty(key);
-                             else if (i < defaultSummaryRows().size())
-                                 item["key"] = defaultSummaryRows()[i]["key"];
-                             else
-                                 item["key"] = "custom";
-                         });
+    return normalizeList(member(row, "summary_rows"), defaultSummaryRows(), "Ligne ", summaryKey("custom"));
 }
 
 const Json& defaultSettings()
@@ -268,16 +274,7 @@ Json displayColumns(const Json& settings)
 
 Json displaySummaryRows(const Json& settings)
 {
-    return displayList(settings, "summary_rows", defaultSummaryRows(), "Ligne ",
-                       [](Json& item, const Json& entry, size_t i) {
-                           const Json* key = member(entry, "key");
-                           if (!isEmptyValue(key))
-                               item["key"] = textOrEmpty(key);
-                           else if (i < defaultSummaryRows().size())
-                               item["key"] = defaultSummaryRows()[i]["key"];
-                           else
-                               item["key"] = "empty";
-                       });
+    return displayList(settings, "summary_rows", defaultSummaryRows(), "Ligne ", summaryKey("empty"));
 }
 
 }  // namespace kerovane::store
