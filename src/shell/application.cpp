@@ -2,12 +2,16 @@
 
 #include "shell/database_worker.h"
 #include "shell/main_window.h"
-#include "store/session.h"
+#include "ui/frame/app_frame.h"
+#include "ui/qt_dialogs.h"
+#include "ui/router_client.h"
 
 namespace kerovane::shell {
 
 Application::Application(std::optional<std::filesystem::path> databaseFile)
-    : m_worker(std::make_unique<DatabaseWorker>(std::move(databaseFile)))
+    : m_worker(std::make_unique<DatabaseWorker>(std::move(databaseFile))),
+      m_dialogs(std::make_unique<ui::QtDialogs>()),
+      m_router(std::make_unique<ui::RouterClient>(*m_worker))
 {
 }
 
@@ -18,16 +22,12 @@ Application::~Application()
 
 void Application::start()
 {
-    m_window = std::make_unique<MainWindow>();
+    m_frame = new ui::AppFrame(*m_router, *m_dialogs);
+    m_window = std::make_unique<MainWindow>(m_frame);
     m_window->show();
     m_window->activateWindow();
-    // The database is opened by the first request, not before the window.
-    m_worker->post(
-        [](store::Session& session) {
-            session.openDatabase();
-            return Json();
-        },
-        this, nullptr);
+    // The database is opened by this first request, not before the window.
+    m_frame->load();
 }
 
 void Application::stop()

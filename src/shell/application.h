@@ -6,6 +6,12 @@
 #include <memory>
 #include <optional>
 
+namespace kerovane::ui {
+class AppFrame;
+class Dialogs;
+class RouterClient;
+}  // namespace kerovane::ui
+
 namespace kerovane::shell {
 
 class DatabaseWorker;
@@ -19,17 +25,22 @@ public:
     explicit Application(std::optional<std::filesystem::path> databaseFile = std::nullopt);
     ~Application() override;
 
-    // Creates and shows the main window.
+    // Creates and shows the main window with the interface in it, which
+    // loads the Snapshot (opening the database) at once.
     void start();
     // Closes the database; called once the event loop has ended.
     void stop();
 
     MainWindow* window() const { return m_window.get(); }
     DatabaseWorker* worker() const { return m_worker.get(); }
+    ui::AppFrame* frame() const { return m_frame; }
 
 private:
     std::unique_ptr<DatabaseWorker> m_worker;
+    std::unique_ptr<ui::Dialogs> m_dialogs;
+    std::unique_ptr<ui::RouterClient> m_router;
     std::unique_ptr<MainWindow> m_window;
+    ui::AppFrame* m_frame = nullptr;  // owned by the window
 };
 
 }  // namespace kerovane::shell

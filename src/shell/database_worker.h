@@ -33,7 +33,9 @@ class DatabaseWorker : public QObject {
     Q_OBJECT
 public:
     using Job = std::function<Json(store::Session&)>;
-    using Reply = std::function<void(const JobResult&)>;
+    // The reply may move the value out: a Snapshot is too big to copy on the
+    // interface thread.
+    using Reply = std::function<void(JobResult&)>;
 
     // `file` replaces the per-user database file (tests).
     explicit DatabaseWorker(std::optional<std::filesystem::path> file = std::nullopt, QObject* parent = nullptr);

@@ -1,0 +1,221 @@
+// The pupils page with a big school: 3,000 pupils, each with a photo of about
+// 30 KB. What matters is the work left on the interface thread: opening the
+// page, and taking in the reloaded Snapshot after a save (the Snapshot itself
+// is read and merged on the database thread, measured here for comparison).
+//
+// Run offscreen: QT_QPA_PLATFORM=offscreen ./bench/ui_pupils_bench
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "actions/router.h"
+#include "database/database.h"
+#include "shell/database_worker.h"
+#include "store/session.h"
+#include "ui/frame/app_frame.h"
+#include "ui/frame/app_state.h"
+#include "ui/qt_dialogs.h"
+#include "ui/router_client.h"
+
+using namespace kerovane;
+
+namespace {
+
+constexpr int kPupils = 3000;
+constexpr int kClasses = 30;
+
+// A photo of noise, different for every pupil, encoded near 30 KB.
+std::string photo(std::mt19937& random)
+{
+    QImage image(176, 176, QImage::Format_RGB32);
+    std::uniform_int_distribution<int> channel(0, 255);
+    const QRgb base = qRgb(channel(random), channel(random), channel(random));
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = (x + y) % 5 == 0 ? base : qRgb(channel(random), channel(random), channel(random));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 80);
+    return "data:image/jpeg;base64," + bytes.toBase64().toStdString();
+}
+
+struct School {
+    QTemporaryDir dir;
+    std::filesystem::path file;
+    std::unique_ptr<shell::DatabaseWorker> worker;
+    std::unique_ptr<ui::RouterClient> router;
+    ui::QtDialogs dialogs;
+    std::unique_ptr<ui::AppFrame> frame;
+    size_t photoBytes = 0;
+
+    School()
+    {
+        file = dir.filePath(QStringLiteral("bulletin_scolaire.sqlite")).toStdString();
+        {
+            store::Session session(file);
+            db::Database& db = session.openDatabase();
+            db::Transaction transaction(db);
+            std::mt19937 random(7);
+            for (int c = 0; c < kClasses; ++c)
+                db.execute("INSERT INTO classes (name, school_year, sort_order) VALUES (?, '2025-2026', ?)",
+                           Json::array({"Classe " + std::to_string(c + 1), c}));
+            for (int p = 0; p < kPupils; ++p) {
+                const std::string picture = photo(random);
+                photoBytes += picture.size();
+                const auto id = db.execute("INSERT INTO students (matricule, first_name, last_name, photo) VALUES (?, ?, ?, ?)",
+                                           Json::array({std::to_string(p + 1), "Prénom " + std::to_string(p),
+                                                        "NOM " + std::to_string(p), picture}))
+                                    .lastInsertId;
+                db.execute("INSERT INTO enrollments (student_id, class_id, school_year) VALUES (?, ?, '2025-2026')",
+                           Json::array({id, p % kClasses + 1}));
+            }
+            transaction.commit();
+            session.close();
+        }
+        worker = std::make_unique<shell::DatabaseWorker>(file);
+        router = std::make_unique<ui::RouterClient>(*worker);
+        frame = std::make_unique<ui::AppFrame>(*router, dialogs);
+        frame->resize(1280, 820);
+        frame->show();
+        frame->load();
+        while (frame->firstLoadPending())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    ~School()
+    {
+        frame.reset();
+        worker->shutdown();
+    }
+
+    // Lays out and paints what the window shows, as the next frame would.
+    void drawFrame()
+    {
+        QCoreApplication::processEvents();
+        frame->grab();
+    }
+};
+
+School& school()
+{
+    static School instance;
+    return instance;
+}
+
+// Worker side, for comparison: GET /bootstrap and the merge over the defaults.
+void BM_SnapshotOnDatabaseThread(benchmark::State& state)
+{
+    store::Session session(school().file);
+    for (auto _ : state) {
+        Json merged = ui::stateFromSnapshot(actions::dispatchAction(session, {"/bootstrap", "GET", Json()}));
+        benchmark::DoNotOptimize(merged);
+    }
+    state.counters["MB"] = double(school().photoBytes) / 1e6;
+}
+BENCHMARK(BM_SnapshotOnDatabaseThread)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Interface thread: from the navigation click to the drawn page.
+void BM_OpenPupilsPage(benchmark::State& state)
+{
+    ui::AppFrame& frame = *school().frame;
+    for (auto _ : state) {
+        state.PauseTiming();
+        frame.setPage(QStringLiteral("dashboard"));
+        school().drawFrame();
+        state.ResumeTiming();
+        frame.setPage(QStringLiteral("students"));
+        school().drawFrame();
+    }
+    state.counters["decodes"] = frame.photoCache().decodeCount();
+}
+BENCHMARK(BM_OpenPupilsPage)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// For comparison: drawing the window again with nothing changed.
+void BM_DrawUnchangedPupilsPage(benchmark::State& state)
+{
+    ui::AppFrame& frame = *school().frame;
+    frame.setPage(QStringLiteral("students"));
+    school().drawFrame();
+    for (auto _ : state)
+        school().drawFrame();
+}
+BENCHMARK(BM_DrawUnchangedPupilsPage)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// For comparison: the same with the dashboard, a page of a few widgets.
+void BM_OpenDashboard(benchmark::State& state)
+{
+    ui::AppFrame& frame = *school().frame;
+    for (auto _ : state) {
+        state.PauseTiming();
+        frame.setPage(QStringLiteral("years"));
+        school().drawFrame();
+        state.ResumeTiming();
+        frame.setPage(QStringLiteral("dashboard"));
+        school().drawFrame();
+    }
+}
+BENCHMARK(BM_OpenDashboard)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Interface thread: a reload after a save arrives while the page is open,
+// scrolled to the middle of the list.
+void BM_ReloadWhilePupilsPageIsOpen(benchmark::State& state)
+{
+    ui::AppFrame& frame = *school().frame;
+    frame.setPage(QStringLiteral("students"));
+    school().drawFrame();
+    auto* scroll = frame.findChild<QScrollArea*>(QStringLiteral("mainScroll"));
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+    school().drawFrame();
+    const Json prepared = frame.state();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Json next = prepared;  // what the database thread hands over
+        state.ResumeTiming();
+        frame.showLoadedState(std::move(next));
+        school().drawFrame();
+    }
+    state.counters["decodes"] = frame.photoCache().decodeCount();
+}
+BENCHMARK(BM_ReloadWhilePupilsPageIsOpen)->Unit(benchmark::kMillisecond)->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Interface thread: one screen further down the list (new photos to decode).
+void BM_ScrollOneScreen(benchmark::State& state)
+{
+    ui::AppFrame& frame = *school().frame;
+    frame.setPage(QStringLiteral("students"));
+    auto* bar = frame.findChild<QScrollArea*>(QStringLiteral("mainScroll"))->verticalScrollBar();
+    bar->setValue(0);
+    school().drawFrame();
+    for (auto _ : state) {
+        bar->setValue(bar->value() + 800);
+        school().drawFrame();
+    }
+}
+BENCHMARK(BM_ScrollOneScreen)->Unit(benchmark::kMillisecond)->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    school();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

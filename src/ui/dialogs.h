@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace kerovane::ui {
+
+enum class FileKind { Image, Json };
+
+enum class SaveOutcome { Saved, Cancelled, Failed };
+
+struct SaveResult {
+    SaveOutcome outcome = SaveOutcome::Cancelled;
+    QString error;  // when Failed: why the file could not be written
+};
+
+// Everything that opens a window of its own or touches the user's files goes
+// through here: the application answers with the toolkit's dialogs, tests
+// with scripted answers, so every page runs headless.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Modal question with OK and Cancel; true for OK.
+    virtual bool confirm(QWidget* parent, const QString& question) = 0;
+    // Modal message with one button.
+    virtual void alert(QWidget* parent, const QString& text) = 0;
+    // The path of the chosen file, or nothing when the chooser was closed.
+    virtual std::optional<QString> chooseFile(QWidget* parent, FileKind kind) = 0;
+    // The chosen colour, or nothing when the picker was closed.
+    virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) = 0;
+    // Offers the bytes for saving under the proposed file name.
+    virtual SaveResult saveFile(QWidget* parent, const QString& proposedName, const QByteArray& bytes) = 0;
+    // Opens a window of its own that shows the PDF document.
+    virtual void showPdf(QWidget* parent, const QString& title, const QByteArray& pdf) = 0;
+};
+
+}  // namespace kerovane::ui

@@ -1,0 +1,297 @@
+#include "ui/frame/app_frame.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "actions/router.h"
+#include "bulletins/credit_line.h"
+#include "ui/frame/app_state.h"
+#include "ui/frame/page_factory.h"
+#include "ui/frame/page_table.h"
+#include "ui/frame/sidebar.h"
+#include "ui/frame/top_bar.h"
+#include "ui/router_client.h"
+#include "ui/widgets/panel.h"
+
+// The style sheet draws pictures from the compiled-in resources, which a
+// static library must register by hand, once.
+static void registerStyleResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(kerovane);
+        return true;
+    }();
+    (void)registered;
+}
+
+namespace kerovane::ui {
+
+namespace {
+
+QScrollArea* makeScroller(QWidget* parent)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return scroll;
+}
+
+}  // namespace
+
+AppFrame::AppFrame(RouterClient& router, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_router(router), m_dialogs(dialogs), m_state(std::make_shared<const Json>(defaultState())),
+      m_currentKey(QStringLiteral("dashboard"))
+{
+    registerStyleResources();
+    setObjectName(QStringLiteral("appFrame"));
+    setAttribute(Qt::WA_StyledBackground);
+
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    m_sidebar = new Sidebar;
+    m_sidebarScroll = makeScroller(this);
+    m_sidebarScroll->setObjectName(QStringLiteral("sidebarScroll"));
+    m_sidebarScroll->setFixedWidth(Sidebar::kWidth);
+    m_sidebarScroll->setWidget(m_sidebar);
+    root->addWidget(m_sidebarScroll);
+
+    m_mainScroll = makeScroller(this);
+    m_mainScroll->setObjectName(QStringLiteral("mainScroll"));
+    auto* content = new QWidget;
+    m_scrollContent = new QVBoxLayout(content);
+    m_scrollContent->setContentsMargins(0, 0, 0, 0);
+    m_scrollContent->setSpacing(0);
+    auto* column = new QWidget(content);
+    column->setObjectName(QStringLiteral("mainColumn"));
+    m_column = new QVBoxLayout(column);
+    m_column->setSpacing(kPageSpacing);
+    m_scrollContent->addWidget(column, 1);
+
+    m_topBar = new TopBar(column);
+    m_column->addWidget(m_topBar);
+
+    auto* pageArea = new QWidget(column);
+    pageArea->setObjectName(QStringLiteral("pageArea"));
+    m_pageArea = new QVBoxLayout(pageArea);
+    m_pageArea->setContentsMargins(0, 0, 0, 0);
+    m_pageArea->setSpacing(0);
+    auto* loading = new Panel(Panel::Direction::Vertical, pageArea);
+    loading->setObjectName(QStringLiteral("loadingPanel"));
+    auto* loadingText = new QLabel(QStringLiteral("Chargement de la base SQLite..."), loading);
+    loadingText->setObjectName(QStringLiteral("loadingText"));
+    loadingText->setAlignment(Qt::AlignCenter);
+    loading->box()->addWidget(loadingText);
+    loading->box()->setContentsMargins(kPanelPadding, 48, kPanelPadding, 48);
+    m_loading = loading;
+    m_pageArea->addWidget(m_loading);
+    m_pageArea->addStretch(1);
+    m_column->addWidget(pageArea, 1);
+
+    auto* credit = new QLabel(QString::fromStdString(bulletins::creditLine()), column);
+    credit->setObjectName(QStringLiteral("creditLine"));
+    credit->setAlignment(Qt::AlignCenter);
+    credit->setContentsMargins(0, 22 - kPageSpacing, 0, 8);  // 22 px above, with the column's spacing
+    credit->setWordWrap(true);
+    m_column->addWidget(credit);
+    m_mainScroll->setWidget(content);
+    // The window's gradient shows through the main column.
+    content->setAutoFillBackground(false);
+    root->addWidget(m_mainScroll, 1);
+
+    m_toast = new QLabel(this);
+    m_toast->setObjectName(QStringLiteral("toast"));
+    m_toast->setWordWrap(true);
+    m_toast->setTextFormat(Qt::PlainText);
+    m_toast->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_toast->hide();
+
+    connect(m_sidebar, &Sidebar::pageChosen, this, [this](const QString& key) { setPage(key); });
+    connect(m_topBar->refreshButton(), &QPushButton::clicked, this, [this] { load(); });
+
+    m_sidebar->setCurrent(m_currentKey);
+    applyTheme(themeFromSettings((*m_state)["settings"]));
+    m_column->setContentsMargins(22, 22, 22, 22);
+    applyState(defaultState());
+}
+
+AppFrame::~AppFrame() = default;
+
+void AppFrame::load()
+{
+    load(nullptr, {});
+}
+
+void AppFrame::load(QObject* context, std::function<void()> done)
+{
+    QPointer<QObject> guard(context);
+    auto finish = [this, guard, done] {
+        finishLoad();
+        if (done && guard)
+            done();
+    };
+    // The Snapshot is merged over the defaults on the database thread: on
+    // this thread only the finished state is swapped in.
+    m_router.run(
+        [](store::Session& session) {
+            return stateFromSnapshot(actions::dispatchAction(session, {"/bootstrap", "GET", Json::object()}));
+        },
+        this,
+        [this, guard, done](Json state) {
+            showLoadedState(std::move(state));
+            if (done && guard)
+                done();
+        },
+        [this, finish](const QString& error) {
+            // Stays until another message replaces it: no timer of its own.
+            setToast(error);
+            finish();
+        });
+}
+
+void AppFrame::notify(const QString& text)
+{
+    setToast(text);
+    // Each message's timer clears whatever the toast shows when it runs out.
+    QTimer::singleShot(kToastMilliseconds, this, [this] { setToast(QString()); });
+}
+
+QString AppFrame::toastText() const
+{
+    return m_toast->text();
+}
+
+void AppFrame::setPage(const QString& key)
+{
+    if (!isPageKey(key))
+        return;
+    if (key == m_currentKey && (m_page || m_firstLoad)) {
+        m_sidebar->setCurrent(key);
+        return;
+    }
+    m_currentKey = key;
+    m_sidebar->setCurrent(key);
+    if (!m_firstLoad)
+        showCurrentPage();
+}
+
+void AppFrame::showLoadedState(Json state)
+{
+    applyState(std::move(state));
+    finishLoad();
+}
+
+void AppFrame::applyState(Json state)
+{
+    std::shared_ptr<const Json> previous = std::move(m_state);
+    m_state = std::make_shared<const Json>(std::move(state));
+    const Json& year = (*m_state)["activeYear"];
+    m_sidebar->setYearName(fieldText(year, "name"));
+    m_topBar->setTexts(fieldText((*m_state)["school"], "name"), fieldText(year, "name"), isYearClosed(*m_state));
+    applyTheme(themeFromSettings((*m_state)["settings"]));
+    if (m_page)
+        m_page->showState(*m_state);
+    // By now nothing on screen points into the previous Snapshot.
+    m_router.dispose(std::move(previous));
+}
+
+void AppFrame::finishLoad()
+{
+    if (!m_firstLoad)
+        return;
+    m_firstLoad = false;
+    m_loading->hide();
+    showCurrentPage();
+}
+
+void AppFrame::showCurrentPage()
+{
+    if (m_page) {
+        m_page->hide();
+        m_pageArea->removeWidget(m_page);
+        // Later: the click that asked for the new page may come from the old one.
+        m_page->deleteLater();
+    }
+    Page* page = createPage(m_currentKey, *this);
+    page->setObjectName(QStringLiteral("page_") + m_currentKey);
+    m_page = page;
+    m_pageArea->insertWidget(0, page);
+    page->show();
+    page->setLayoutMode(m_mode);
+    page->showState(*m_state);
+    m_mainScroll->verticalScrollBar()->setValue(0);
+}
+
+void AppFrame::setToast(const QString& text)
+{
+    m_toast->setText(text);
+    m_toast->setVisible(!text.isEmpty());
+    if (!text.isEmpty()) {
+        placeToast();
+        m_toast->raise();
+    }
+}
+
+void AppFrame::placeToast()
+{
+    constexpr int kMargin = 22;
+    constexpr int kMaxWidth = 420;
+    const int available = std::max(120, width() - 2 * kMargin);
+    const QMargins padding = m_toast->contentsMargins();
+    const int natural = m_toast->fontMetrics().horizontalAdvance(m_toast->text()) + padding.left() +
+                        padding.right() + 2 * m_toast->frameWidth() + 44;
+    const int width = std::min({kMaxWidth, available, natural});
+    const int height = m_toast->heightForWidth(width);
+    m_toast->setGeometry(this->width() - kMargin - width, kMargin, width, height > 0 ? height : m_toast->sizeHint().height());
+}
+
+void AppFrame::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyLayoutMode(layoutModeForWidth(event->size().width()));
+    if (m_toast->isVisible())
+        placeToast();
+}
+
+void AppFrame::applyLayoutMode(LayoutMode mode)
+{
+    if (mode == m_mode)
+        return;
+    const bool wide = mode == LayoutMode::Wide;
+    const bool wasWide = m_mode == LayoutMode::Wide;
+    m_mode = mode;
+    if (wide && !wasWide) {
+        m_scrollContent->removeWidget(m_sidebar);
+        m_sidebarScroll->setWidget(m_sidebar);
+        m_sidebarScroll->show();
+    } else if (!wide && wasWide) {
+        m_sidebarScroll->takeWidget();
+        m_sidebarScroll->hide();
+        m_scrollContent->insertWidget(0, m_sidebar);
+        m_sidebar->show();
+    }
+    m_sidebar->setColumns(mode == LayoutMode::Medium ? 2 : 1);
+    const int padding = mode == LayoutMode::Narrow ? 12 : 22;
+    m_column->setContentsMargins(padding, padding, padding, padding);
+    if (m_page)
+        m_page->setLayoutMode(mode);
+}
+
+void AppFrame::applyTheme(const Theme& theme)
+{
+    // Restyling re-polishes every widget: done only when a colour changed.
+    if (theme == m_theme && !styleSheet().isEmpty())
+        return;
+    m_theme = theme;
+    setStyleSheet(buildStyleSheet(theme));
+}
+
+}  // namespace kerovane::ui

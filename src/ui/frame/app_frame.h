@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+#include "common/json.h"
+#include "ui/frame/page.h"
+#include "ui/widgets/photo_cache.h"
+#include "ui/widgets/style.h"
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace kerovane::ui {
+
+class Sidebar;
+class TopBar;
+
+// The one screen of the application: the sidebar, the main column (top bar,
+// page area, credit line) and the toast. It owns the only copy of the
+// Snapshot, reloads it on demand and decides which page is shown.
+class AppFrame : public QWidget, public PageHost {
+    Q_OBJECT
+public:
+    static constexpr int kToastMilliseconds = 3800;
+
+    AppFrame(RouterClient& router, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~AppFrame() override;
+
+    // PageHost
+    const Json& state() const override { return *m_state; }
+    std::shared_ptr<const Json> sharedState() const override { return m_state; }
+    void load() override;
+    void load(QObject* context, std::function<void()> done) override;
+    void notify(const QString& text) override;
+    void setPage(const QString& key) override;
+    RouterClient& router() override { return m_router; }
+    Dialogs& dialogs() override { return m_dialogs; }
+    PhotoCache& photoCache() override { return m_photos; }
+    LayoutMode layoutMode() const override { return m_mode; }
+
+    // What a successful load does on the interface thread, once the
+    // Snapshot has been merged over the defaults: swaps it in and redraws.
+    void showLoadedState(Json state);
+
+    QString currentPageKey() const { return m_currentKey; }
+    Page* currentPage() const { return m_page; }
+    bool firstLoadPending() const { return m_firstLoad; }
+    QString toastText() const;
+    Sidebar* sidebar() const { return m_sidebar; }
+    TopBar* topBar() const { return m_topBar; }
+    const Theme& theme() const { return m_theme; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyState(Json state);
+    void finishLoad();
+    void showCurrentPage();
+    void setToast(const QString& text);
+    void placeToast();
+    void applyLayoutMode(LayoutMode mode);
+    void applyTheme(const Theme& theme);
+
+    RouterClient& m_router;
+    Dialogs& m_dialogs;
+    PhotoCache m_photos;
+    std::shared_ptr<const Json> m_state;
+    QString m_currentKey;
+    bool m_firstLoad = true;
+    LayoutMode m_mode = LayoutMode::Wide;
+    Theme m_theme;
+
+    Sidebar* m_sidebar;
+    QScrollArea* m_sidebarScroll;
+    QScrollArea* m_mainScroll;
+    QVBoxLayout* m_scrollContent;
+    QVBoxLayout* m_column;
+    TopBar* m_topBar;
+    QVBoxLayout* m_pageArea;
+    QWidget* m_loading;
+    QPointer<Page> m_page;
+    QLabel* m_toast;
+};
+
+}  // namespace kerovane::ui

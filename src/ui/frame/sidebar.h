@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+#include <map>
+
+class QButtonGroup;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+
+namespace kerovane::ui {
+
+// The brand block and the twelve navigation buttons.
+class Sidebar : public QWidget {
+    Q_OBJECT
+public:
+    explicit Sidebar(QWidget* parent = nullptr);
+
+    // The active year's name ("Année scolaire" when empty).
+    void setYearName(const QString& name);
+    void setCurrent(const QString& key);
+    // The navigation in one or two columns.
+    void setColumns(int columns);
+
+    QPushButton* button(const QString& key) const;
+    QString yearText() const;
+
+    static constexpr int kWidth = 280;
+
+signals:
+    void pageChosen(const QString& key);
+
+private:
+    QLabel* m_year;
+    QGridLayout* m_nav;
+    QButtonGroup* m_group;
+    std::map<QString, QPushButton*> m_buttons;
+    int m_columns = 0;
+};
+
+}  // namespace kerovane::ui

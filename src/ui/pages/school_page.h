@@ -1,0 +1,40 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "ui/frame/page.h"
+#include "ui/widgets/text_field.h"
+
+namespace kerovane::ui {
+
+class Form;
+class ImagePicker;
+class ResponsiveGrid;
+
+// The school record shown on every bulletin, its closure code and the
+// recovery of that code.
+class SchoolPage : public Page {
+    Q_OBJECT
+public:
+    explicit SchoolPage(PageHost& host, QWidget* parent = nullptr);
+
+    void showState(const Json& state) override;
+    void setLayoutMode(LayoutMode mode) override;
+
+    void saveSchool();
+    void showCode();
+
+private:
+    TextField* addField(const QString& caption, const char* key, FieldType type);
+
+    ResponsiveGrid* m_grid;
+    Form* m_form;
+    std::map<std::string, TextField*> m_fields;
+    TextField* m_newCode;
+    ImagePicker* m_logo;
+    TextField* m_recoveryAnswer;
+    Json m_school;  // the form: a copy of the school record with the edits
+};
+
+}  // namespace kerovane::ui

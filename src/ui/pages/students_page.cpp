@@ -1,0 +1,253 @@
+#include "ui/pages/students_page.h"
+
+#include <QBoxLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+#include "common/values.h"
+#include "ui/dialogs.h"
+#include "ui/frame/app_state.h"
+#include "ui/pages/student_list_model.h"
+#include "ui/pages/student_list_view.h"
+#include "ui/router_client.h"
+#include "ui/widgets/button.h"
+#include "ui/widgets/form.h"
+#include "ui/widgets/image_picker.h"
+#include "ui/widgets/page_title.h"
+#include "ui/widgets/panel.h"
+#include "ui/widgets/responsive_grid.h"
+#include "ui/widgets/select_field.h"
+#include "ui/widgets/text_field.h"
+
+namespace kerovane::ui {
+
+namespace {
+
+// 4 cm at 96 dots per inch.
+constexpr int kPhotoPreview = 151;
+
+const char* const kPupilFields[] = {"matricule", "last_name", "first_name", "gender", "birth_date",
+                                    "birth_place", "address", "guardian", "phone", "photo"};
+
+}  // namespace
+
+StudentsPage::StudentsPage(PageHost& host, QWidget* parent) : Page(host, parent)
+{
+    stack()->addWidget(new PageTitle(QStringLiteral("Inscription des élèves"),
+                                     QStringLiteral("Ajoutez les élèves et une photo d’identité carrée. La photo peut "
+                                                    "être affichée ou masquée dans le bulletin depuis Personnalisation."),
+                                     this));
+
+    auto* panel = new Panel(Panel::Direction::Vertical, this);
+    panel->setObjectName(QStringLiteral("studentForm"));
+    m_grid = new ResponsiveGrid(3, panel);
+    m_form = new Form(this);
+    addField(QStringLiteral("Matricule / N°"), "matricule");
+    addField(QStringLiteral("Nom"), "last_name")->setRequired(true);
+    addField(QStringLiteral("Prénom"), "first_name")->setRequired(true);
+    m_gender = new SelectField(QStringLiteral("Sexe"), m_grid);
+    m_gender->setObjectName(QStringLiteral("field_gender"));
+    m_gender->setOptions({{QStringLiteral("-"), QString()},
+                          {QStringLiteral("M"), QStringLiteral("M")},
+                          {QStringLiteral("F"), QStringLiteral("F")}});
+    connect(m_gender, &SelectField::changed, this,
+            [this](const QVariant& value) { m_student["gender"] = value.toString().toStdString(); });
+    m_grid->addWidget(m_gender);
+    addField(QStringLiteral("Date de naissance"), "birth_date", FieldType::Date);
+    addField(QStringLiteral("Lieu de naissance"), "birth_place");
+    addField(QStringLiteral("Adresse"), "address");
+    addField(QStringLiteral("Parent / Tuteur"), "guardian");
+    addField(QStringLiteral("Téléphone"), "phone");
+    m_class = new SelectField(QStringLiteral("Classe d’inscription"), m_grid);
+    m_class->setObjectName(QStringLiteral("field_class_id"));
+    connect(m_class, &SelectField::changed, this, [this](const QVariant& value) {
+        // The class's id as the Snapshot holds it.
+        for (const Json& schoolClass : listOf(this->host().state(), "classes")) {
+            if (fieldText(schoolClass, "id") == value.toString())
+                m_student["class_id"] = schoolClass["id"];
+        }
+    });
+    m_grid->addWidget(m_class);
+    m_photo = new ImagePicker(QStringLiteral("Photo d’identité carrée 4cm x 4cm (facultatif)"),
+                              QSize(kPhotoPreview, kPhotoPreview), PhotoCache::Fit::Cover, host.dialogs(),
+                              host.photoCache(), m_grid);
+    m_photo->setObjectName(QStringLiteral("field_photo"));
+    connect(m_photo, &ImagePicker::changed, this,
+            [this](const QString& uri) { m_student["photo"] = uri.toStdString(); });
+    m_grid->addWidget(m_photo, true);
+    panel->box()->addWidget(m_grid);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    m_submit = makeButton(QStringLiteral("Inscrire l’élève"), ButtonKind::Primary, ButtonSize::Normal,
+                          QStringLiteral("saveStudent"), panel);
+    m_cancel = makeButton(QStringLiteral("Annuler"), ButtonKind::Plain, ButtonSize::Normal,
+                          QStringLiteral("cancelEdit"), panel);
+    buttons->addWidget(m_submit, 1);
+    buttons->addWidget(m_cancel);
+    panel->box()->addSpacing(6);
+    panel->box()->addLayout(buttons);
+    m_form->setSubmitButton(m_submit);
+    connect(m_form, &Form::submitted, this, &StudentsPage::saveStudent);
+    connect(m_cancel, &QPushButton::clicked, this, &StudentsPage::cancelEdit);
+    stack()->addWidget(panel);
+
+    auto* listPanel = new Panel(Panel::Direction::Vertical, this);
+    listPanel->setObjectName(QStringLiteral("studentListPanel"));
+    listPanel->box()->addWidget(makeLabel(QStringLiteral("Liste des élèves"), "heading", listPanel));
+    m_model = new StudentListModel(this);
+    m_list = new StudentListView(*m_model, host.photoCache(), listPanel);
+    listPanel->box()->addWidget(m_list);
+    stack()->addWidget(listPanel);
+    StudentCardDelegate* cards = m_list->cardDelegate();
+    connect(cards, &StudentCardDelegate::editClicked, this, &StudentsPage::editStudent);
+    connect(cards, &StudentCardDelegate::deleteClicked, this, &StudentsPage::deleteStudent);
+    connect(cards, &StudentCardDelegate::classChosen, this, &StudentsPage::enrollStudent);
+
+    m_student = emptyStudent();
+    showForm();
+}
+
+TextField* StudentsPage::addField(const QString& caption, const char* key, FieldType type)
+{
+    auto* field = new TextField(caption, type, m_grid);
+    field->setObjectName(QStringLiteral("field_") + QLatin1String(key));
+    const std::string name = key;
+    connect(field, &TextField::changed, this,
+            [this, name](const QString& value) { m_student[name] = value.toStdString(); });
+    m_fields[name] = field;
+    m_grid->addWidget(field);
+    m_form->addField(field);
+    return field;
+}
+
+Json StudentsPage::firstClassId() const
+{
+    const Json& classes = listOf(host().state(), "classes");
+    if (classes.empty())
+        return "";
+    const Json* id = member(classes.front(), "id");
+    return id ? *id : Json("");
+}
+
+Json StudentsPage::emptyStudent() const
+{
+    Json student = Json::object();
+    for (const char* key : kPupilFields)
+        student[key] = "";
+    student["class_id"] = firstClassId();
+    return student;
+}
+
+void StudentsPage::showState(const Json& state)
+{
+    std::vector<SelectField::Option> options;
+    std::vector<std::pair<QString, QString>> classes;
+    for (const Json& schoolClass : listOf(state, "classes")) {
+        options.emplace_back(fieldText(schoolClass, "name"), fieldText(schoolClass, "id"));
+        classes.emplace_back(fieldText(schoolClass, "name"), fieldText(schoolClass, "id"));
+    }
+    // A class becomes the form's class only when none was held yet.
+    if (isEmptyValue(member(m_student, "class_id")))
+        m_student["class_id"] = firstClassId();
+    m_class->setOptions(options, fieldText(m_student, "class_id"));
+
+    const bool closed = isYearClosed(state);
+    m_submit->setEnabled(!closed);
+    m_list->cardDelegate()->setClasses(std::move(classes));
+    m_list->setYearClosed(closed);
+    m_model->setState(host().sharedState());
+}
+
+void StudentsPage::setLayoutMode(LayoutMode mode)
+{
+    m_grid->setColumns(gridColumns(mode, 3));
+    m_list->setWindowLayout(mode);
+}
+
+void StudentsPage::showForm()
+{
+    for (auto& [key, field] : m_fields) {
+        const Json* value = member(m_student, key);
+        field->setValue(value ? *value : Json());
+    }
+    m_gender->setValue(fieldText(m_student, "gender"));
+    m_class->setValue(fieldText(m_student, "class_id"));
+    const Json* photo = member(m_student, "photo");
+    m_photo->setValue(photo ? *photo : Json());
+    const bool editing = member(m_student, "id") != nullptr;
+    m_submit->setText(editing ? QStringLiteral("Modifier l’élève") : QStringLiteral("Inscrire l’élève"));
+    m_cancel->setVisible(editing);
+}
+
+void StudentsPage::saveStudent()
+{
+    if (yearClosed()) {
+        host().notify(QStringLiteral("Année clôturée : modification impossible."));
+        return;
+    }
+    const Json* id = member(m_student, "id");
+    actions::ActionRequest request = id ? actions::ActionRequest{"/students/" + textOrEmpty(id), "PUT", m_student}
+                                        : actions::ActionRequest{"/students", "POST", m_student};
+    host().router().send(std::move(request), this, [this](Json) {
+        host().notify(QStringLiteral("Élève enregistré."));
+        cancelEdit();
+        host().load();
+    });
+}
+
+void StudentsPage::editStudent(const QString& id)
+{
+    const Json& state = host().state();
+    for (const Json& student : listOf(state, "students")) {
+        if (fieldText(student, "id") != id)
+            continue;
+        m_student = student;
+        m_student["class_id"] = firstClassId();
+        for (const Json& enrollment : listOf(state, "enrollments")) {
+            if (fieldText(enrollment, "student_id") == id) {
+                m_student["class_id"] = enrollment["class_id"];
+                break;
+            }
+        }
+        showForm();
+        return;
+    }
+}
+
+void StudentsPage::enrollStudent(const QString& studentId, const QString& classId)
+{
+    if (classId.isEmpty())
+        return;
+    if (yearClosed()) {
+        host().notify(QStringLiteral("Année clôturée : modification impossible."));
+        return;
+    }
+    const Json body{{"student_id", studentId.toLongLong()}, {"class_id", classId.toLongLong()}};
+    host().router().send({"/enrollments", "POST", body}, this, [this](Json) {
+        host().notify(QStringLiteral("Élève ajouté à la classe."));
+        host().load();
+    });
+}
+
+void StudentsPage::deleteStudent(const QString& id)
+{
+    if (yearClosed()) {
+        host().notify(QStringLiteral("Année clôturée : suppression impossible."));
+        return;
+    }
+    if (!host().dialogs().confirm(this, QStringLiteral("Supprimer cet élève ?")))
+        return;
+    host().router().send({"/students/" + id.toStdString(), "DELETE", Json()}, this, [this](Json) {
+        host().notify(QStringLiteral("Élève supprimé."));
+        host().load();
+    });
+}
+
+void StudentsPage::cancelEdit()
+{
+    m_student = emptyStudent();
+    showForm();
+}
+
+}  // namespace kerovane::ui

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "ui/frame/page.h"
+#include "ui/widgets/text_field.h"
+
+class QPushButton;
+
+namespace kerovane::ui {
+
+class Form;
+class ImagePicker;
+class ResponsiveGrid;
+class SelectField;
+class StudentListModel;
+class StudentListView;
+
+// Registers pupils (with an optional square photo), edits them, enrols them
+// in classes and lists every pupil as a card.
+class StudentsPage : public Page {
+    Q_OBJECT
+public:
+    explicit StudentsPage(PageHost& host, QWidget* parent = nullptr);
+
+    void showState(const Json& state) override;
+    void setLayoutMode(LayoutMode mode) override;
+
+    void saveStudent();
+    void editStudent(const QString& id);
+    void enrollStudent(const QString& studentId, const QString& classId);
+    void deleteStudent(const QString& id);
+    void cancelEdit();
+
+    StudentListView* list() const { return m_list; }
+
+private:
+    TextField* addField(const QString& caption, const char* key, FieldType type = FieldType::Text);
+    Json emptyStudent() const;
+    Json firstClassId() const;
+    void showForm();
+
+    ResponsiveGrid* m_grid;
+    Form* m_form;
+    std::map<std::string, TextField*> m_fields;
+    SelectField* m_gender;
+    SelectField* m_class;
+    ImagePicker* m_photo;
+    QPushButton* m_submit;
+    QPushButton* m_cancel;
+    StudentListModel* m_model;
+    StudentListView* m_list;
+    Json m_student;  // the form
+};
+
+}  // namespace kerovane::ui

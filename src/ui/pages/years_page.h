@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/frame/page.h"
+
+namespace kerovane::ui {
+
+class Form;
+class SimpleTable;
+class TextField;
+
+// Creates academic years, chooses the active one and closes it with the
+// closure code.
+class YearsPage : public Page {
+    Q_OBJECT
+public:
+    explicit YearsPage(PageHost& host, QWidget* parent = nullptr);
+
+    void showState(const Json& state) override;
+
+    void createYear();
+    void chooseYear(const QString& id);
+    void closeYear(const QString& id);
+
+private:
+    TextField* m_name;
+    Form* m_form;
+    SimpleTable* m_table;
+    QString m_code;  // the closure code typed on the open active year's row
+};
+
+}  // namespace kerovane::ui

@@ -1,0 +1,100 @@
+#include "ui/qt_dialogs.h"
+
+#include <QBuffer>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#ifdef KEROVANE_HAVE_QTPDF
+#include <QPdfDocument>
+#include <QPdfView>
+#endif
+
+namespace kerovane::ui {
+
+bool QtDialogs::confirm(QWidget* parent, const QString& question)
+{
+    return QMessageBox::question(parent, QStringLiteral("Kerovane"), question, QMessageBox::Ok | QMessageBox::Cancel,
+                                 QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+void QtDialogs::alert(QWidget* parent, const QString& text)
+{
+    QMessageBox::information(parent, QStringLiteral("Kerovane"), text, QMessageBox::Ok);
+}
+
+std::optional<QString> QtDialogs::chooseFile(QWidget* parent, FileKind kind)
+{
+    const QString filter = kind == FileKind::Image
+                               ? QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg)")
+                               : QStringLiteral("JSON (*.json)");
+    const QString path = QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QColor> QtDialogs::chooseColor(QWidget* parent, const QColor& initial)
+{
+    const QColor color = QColorDialog::getColor(initial, parent);
+    if (!color.isValid())
+        return std::nullopt;
+    return color;
+}
+
+SaveResult QtDialogs::saveFile(QWidget* parent, const QString& proposedName, const QByteArray& bytes)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const QString path = QFileDialog::getSaveFileName(parent, QString(), QDir(folder).filePath(proposedName));
+    if (path.isEmpty())
+        return {SaveOutcome::Cancelled, {}};
+    // Written beside the target and renamed, so a failure never leaves half a file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return {SaveOutcome::Failed, file.errorString()};
+    return {SaveOutcome::Saved, {}};
+}
+
+void QtDialogs::showPdf(QWidget* parent, const QString& title, const QByteArray& pdf)
+{
+#ifdef KEROVANE_HAVE_QTPDF
+    auto* window = new QWidget(parent, Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(title);
+    window->resize(900, 1000);
+    // The document reads from the buffer for as long as it is shown.
+    auto* buffer = new QBuffer(window);
+    buffer->setData(pdf);
+    buffer->open(QIODevice::ReadOnly);
+    auto* document = new QPdfDocument(window);
+    document->load(buffer);
+    auto* view = new QPdfView(window);
+    view->setDocument(document);
+    view->setPageMode(QPdfView::PageMode::MultiPage);
+    view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    window->show();
+#else
+    (void)parent;
+    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("kerovane-XXXXXX.pdf")));
+    file.setAutoRemove(false);
+    if (file.open() && file.write(pdf) == pdf.size()) {
+        file.close();
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file.fileName()));
+    }
+    (void)title;
+#endif
+}
+
+}  // namespace kerovane::ui

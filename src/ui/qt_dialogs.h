@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ui/dialogs.h"
+
+namespace kerovane::ui {
+
+// The dialogs of the toolkit and the system.
+class QtDialogs : public Dialogs {
+public:
+    bool confirm(QWidget* parent, const QString& question) override;
+    void alert(QWidget* parent, const QString& text) override;
+    std::optional<QString> chooseFile(QWidget* parent, FileKind kind) override;
+    std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
+    SaveResult saveFile(QWidget* parent, const QString& proposedName, const QByteArray& bytes) override;
+    void showPdf(QWidget* parent, const QString& title, const QByteArray& pdf) override;
+};
+
+}  // namespace kerovane::ui

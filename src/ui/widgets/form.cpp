@@ -1,0 +1,37 @@
+#include "ui/widgets/form.h"
+
+#include <QPushButton>
+
+#include "ui/widgets/text_field.h"
+
+namespace kerovane::ui {
+
+Form::Form(QObject* parent) : QObject(parent) {}
+
+void Form::addField(TextField* field)
+{
+    m_fields.emplace_back(field);
+    connect(field, &TextField::submitted, this, &Form::submit);
+}
+
+void Form::setSubmitButton(QPushButton* button)
+{
+    m_submit = button;
+    connect(button, &QPushButton::clicked, this, &Form::submit);
+}
+
+void Form::submit()
+{
+    // Enter does not submit a form whose submit button is disabled.
+    if (m_submit && !m_submit->isEnabled())
+        return;
+    for (const auto& field : m_fields) {
+        if (field && field->isRequired() && field->text().isEmpty()) {
+            field->showMissingValuePrompt();
+            return;
+        }
+    }
+    emit submitted();
+}
+
+}  // namespace kerovane::ui

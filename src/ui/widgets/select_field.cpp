@@ -1,0 +1,48 @@
+#include "ui/widgets/select_field.h"
+
+#include <QComboBox>
+
+namespace kerovane::ui {
+
+SelectField::SelectField(const QString& label, QWidget* parent) : Field(label, parent)
+{
+    m_input = new QComboBox(this);
+    m_input->setObjectName(QStringLiteral("input"));
+    m_input->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_input->setMinimumContentsLength(6);
+    addInput(m_input, m_input);
+    connect(m_input, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_updating)
+            emit changed(value());
+    });
+}
+
+void SelectField::setOptions(const std::vector<Option>& options, const QVariant& value)
+{
+    m_updating = true;
+    m_input->clear();
+    for (const auto& [caption, optionValue] : options)
+        m_input->addItem(caption, optionValue);
+    m_updating = false;
+    setValue(value);
+}
+
+void SelectField::setValue(const QVariant& value)
+{
+    m_updating = true;
+    const int index = m_input->findData(value);
+    m_input->setCurrentIndex(index >= 0 ? index : (m_input->count() > 0 ? 0 : -1));
+    m_updating = false;
+}
+
+QVariant SelectField::value() const
+{
+    return m_input->currentData();
+}
+
+int SelectField::count() const
+{
+    return m_input->count();
+}
+
+}  // namespace kerovane::ui

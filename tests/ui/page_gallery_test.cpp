@@ -1,0 +1,114 @@
+// Renders every page at the three window arrangements to PNG files under
+// <build>/screenshots, for looking at, and checks that no page is wider than
+// the window at any of them.
+#include <QLineEdit>
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTest>
+
+#include "ui/support/frame_fixture.h"
+#include "ui/frame/app_frame.h"
+#include "ui/frame/page_table.h"
+
+using namespace kerovane;
+using namespace kerovane::test;
+
+namespace {
+
+std::string photoDataUri(QColor color)
+{
+    QImage image(240, 240, QImage::Format_RGB32);
+    image.fill(color);
+    QPainter painter(&image);
+    painter.setBrush(QColor(0xf1, 0xc2, 0x7d));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRect(70, 40, 100, 110));
+    painter.drawRoundedRect(QRect(40, 160, 160, 100), 40, 40);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return "data:image/jpeg;base64," + bytes.toBase64().toStdString();
+}
+
+}  // namespace
+
+class PageGalleryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyPageFitsEveryArrangement()
+    {
+        FrameFixture fixture;
+        fixture.open(QStringLiteral("dashboard"));
+        QTest::mouseClick(fixture.frame().currentPage()->findChild<QWidget*>(QStringLiteral("demoButton")),
+                          Qt::LeftButton);
+        fixture.settle();
+        fixture.request("/academic-years", "POST", {{"name", "2026-2027"}});
+        fixture.request("/classes", "POST", {{"name", "6ème A"}, {"cycle", "COLLEGE"}, {"sort_order", 5}});
+        fixture.sql("UPDATE students SET photo=? WHERE matricule='001'", Json::array({photoDataUri(QColor(0x38, 0xbd, 0xf8))}));
+        fixture.sql("UPDATE students SET photo=? WHERE matricule='003'", Json::array({photoDataUri(QColor(0x2f, 0x85, 0x5a))}));
+        fixture.sql("UPDATE schools SET logo=?", Json::array({photoDataUri(QColor(0xff, 0xf3, 0x6d))}));
+        fixture.reload();
+
+        const QString folder = QStringLiteral(KEROVANE_BINARY_DIR "/screenshots");
+        QDir().mkpath(folder);
+        ui::AppFrame& frame = fixture.frame();
+        auto* mainScroll = frame.findChild<QScrollArea*>(QStringLiteral("mainScroll"));
+        const QSize sizes[] = {{1280, 820}, {1000, 800}, {680, 800}};
+        for (const auto& entry : ui::kPages) {
+            const QString key = QString::fromLatin1(entry.key);
+            fixture.open(key);
+            for (const QSize& size : sizes) {
+                frame.resize(size);
+                // Layouts settle over a few turns of the event loop.
+                QWidget* content = mainScroll->widget();
+                QTRY_VERIFY(content->height() >= content->heightForWidth(content->width()));
+                QTest::qWait(50);
+                const QString name = QStringLiteral("%1/%2-%3").arg(folder, key).arg(size.width());
+                QVERIFY(frame.grab().save(name + QStringLiteral(".png")));
+                QVERIFY2(mainScroll->widget()->width() <= mainScroll->viewport()->width(),
+                         qPrintable(QStringLiteral("%1 at %2 px is %3 px wide")
+                                        .arg(key)
+                                        .arg(size.width())
+                                        .arg(mainScroll->widget()->width())));
+                // The whole page: the window made as tall as its content.
+                const int missing = content->height() - mainScroll->viewport()->height();
+                if (missing > 0) {
+                    frame.resize(size.width(), size.height() + missing);
+                    QTest::qWait(50);
+                    QVERIFY(frame.grab().save(name + QStringLiteral("-full.png")));
+                    frame.resize(size);
+                }
+            }
+        }
+        // The toast over a page.
+        fixture.open(QStringLiteral("years"));
+        frame.resize(1280, 820);
+        frame.notify(QStringLiteral("Année scolaire créée."));
+        QVERIFY(frame.grab().save(folder + QStringLiteral("/toast-1280.png")));
+        // The focus ring, in the theme's colour.
+        fixture.request("/settings", "POST", {{"primary_color", "#2f855a"}, {"secondary_color", "#0284c7"}});
+        fixture.reload();
+        QWidget* school = fixture.open(QStringLiteral("school"));
+        school->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(school->window()));
+        school->findChild<QWidget*>(QStringLiteral("field_motto"))->findChild<QWidget*>(QStringLiteral("input"))->setFocus();
+        QTest::qWait(50);
+        QVERIFY(frame.grab().save(folder + QStringLiteral("/focus-1280.png")));
+        // A closed year: notes and disabled buttons.
+        fixture.request("/academic-years/1/close", "POST", {{"code", "480917"}});
+        fixture.reload();
+        for (const char* key : {"classes", "students", "subjects", "dashboard"}) {
+            fixture.open(QString::fromLatin1(key));
+            QTest::qWait(50);
+            QVERIFY(frame.grab().save(folder + QStringLiteral("/closed-%1.png").arg(QLatin1String(key))));
+        }
+    }
+};
+
+QTEST_MAIN(PageGalleryTest)
+#include "page_gallery_test.moc"

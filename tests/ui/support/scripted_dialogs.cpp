@@ -1,0 +1,56 @@
+#include "ui/support/scripted_dialogs.h"
+
+namespace kerovane::test {
+
+bool ScriptedDialogs::confirm(QWidget*, const QString& question)
+{
+    questions << question;
+    if (confirmAnswers.isEmpty()) {
+        unexpected << question;
+        return false;
+    }
+    return confirmAnswers.dequeue();
+}
+
+void ScriptedDialogs::alert(QWidget*, const QString& text)
+{
+    alerts << text;
+}
+
+std::optional<QString> ScriptedDialogs::chooseFile(QWidget*, ui::FileKind kind)
+{
+    fileRequests << kind;
+    if (fileAnswers.isEmpty()) {
+        unexpected << QStringLiteral("chooseFile");
+        return std::nullopt;
+    }
+    return fileAnswers.dequeue();
+}
+
+std::optional<QColor> ScriptedDialogs::chooseColor(QWidget*, const QColor&)
+{
+    if (colorAnswers.isEmpty()) {
+        unexpected << QStringLiteral("chooseColor");
+        return std::nullopt;
+    }
+    return colorAnswers.dequeue();
+}
+
+ui::SaveResult ScriptedDialogs::saveFile(QWidget*, const QString& proposedName, const QByteArray& bytes)
+{
+    if (saveAnswers.isEmpty()) {
+        unexpected << QStringLiteral("saveFile ") + proposedName;
+        return {ui::SaveOutcome::Cancelled, {}};
+    }
+    const ui::SaveResult result = saveAnswers.dequeue();
+    if (result.outcome == ui::SaveOutcome::Saved)
+        saved.append({proposedName, bytes});
+    return result;
+}
+
+void ScriptedDialogs::showPdf(QWidget*, const QString& title, const QByteArray& pdf)
+{
+    shownPdfs.append({title, pdf});
+}
+
+}  // namespace kerovane::test

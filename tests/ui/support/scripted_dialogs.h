@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+
+#include "ui/dialogs.h"
+
+namespace kerovane::test {
+
+// Dialogs answered from a script, recording what the page asked. A question
+// with no scripted answer is recorded as unexpected and answered "Cancel".
+class ScriptedDialogs : public ui::Dialogs {
+public:
+    struct SavedFile {
+        QString name;
+        QByteArray bytes;
+    };
+
+    QQueue<bool> confirmAnswers;
+    QQueue<std::optional<QString>> fileAnswers;
+    QQueue<std::optional<QColor>> colorAnswers;
+    QQueue<ui::SaveResult> saveAnswers;
+
+    QStringList questions;
+    QStringList alerts;
+    QList<ui::FileKind> fileRequests;
+    QList<SavedFile> saved;
+    QList<SavedFile> shownPdfs;
+    QStringList unexpected;
+
+    bool confirm(QWidget* parent, const QString& question) override;
+    void alert(QWidget* parent, const QString& text) override;
+    std::optional<QString> chooseFile(QWidget* parent, ui::FileKind kind) override;
+    std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
+    ui::SaveResult saveFile(QWidget* parent, const QString& proposedName, const QByteArray& bytes) override;
+    void showPdf(QWidget* parent, const QString& title, const QByteArray& pdf) override;
+};
+
+}  // namespace kerovane::test
