@@ -1,0 +1,191 @@
+// A whole class's cards end to end, as the bulletin page makes them: compute
+// through the router, draw every card on all cores, turn each into a data
+// URI, file them in the bank in one request, and assemble the ZIP archive.
+// Classes of 60 and 200 pupils with ten subjects, grades, observations, term
+// records and 30 KB pupil photos (not printed: the default settings hide
+// them). Times are wall-clock (the drawing runs on several threads).
+//
+// Counters: cpu_ms is the CPU time of every thread of the process per class
+// (on a busy machine it shows the work better than the wall clock);
+// peak_MB is the process's peak resident memory during the measured
+// iterations (the high-water mark is reset before them), base_MB what it held
+// before them.
+//
+//   ./build/bench/bank_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "actions/router.h"
+#include "bulletins/bank.h"
+#include "bulletins/card_batch.h"
+#include "bulletins/output_files.h"
+#include "bulletins/zip_archive.h"
+#include "common/memory.h"
+#include "database/database.h"
+#include "support/school_generator.h"
+
+namespace {
+
+using kerovane::Json;
+namespace bulletins = kerovane::bulletins;
+
+// "VmRSS" or "VmHWM" of this process, in megabytes.
+double memoryMegabytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    return 0;
+}
+
+void resetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double processCpuMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// A school whose one class has `pupils` pupils.
+class School {
+public:
+    explicit School(int pupils)
+    {
+        kerovane::bench::SchoolShape shape;
+        shape.classes = 1;
+        shape.pupilsPerClass = pupils;
+        shape.subjectsPerClass = 10;
+        shape.terms = 1;
+        kerovane::bench::populateSchool(m_database.db(), shape);
+        m_classId = m_database.db().select("SELECT id FROM classes")[0]["id"];
+    }
+
+    Json request(std::string path, std::string method, Json body = Json::object())
+    {
+        return kerovane::actions::dispatchAction(m_database.session(),
+                                                 {std::move(path), std::move(method), std::move(body)});
+    }
+
+    // The set as the bulletin page holds it.
+    Json computedSet()
+    {
+        Json set = request("/bulletins?classId=" + std::to_string(m_classId) + "&period=Trimestre+1", "GET");
+        const size_t size = set["bulletins"].size();
+        for (Json& bulletin : set["bulletins"])
+            bulletin["classSize"] = size;
+        return set;
+    }
+
+private:
+    kerovane::bench::BenchDatabase m_database;
+    long long m_classId = 0;
+};
+
+School& school(int pupils)
+{
+    static std::map<int, std::unique_ptr<School>> schools;
+    auto& slot = schools[pupils];
+    if (!slot)
+        slot = std::make_unique<School>(pupils);
+    return *slot;
+}
+
+// Everything the class button of the bulletin page does, but the save dialog.
+void BM_ClassZip(benchmark::State& state)
+{
+    School& s = school(static_cast<int>(state.range(0)));
+    bulletins::OutputHost host;
+    host.bankRequest = [&](std::string_view path, Json body) { s.request(std::string(path), "POST", std::move(body)); };
+    size_t archiveBytes = 0;
+    host.saveFile = [&](std::string bytes, const std::string&) { archiveBytes = bytes.size(); };
+
+    const double base = memoryMegabytes("VmRSS");
+    resetPeakMemory();
+    const double cpuBefore = processCpuMilliseconds();
+    for (auto _ : state) {
+        const Json set = s.computedSet();
+        bulletins::generateClassZip(set, "A4", host);
+    }
+    state.counters["cpu_ms"] = (processCpuMilliseconds() - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["base_MB"] = base;
+    state.counters["peak_MB"] = memoryMegabytes("VmHWM");
+    state.counters["archive_KB"] = static_cast<double>(archiveBytes) / 1024.0;
+}
+BENCHMARK(BM_ClassZip)->Arg(60)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The stages alone, to see where the time goes.
+void BM_Compute(benchmark::State& state)
+{
+    School& s = school(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.computedSet());
+}
+BENCHMARK(BM_Compute)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Second argument: drawing threads (0: one per hardware thread).
+void BM_DrawCards(benchmark::State& state)
+{
+    School& s = school(static_cast<int>(state.range(0)));
+    const Json set = s.computedSet();
+    const double cpuBefore = processCpuMilliseconds();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bulletins::drawCards(set, "A4", static_cast<unsigned>(state.range(1)), {},
+                                                      bulletins::CardForm::ArchiveEntry));
+    state.counters["cpu_ms"] = (processCpuMilliseconds() - cpuBefore) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_DrawCards)->Args({200, 1})->Args({200, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BankSave(benchmark::State& state)
+{
+    School& s = school(static_cast<int>(state.range(0)));
+    const Json set = s.computedSet();
+    const std::vector<bulletins::DrawnCard> cards = bulletins::drawCards(set, "A4");
+    Json items = Json::array();
+    for (size_t i = 0; i < cards.size(); ++i)
+        items.push_back(bulletins::bankItemFromBulletin(set["bulletins"][i], cards[i].dataUri));
+    const Json body = {{"items", items}};
+    for (auto _ : state)
+        s.request("/bulletin-bank/bulk-save", "POST", body);
+}
+BENCHMARK(BM_BankSave)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ArchiveAssembly(benchmark::State& state)
+{
+    School& s = school(static_cast<int>(state.range(0)));
+    const std::vector<bulletins::DrawnCard> cards =
+        bulletins::drawCards(s.computedSet(), "A4", 0, {}, bulletins::CardForm::ArchiveEntry);
+    for (auto _ : state) {
+        bulletins::ZipArchiveWriter writer;
+        for (size_t i = 0; i < cards.size(); ++i)
+            writer.add("bulletin_" + std::to_string(i) + ".pdf", cards[i].archiveEntry);
+        benchmark::DoNotOptimize(writer.finish());
+    }
+}
+BENCHMARK(BM_ArchiveAssembly)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // As the application and the command line do at start.
+    kerovane::retainFreedMemory();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bulletins/zip_archive.h"
+#include "common/json.h"
+
+namespace kerovane::bulletins {
+
+// One pupil's card, drawn alone as a one-page PDF document.
+struct DrawnCard {
+    std::string pdf;            // the PDF file (empty in the ArchiveEntry form)
+    std::string dataUri;        // the same, as the data URI the bank stores
+    ZipEntryData archiveEntry;  // the same, compressed for a ZIP archive (ArchiveEntry form only)
+};
+
+// What to keep of each card: the PDF file itself, or only its compressed
+// form for an archive (the cards of a class are then never held twice).
+enum class CardForm { Pdf, ArchiveEntry };
+
+// Called on the calling thread with the number of cards drawn so far, from 1
+// up to the total, each count once and in order.
+using CardProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+// The set's settings with the paper size chosen on the page.
+Json drawingSettings(const Json& set, const Json& paperSize);
+
+// Draws one Bulletin of a computed BulletinSet with the set's school,
+// averages and `settings` (see drawingSettings).
+DrawnCard drawCard(const Json& set, const Json& bulletin, const Json& settings, CardForm form = CardForm::Pdf);
+
+// Draws every Bulletin of the set, in the set's order, each as its own
+// document. `threads` workers draw at once (0: one per hardware thread);
+// the result is the same as drawing them one after another, byte for byte.
+// When several cards fail, the error of the first one in set order is
+// thrown, after every worker has stopped.
+std::vector<DrawnCard> drawCards(const Json& set, const Json& paperSize, unsigned threads = 0,
+                                 const CardProgress& progress = {}, CardForm form = CardForm::Pdf);
+
+}  // namespace kerovane::bulletins

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/json.h"
+
+namespace kerovane::bulletins {
+
+// "NOM Prénom" from a students row: last name, one blank, first name, with
+// white space trimmed at both ends (a pupil with only a first name gives it
+// alone).
+std::string studentDisplayName(const Json& student);
+
+// The text made usable in a file name on every desktop system: "bulletin"
+// when empty; each run of \ / : * ? " < > | becomes one "-", then each run
+// of white space (no-break spaces included) one "_". Accents, dots and
+// apostrophes stay.
+std::string safeFileName(std::string_view text);
+
+// bulletin_<pupil>_<period>_<SIZE>.pdf, SIZE being the normalised paper size.
+std::string studentPdfFileName(const Json& student, const Json& period, const Json& paperSize);
+
+// bulletins_<class>_<period>_<SIZE>.zip
+std::string classZipFileName(const Json& className, const Json& period, const Json& paperSize);
+
+// bulletin_<stored pupil name>.pdf, for a card saved again from the bank.
+std::string bankEntryFileName(const Json& studentName);
+
+}  // namespace kerovane::bulletins

@@ -1,0 +1,97 @@
+#include "bulletins/output_files.h"
+
+#include <utility>
+#include <vector>
+
+#include "bulletins/bank.h"
+#include "bulletins/file_names.h"
+#include "bulletins/zip_archive.h"
+#include "common/base64.h"
+#include "common/error.h"
+#include "common/values.h"
+
+namespace kerovane::bulletins {
+
+namespace {
+
+const Json& memberOrNull(const Json& object, std::string_view key)
+{
+    static const Json kNull;
+    const Json* value = member(object, key);
+    return value ? *value : kNull;
+}
+
+}  // namespace
+
+void generateStudentPdf(const Json& set, const Json& bulletin, const Json& paperSize, const OutputHost& host)
+{
+    DrawnCard card = drawCard(set, bulletin, drawingSettings(set, paperSize));
+    if (host.progress)
+        host.progress(1, 1);
+    host.bankRequest("/bulletin-bank/save", bankItemFromBulletin(bulletin, std::move(card.dataUri)));
+    host.saveFile(std::move(card.pdf),
+                  studentPdfFileName(memberOrNull(bulletin, "student"), memberOrNull(bulletin, "period"), paperSize));
+}
+
+void generateClassZip(const Json& set, const Json& paperSize, const OutputHost& host)
+{
+    const Json& bulletins = memberOrNull(set, "bulletins");
+    if (!bulletins.is_array() || bulletins.empty())
+        return;
+
+    // Each card is compressed for the archive as soon as it is drawn, on the
+    // drawing threads; the archive itself is only assembled after the bank
+    // has accepted the cards.
+    std::vector<DrawnCard> cards = drawCards(set, paperSize, host.threads, host.progress, CardForm::ArchiveEntry);
+
+    // The data URIs move into the request and are gone once it has run.
+    {
+        Json items = Json::array();
+        for (size_t i = 0; i < cards.size(); ++i)
+            items.push_back(bankItemFromBulletin(bulletins[i], std::move(cards[i].dataUri)));
+        host.bankRequest("/bulletin-bank/bulk-save", Json{{"items", std::move(items)}});
+    }
+
+    std::string archive;
+    {
+        ZipArchiveWriter writer;
+        for (size_t i = 0; i < cards.size(); ++i)
+            writer.add(studentPdfFileName(memberOrNull(bulletins[i], "student"), memberOrNull(bulletins[i], "period"),
+                                          paperSize),
+                       cards[i].archiveEntry);
+        archive = writer.finish();
+    }
+    cards.clear();
+    cards.shrink_to_fit();
+
+    const Json& schoolClass = memberOrNull(set, "class");
+    host.saveFile(std::move(archive),
+                  classZipFileName(memberOrNull(schoolClass, "name"), memberOrNull(set, "period"), paperSize));
+}
+
+FileContent dataUriToBytes(std::string_view dataUri)
+{
+    const size_t comma = dataUri.find(',');
+    const std::string_view header = dataUri.substr(0, comma);
+    std::string_view payload;
+    if (comma != std::string_view::npos) {
+        payload = dataUri.substr(comma + 1);
+        payload = payload.substr(0, payload.find(','));
+    }
+
+    FileContent content{"application/pdf", {}};
+    if (const size_t colon = header.find(':'); colon != std::string_view::npos) {
+        const size_t semicolon = header.find(';', colon + 1);
+        if (semicolon != std::string_view::npos && semicolon > colon + 1)
+            content.mediaType = std::string(header.substr(colon + 1, semicolon - colon - 1));
+    }
+
+    std::optional<std::string> bytes =
+        comma == std::string_view::npos ? std::nullopt : base64Decode(payload);
+    if (!bytes)
+        throw Error("Fichier illisible : son contenu base64 est invalide.");
+    content.bytes = std::move(*bytes);
+    return content;
+}
+
+}  // namespace kerovane::bulletins

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "bulletins/card_batch.h"
+#include "common/json.h"
+
+namespace kerovane::bulletins {
+
+// What generating a card or a class archive needs from whoever runs it.
+struct OutputHost {
+    // Sends one bank request: POST `path` with `body` through the action
+    // router ("/bulletin-bank/save" with one BankItem, "/bulletin-bank/bulk-save"
+    // with {"items": [...]}). Throws kerovane::Error when refused (closed
+    // year) or when the database fails.
+    std::function<void(std::string_view path, Json body)> bankRequest;
+
+    // The host's file-save facility: the content and its proposed name. The
+    // generation does not learn where the file went, or whether it was
+    // cancelled.
+    std::function<void(std::string bytes, const std::string& name)> saveFile;
+
+    // Cards drawn so far out of the total; optional.
+    CardProgress progress;
+
+    // Drawing workers (0: one per hardware thread).
+    unsigned threads = 0;
+};
+
+// Draws one pupil's card, files it in the bank, and only then offers the PDF
+// under the pupil's file name. Nothing is offered when any step fails.
+void generateStudentPdf(const Json& set, const Json& bulletin, const Json& paperSize, const OutputHost& host);
+
+// Draws every card of the set, files them all in the bank in one request,
+// and only then assembles and offers the class archive (one entry per pupil
+// file name: a name met again keeps its first place and takes the later
+// card). Does nothing for a set without Bulletins; nothing is offered when
+// any step fails.
+//
+// Blocks the calling thread until the file is handed over: run it away from
+// the interface thread. At most the PDFs with their data URIs, then the PDFs
+// with the archive, are held at once.
+void generateClassZip(const Json& set, const Json& paperSize, const OutputHost& host);
+
+struct FileContent {
+    std::string mediaType;
+    std::string bytes;
+};
+
+// The media type and bytes of a base64 data URI (media type
+// "application/pdf" when the header names none). Throws kerovane::Error when
+// the payload is not valid base64.
+FileContent dataUriToBytes(std::string_view dataUri);
+
+}  // namespace kerovane::bulletins

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "bulletins/file_names.h"
+
+using kerovane::Json;
+using namespace kerovane::bulletins;
+
+namespace {
+
+Json pupil(Json lastName, Json firstName)
+{
+    Json row = {{"id", 1}};
+    if (!lastName.is_discarded())
+        row["last_name"] = std::move(lastName);
+    if (!firstName.is_discarded())
+        row["first_name"] = std::move(firstName);
+    return row;
+}
+
+const Json kAbsent = Json::value_t::discarded;
+
+TEST(FileNames, PupilPdfNames)
+{
+    const struct {
+        Json student;
+        Json period;
+        Json paper;
+        const char* expected;
+    } cases[] = {
+        {pupil("NOM", "Prenom"), "Trimestre 1", "A4", "bulletin_NOM_Prenom_Trimestre_1_A4.pdf"},
+        {pupil("", ""), "Trimestre 1", "A4", "bulletin_bulletin_Trimestre_1_A4.pdf"},
+        {pupil(kAbsent, kAbsent), "Trimestre 1", "A4", "bulletin_bulletin_Trimestre_1_A4.pdf"},
+        {pupil(kAbsent, "Aina"), "Annuel", "a5", "bulletin_Aina_Annuel_A5.pdf"},
+        {pupil(nullptr, " Aina "), "Trimestre 2", "", "bulletin_Aina_Trimestre_2_A4.pdf"},
+        {pupil("RAKOTO", "Jean  Marc"), "Trimestre 3", "A3", "bulletin_RAKOTO_Jean_Marc_Trimestre_3_A3.pdf"},
+        {pupil("N'DIAYE", "Élodie"), "Trimestre 1", "letter", "bulletin_N'DIAYE_Élodie_Trimestre_1_A4.pdf"},
+        {pupil("A/B", "c:d"), "", "A4", "bulletin_A-B_c-d_bulletin_A4.pdf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(studentPdfFileName(c.student, c.period, c.paper), c.expected);
+    }
+}
+
+TEST(FileNames, ClassZipAndBankNames)
+{
+    EXPECT_EQ(classZipFileName("3ème A/B", "Annuel", "A3"), "bulletins_3ème_A-B_Annuel_A3.zip");
+    EXPECT_EQ(classZipFileName("6e: Rouge", "Trimestre 1", "A4"), "bulletins_6e-_Rouge_Trimestre_1_A4.zip");
+    EXPECT_EQ(classZipFileName(nullptr, "Trimestre 2", "A5"), "bulletins_bulletin_Trimestre_2_A5.zip");
+    EXPECT_EQ(bankEntryFileName("RABE Soa"), "bulletin_RABE_Soa.pdf");
+    EXPECT_EQ(bankEntryFileName(""), "bulletin_bulletin.pdf");
+}
+
+TEST(FileNames, SafeFileNameReplacesRunsAndKeepsTheRest)
+{
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"", "bulletin"},
+        {"a\\/:*?\"<>|b", "a-b"},
+        {"a / b", "a_-_b"},
+        {"a \t\r\n b", "a_b"},
+        {"a\u00A0\u202Fb", "a_b"},                    // no-break spaces
+        {"  x  ", "_x_"},                            // not trimmed
+        {"Éè.ô’'ñ", "Éè.ô’'ñ"},                      // accents, dots, apostrophes
+        {"中文 名", "中文_名"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(safeFileName(std::string_view(c.text)), c.expected);
+    }
+}
+
+TEST(FileNames, DisplayNameTrimsAndJoins)
+{
+    EXPECT_EQ(studentDisplayName(pupil("RAKOTO", "Jean")), "RAKOTO Jean");
+    EXPECT_EQ(studentDisplayName(pupil("", "Jean")), "Jean");
+    EXPECT_EQ(studentDisplayName(pupil("RAKOTO", nullptr)), "RAKOTO");
+    EXPECT_EQ(studentDisplayName(pupil(" A ", " B ")), "A   B");
+    EXPECT_EQ(studentDisplayName(nullptr), "");
+}
+
+}  // namespace

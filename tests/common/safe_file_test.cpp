@@ -1,0 +1,50 @@
+#include "common/safe_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "common/error.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string slurp(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(SafeFile, ReplacesTheFileWholeAndLeavesNoTemporary)
+{
+    kerovane::test::TempDir dir;
+    const auto file = dir / "bulletins_3ème_A-B_Annuel_A3.zip";
+    std::ofstream(file) << "ancien contenu bien plus long que le nouveau";
+    const std::string bytes("PK\x03\x04\0binaire", 12);
+    kerovane::writeFileSafely(file, bytes);
+    EXPECT_EQ(slurp(file), bytes);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(SafeFile, FailureNamesTheFileAndLeavesNothing)
+{
+    kerovane::test::TempDir dir;
+    const auto file = dir / "absent" / "carte.pdf";
+    try {
+        kerovane::writeFileSafely(file, "%PDF-");
+        FAIL() << "a missing folder must fail";
+    } catch (const kerovane::Error& error) {
+        EXPECT_EQ(std::string(error.what()), "Impossible d’écrire le fichier " + file.string() + ".");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+    // A folder in the way of the rename: the temporary file is removed.
+    std::filesystem::create_directory(dir / "carte.pdf");
+    EXPECT_THROW(kerovane::writeFileSafely(dir / "carte.pdf", "%PDF-"), kerovane::Error);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+}  // namespace
