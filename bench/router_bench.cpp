@@ -12,23 +12,28 @@ namespace bench = kerovane::bench;
 
 namespace {
 
-// POST /grades/bulk for one class of 40 pupils and 12 subjects (480 items),
-// on a file database with its normal durability.
-void GradesBulkSave(benchmark::State& state)
+// POST /grades/bulk for one class, on a file database with its normal
+// durability, alternating two bodies so every save really changes the rows.
+void saveClassGrades(benchmark::State& state, int pupils, int subjects)
 {
     bench::BenchDatabase database;
-    bench::populateSchool(database.db(), {.classes = 1, .pupilsPerClass = 40, .subjectsPerClass = 12, .terms = 1,
-                                          .photoBytes = 64});
+    bench::populateSchool(database.db(), {.classes = 1, .pupilsPerClass = pupils, .subjectsPerClass = subjects,
+                                          .terms = 1, .photoBytes = 64});
     const Json bodies[2] = {bench::gradeItemsForClass(database.db(), 1, "Trimestre 1", 0),
                             bench::gradeItemsForClass(database.db(), 1, "Trimestre 1", 7)};
     int round = 0;
     for (auto _ : state) {
-        // Alternate two bodies so every save really changes the rows.
         Json result = kerovane::actions::dispatchAction(database.session(),
                                                         {"/grades/bulk", "POST", bodies[round++ % 2]});
         benchmark::DoNotOptimize(result);
     }
     state.counters["items"] = static_cast<double>(bodies[0]["items"].size());
+}
+
+// One class of 40 pupils and 12 subjects (480 items).
+void GradesBulkSave(benchmark::State& state)
+{
+    saveClassGrades(state, 40, 12);
 }
 BENCHMARK(GradesBulkSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)->ReportAggregatesOnly(true);
 
@@ -36,17 +41,7 @@ BENCHMARK(GradesBulkSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetit
 // sets on this machine, to read the figure above against.
 void GradeSaveOneItem(benchmark::State& state)
 {
-    bench::BenchDatabase database;
-    bench::populateSchool(database.db(), {.classes = 1, .pupilsPerClass = 1, .subjectsPerClass = 1, .terms = 1,
-                                          .photoBytes = 64});
-    const Json bodies[2] = {bench::gradeItemsForClass(database.db(), 1, "Trimestre 1", 0),
-                            bench::gradeItemsForClass(database.db(), 1, "Trimestre 1", 7)};
-    int round = 0;
-    for (auto _ : state) {
-        Json result = kerovane::actions::dispatchAction(database.session(),
-                                                        {"/grades/bulk", "POST", bodies[round++ % 2]});
-        benchmark::DoNotOptimize(result);
-    }
+    saveClassGrades(state, 1, 1);
 }
 BENCHMARK(GradeSaveOneItem)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)->ReportAggregatesOnly(true);
 

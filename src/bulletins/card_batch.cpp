@@ -15,13 +15,6 @@ namespace kerovane::bulletins {
 
 namespace {
 
-const Json& memberOrEmpty(const Json& object, std::string_view key)
-{
-    static const Json kNull;
-    const Json* value = member(object, key);
-    return value ? *value : kNull;
-}
-
 unsigned workerCount(unsigned requested, size_t cards)
 {
     unsigned threads = requested != 0 ? requested : std::max(1u, std::thread::hardware_concurrency());
@@ -32,7 +25,7 @@ unsigned workerCount(unsigned requested, size_t cards)
 
 Json drawingSettings(const Json& set, const Json& paperSize)
 {
-    Json settings = memberOrEmpty(set, "settings");
+    Json settings = memberOrNull(set, "settings");
     if (!settings.is_object())
         settings = Json::object();
     settings["paper_size"] = paperSize;
@@ -41,7 +34,7 @@ Json drawingSettings(const Json& set, const Json& paperSize)
 
 DrawnCard drawCard(const Json& set, const Json& bulletin, const Json& settings, CardForm form)
 {
-    PdfWriter document = buildBulletinDocument(Json::array({bulletin}), memberOrEmpty(set, "school"), settings,
+    PdfWriter document = buildBulletinDocument(Json::array({bulletin}), memberOrNull(set, "school"), settings,
                                                toNumber(member(set, "classAverage"), 0.0),
                                                toNumber(member(set, "bestAverage"), 0.0));
     DrawnCard card;
@@ -57,7 +50,7 @@ DrawnCard drawCard(const Json& set, const Json& bulletin, const Json& settings, 
 std::vector<DrawnCard> drawCards(const Json& set, const Json& paperSize, unsigned threads,
                                  const CardProgress& progress, CardForm form)
 {
-    const Json& bulletins = memberOrEmpty(set, "bulletins");
+    const Json& bulletins = memberOrNull(set, "bulletins");
     if (!bulletins.is_array() || bulletins.empty())
         return {};
     const size_t total = bulletins.size();

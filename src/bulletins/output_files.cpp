@@ -12,17 +12,6 @@
 
 namespace kerovane::bulletins {
 
-namespace {
-
-const Json& memberOrNull(const Json& object, std::string_view key)
-{
-    static const Json kNull;
-    const Json* value = member(object, key);
-    return value ? *value : kNull;
-}
-
-}  // namespace
-
 void generateStudentPdf(const Json& set, const Json& bulletin, const Json& paperSize, const OutputHost& host)
 {
     DrawnCard card = drawCard(set, bulletin, drawingSettings(set, paperSize));

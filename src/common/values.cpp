@@ -16,6 +16,13 @@ const Json* member(const Json& object, std::string_view key)
     return it == object.end() ? nullptr : &*it;
 }
 
+const Json& memberOrNull(const Json& object, std::string_view key)
+{
+    static const Json kNull;
+    const Json* value = member(object, key);
+    return value ? *value : kNull;
+}
+
 bool isEmptyValue(const Json* value)
 {
     if (value == nullptr || value->is_null() || value->is_discarded())

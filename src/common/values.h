@@ -12,6 +12,9 @@ namespace kerovane {
 // not an object). Absent and null are different for several conversions.
 const Json* member(const Json& object, std::string_view key);
 
+// The member `key`, or a null value when it is absent.
+const Json& memberOrNull(const Json& object, std::string_view key);
+
 // Absent (nullptr), null, empty text, the number 0 or false.
 bool isEmptyValue(const Json* value);
 inline bool isEmptyValue(const Json& value) { return isEmptyValue(&value); }
