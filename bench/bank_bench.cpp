@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "actions/router.h"
-#include "bulletins/bank.h"
+#include "bulletins/bank_item.h"
 #include "bulletins/card_batch.h"
 #include "bulletins/output_files.h"
-#include "bulletins/zip_archive.h"
+#include "archive/zip_archive.h"
 #include "common/memory.h"
 #include "database/database.h"
 #include "support/school_generator.h"
@@ -35,6 +35,7 @@ namespace {
 
 using kerovane::Json;
 namespace bulletins = kerovane::bulletins;
+namespace archive = kerovane::archive;
 
 // "VmRSS" or "VmHWM" of this process, in megabytes.
 double memoryMegabytes(const std::string& field)
@@ -168,7 +169,7 @@ void BM_ArchiveAssembly(benchmark::State& state)
     const std::vector<bulletins::DrawnCard> cards =
         bulletins::drawCards(s.computedSet(), "A4", 0, {}, bulletins::CardForm::ArchiveEntry);
     for (auto _ : state) {
-        bulletins::ZipArchiveWriter writer;
+        archive::ZipArchiveWriter writer;
         for (size_t i = 0; i < cards.size(); ++i)
             writer.add("bulletin_" + std::to_string(i) + ".pdf", cards[i].archiveEntry);
         benchmark::DoNotOptimize(writer.finish());

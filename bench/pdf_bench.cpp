@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bulletins/bulletin_document.h"
-#include "bulletins/prepared_image.h"
+#include "pdf/prepared_image.h"
 #include "support/sample_cards.h"
 
 namespace {
@@ -30,7 +30,7 @@ void buildCards(benchmark::State& state, const char* paper, Pictures pictures)
     size_t card = 0;
     for (auto _ : state) {
         if (pictures == Pictures::PhotoAndLogoFirstUse)
-            bulletins::clearPreparedImages();
+            pdf::clearPreparedImages();
         const std::string pdf =
             bulletins::buildBulletinDocument(bulletins[card++ % bulletins.size()], school, settings, 11.42, 16.75)
                 .bytes();

@@ -25,7 +25,7 @@
 #include "ui/frame/app_frame.h"
 #include "ui/frame/app_state.h"
 #include "ui/qt_dialogs.h"
-#include "ui/router_client.h"
+#include "shell/worker_backend.h"
 
 using namespace kerovane;
 
@@ -56,7 +56,7 @@ struct School {
     QTemporaryDir dir;
     std::filesystem::path file;
     std::unique_ptr<shell::DatabaseWorker> worker;
-    std::unique_ptr<ui::RouterClient> router;
+    std::unique_ptr<ui::Backend> backend;
     ui::QtDialogs dialogs;
     std::unique_ptr<ui::AppFrame> frame;
     size_t photoBytes = 0;
@@ -86,8 +86,8 @@ struct School {
             session.close();
         }
         worker = std::make_unique<shell::DatabaseWorker>(file);
-        router = std::make_unique<ui::RouterClient>(*worker);
-        frame = std::make_unique<ui::AppFrame>(*router, dialogs);
+        backend = std::make_unique<shell::WorkerBackend>(*worker);
+        frame = std::make_unique<ui::AppFrame>(*backend, dialogs);
         frame->resize(1280, 820);
         frame->show();
         frame->load();
@@ -120,7 +120,7 @@ void BM_SnapshotOnDatabaseThread(benchmark::State& state)
 {
     store::Session session(school().file);
     for (auto _ : state) {
-        Json merged = ui::stateFromSnapshot(actions::dispatchAction(session, {"/bootstrap", "GET", Json()}));
+        Json merged = actions::stateFromSnapshot(actions::dispatchAction(session, {"/bootstrap", "GET", Json()}));
         benchmark::DoNotOptimize(merged);
     }
     state.counters["MB"] = double(school().photoBytes) / 1e6;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "bulletins/image_encode.h"
+#include "images/image_encode.h"
 #include "common/base64.h"
 #include "store/settings.h"
 
@@ -15,8 +15,8 @@ namespace {
 
 std::string makePhotoJpeg(int variant)
 {
-    bulletins::RawImage image;
-    image.source = bulletins::ImageFormat::Jpeg;
+    images::RawImage image;
+    image.source = images::ImageFormat::Jpeg;
     image.width = 600;
     image.height = 800;
     image.channels = 3;
@@ -38,7 +38,7 @@ std::string makePhotoJpeg(int variant)
             }
         }
     }
-    return bulletins::encodeJpeg(image, 85).value_or("");
+    return images::encodeJpeg(image, 85).value_or("");
 }
 
 std::string makeLogoPng()

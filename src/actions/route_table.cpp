@@ -9,7 +9,7 @@
 #include "actions/students.h"
 #include "actions/subjects.h"
 #include "actions/term_records.h"
-#include "bulletins/bank.h"
+#include "actions/bank.h"
 #include "bulletins/compute.h"
 #include "common/values.h"
 #include "store/backup.h"
@@ -62,13 +62,13 @@ const auto kRoutes = std::to_array<Route>({
                                             period.empty() ? "Trimestre 1" : period);
      }},
     {"GET", "/bulletin-bank", None,
-     [](RouteCall& c) { return bulletins::searchBank(c.db, c.query.value("search").value_or("")); }},
+     [](RouteCall& c) { return searchBank(c.db, c.query.value("search").value_or("")); }},
     // saveToBank checks the year lock itself too: callers outside the router need it.
     {"POST", "/bulletin-bank/save", RequireOpenYear,
-     [](RouteCall& c) { return bulletins::saveToBank(c.db, Json::array({c.body})); }},
+     [](RouteCall& c) { return saveToBank(c.db, Json::array({c.body})); }},
     {"POST", "/bulletin-bank/bulk-save", RequireOpenYear,
-     [](RouteCall& c) { return bulletins::saveToBank(c.db, c.bodyMember("items")); }},
-    {"DELETE", "/bulletin-bank/{id}", None, [](RouteCall& c) { return bulletins::deleteBankEntry(c.db, c.id()); }},
+     [](RouteCall& c) { return saveToBank(c.db, c.bodyMember("items")); }},
+    {"DELETE", "/bulletin-bank/{id}", None, [](RouteCall& c) { return deleteBankEntry(c.db, c.id()); }},
 
     {"GET", "/backup/export", None, [](RouteCall& c) { return store::exportBackup(c.db); }},
     // Switches foreign keys off around its own all-or-nothing transaction.

@@ -9,13 +9,13 @@
 
 namespace kerovane::bulletins {
 
-PaperSize bulletinPaperSize(const Json& settings)
+pdf::PaperSize bulletinPaperSize(const Json& settings)
 {
     const Json* paper = member(settings, "paper_size");
-    return paperSizeFromText(store::normalizePaperSize(paper != nullptr ? *paper : Json()));
+    return pdf::paperSizeFromText(store::normalizePaperSize(paper != nullptr ? *paper : Json()));
 }
 
-void drawBulletinDocument(Canvas& canvas, const Json& bulletins, const Json& school, const Json& settings,
+void drawBulletinDocument(pdf::Canvas& canvas, const Json& bulletins, const Json& school, const Json& settings,
                           double classAverage, double bestAverage)
 {
     if (!bulletins.is_array() || bulletins.empty())
@@ -41,10 +41,10 @@ void drawBulletinDocument(Canvas& canvas, const Json& bulletins, const Json& sch
     }
 }
 
-PdfWriter buildBulletinDocument(const Json& bulletins, const Json& school, const Json& settings,
+pdf::PdfWriter buildBulletinDocument(const Json& bulletins, const Json& school, const Json& settings,
                                 double classAverage, double bestAverage)
 {
-    PdfWriter document(bulletinPaperSize(settings));
+    pdf::PdfWriter document(bulletinPaperSize(settings));
     drawBulletinDocument(document, bulletins, school, settings, classAverage, bestAverage);
     return document;
 }

@@ -1,24 +1,24 @@
 #pragma once
 
-#include "bulletins/canvas.h"
-#include "bulletins/paper.h"
-#include "bulletins/pdf_writer.h"
+#include "pdf/canvas.h"
+#include "pdf/paper.h"
+#include "pdf/pdf_writer.h"
 #include "common/json.h"
 
 namespace kerovane::bulletins {
 
 // The paper of the settings' paper_size (A4 when absent or unknown).
-PaperSize bulletinPaperSize(const Json& settings);
+pdf::PaperSize bulletinPaperSize(const Json& settings);
 
 // One page per Bulletin of the list, in order, on a canvas that starts with
 // one blank page. A bestAverage of 0 stands for the best average among the
 // Bulletins given; a Bulletin without classSize counts the Bulletins given.
-void drawBulletinDocument(Canvas& canvas, const Json& bulletins, const Json& school, const Json& settings,
+void drawBulletinDocument(pdf::Canvas& canvas, const Json& bulletins, const Json& school, const Json& settings,
                           double classAverage, double bestAverage);
 
 // The same as a PDF document in the settings' paper size; take its bytes()
-// and, for the bank, pdfDataUri (data_uri.h) of them.
-PdfWriter buildBulletinDocument(const Json& bulletins, const Json& school, const Json& settings,
+// and, for the bank, images::pdfDataUri (images/data_uri.h) of them.
+pdf::PdfWriter buildBulletinDocument(const Json& bulletins, const Json& school, const Json& settings,
                                 double classAverage, double bestAverage);
 
 }  // namespace kerovane::bulletins

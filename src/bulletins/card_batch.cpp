@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "bulletins/bulletin_document.h"
-#include "bulletins/data_uri.h"
+#include "images/data_uri.h"
 #include "common/values.h"
 
 namespace kerovane::bulletins {
@@ -34,14 +34,14 @@ Json drawingSettings(const Json& set, const Json& paperSize)
 
 DrawnCard drawCard(const Json& set, const Json& bulletin, const Json& settings, CardForm form)
 {
-    PdfWriter document = buildBulletinDocument(Json::array({bulletin}), memberOrNull(set, "school"), settings,
+    pdf::PdfWriter document = buildBulletinDocument(Json::array({bulletin}), memberOrNull(set, "school"), settings,
                                                toNumber(member(set, "classAverage"), 0.0),
                                                toNumber(member(set, "bestAverage"), 0.0));
     DrawnCard card;
     card.pdf = document.bytes();
-    card.dataUri = pdfDataUri(card.pdf);
+    card.dataUri = images::pdfDataUri(card.pdf);
     if (form == CardForm::ArchiveEntry) {
-        card.archiveEntry = deflateZipEntry(card.pdf);
+        card.archiveEntry = archive::deflateZipEntry(card.pdf);
         card.pdf = std::string();
     }
     return card;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bulletins/zip_archive.h"
+#include "archive/zip_archive.h"
 #include "common/json.h"
 
 namespace kerovane::bulletins {
@@ -14,7 +14,7 @@ namespace kerovane::bulletins {
 struct DrawnCard {
     std::string pdf;            // the PDF file (empty in the ArchiveEntry form)
     std::string dataUri;        // the same, as the data URI the bank stores
-    ZipEntryData archiveEntry;  // the same, compressed for a ZIP archive (ArchiveEntry form only)
+    archive::ZipEntryData archiveEntry;  // the same, compressed for a ZIP archive (ArchiveEntry form only)
 };
 
 // What to keep of each card: the PDF file itself, or only its compressed

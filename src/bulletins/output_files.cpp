@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "bulletins/bank.h"
+#include "bulletins/bank_item.h"
 #include "bulletins/file_names.h"
-#include "bulletins/zip_archive.h"
+#include "archive/zip_archive.h"
 #include "common/base64.h"
 #include "common/error.h"
 #include "common/values.h"
@@ -43,7 +43,7 @@ void generateClassZip(const Json& set, const Json& paperSize, const OutputHost& 
 
     std::string archive;
     {
-        ZipArchiveWriter writer;
+        archive::ZipArchiveWriter writer;
         for (size_t i = 0; i < cards.size(); ++i)
             writer.add(studentPdfFileName(memberOrNull(bulletins[i], "student"), memberOrNull(bulletins[i], "period"),
                                           paperSize),

@@ -2,16 +2,16 @@
 
 #include "shell/database_worker.h"
 #include "shell/main_window.h"
+#include "shell/worker_backend.h"
 #include "ui/frame/app_frame.h"
 #include "ui/qt_dialogs.h"
-#include "ui/router_client.h"
 
 namespace kerovane::shell {
 
 Application::Application(std::optional<std::filesystem::path> databaseFile)
     : m_worker(std::make_unique<DatabaseWorker>(std::move(databaseFile))),
       m_dialogs(std::make_unique<ui::QtDialogs>()),
-      m_router(std::make_unique<ui::RouterClient>(*m_worker))
+      m_backend(std::make_unique<WorkerBackend>(*m_worker))
 {
 }
 
@@ -22,7 +22,7 @@ Application::~Application()
 
 void Application::start()
 {
-    m_frame = new ui::AppFrame(*m_router, *m_dialogs);
+    m_frame = new ui::AppFrame(*m_backend, *m_dialogs);
     m_window = std::make_unique<MainWindow>(m_frame);
     m_window->show();
     m_window->activateWindow();

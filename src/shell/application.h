@@ -9,7 +9,7 @@
 namespace kerovane::ui {
 class AppFrame;
 class Dialogs;
-class RouterClient;
+class Backend;
 }  // namespace kerovane::ui
 
 namespace kerovane::shell {
@@ -38,7 +38,7 @@ public:
 private:
     std::unique_ptr<DatabaseWorker> m_worker;
     std::unique_ptr<ui::Dialogs> m_dialogs;
-    std::unique_ptr<ui::RouterClient> m_router;
+    std::unique_ptr<ui::Backend> m_backend;
     std::unique_ptr<MainWindow> m_window;
     ui::AppFrame* m_frame = nullptr;  // owned by the window
 };

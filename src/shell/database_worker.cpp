@@ -2,9 +2,19 @@
 
 #include <QMetaObject>
 
+#include <exception>
+
 #include "store/session.h"
 
 namespace kerovane::shell {
+
+namespace {
+
+// What a page shows when a job failed with something that is not one of our
+// errors (a bug, memory exhausted): better than waiting forever.
+const char* const kUnexpectedFailure = "Erreur inattendue : l’opération n’a pas pu aboutir.";
+
+}  // namespace
 
 DatabaseWorker::DatabaseWorker(std::optional<std::filesystem::path> file, QObject* parent)
     : QObject(parent), m_file(std::move(file))
@@ -25,10 +35,14 @@ void DatabaseWorker::post(Job job, QObject* context, Reply reply)
 {
     if (m_stopped)
         return;
-    QPointer<QObject> guard(context);
+    std::uint64_t ticket = 0;
+    if (context && reply) {
+        ticket = ++m_nextTicket;
+        m_pending.emplace(ticket, Pending{context, std::move(reply)});
+    }
     QMetaObject::invokeMethod(
         m_executor,
-        [this, job = std::move(job), guard, reply = std::move(reply)]() mutable {
+        [this, job = std::move(job), ticket]() mutable {
             auto result = std::make_shared<JobResult>();
             try {
                 if (!m_session)
@@ -37,18 +51,28 @@ void DatabaseWorker::post(Job job, QObject* context, Reply reply)
                 result->ok = true;
             } catch (const std::exception& error) {
                 result->error = QString::fromUtf8(error.what());
+            } catch (...) {
+                result->error = QString::fromUtf8(kUnexpectedFailure);
             }
-            if (!guard || !reply)
-                return;
-            QMetaObject::invokeMethod(
-                guard.data(),
-                [guard, reply = std::move(reply), result] {
-                    if (guard)
-                        reply(*result);
-                },
-                Qt::QueuedConnection);
+            // The job's own captures (a released Snapshot, say) are freed
+            // here, on this thread.
+            job = nullptr;
+            if (ticket != 0)
+                QMetaObject::invokeMethod(this, [this, ticket, result] { deliver(ticket, result); },
+                                          Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
+}
+
+void DatabaseWorker::deliver(std::uint64_t ticket, const std::shared_ptr<JobResult>& result)
+{
+    auto found = m_pending.find(ticket);
+    if (found == m_pending.end())
+        return;
+    Pending pending = std::move(found->second);
+    m_pending.erase(found);
+    if (pending.context)
+        pending.reply(*result);
 }
 
 void DatabaseWorker::shutdown()
@@ -66,6 +90,7 @@ void DatabaseWorker::shutdown()
         Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
+    m_pending.clear();
 }
 
 }  // namespace kerovane::shell

@@ -5,10 +5,12 @@
 #include <QString>
 #include <QThread>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "common/json.h"
 
@@ -27,8 +29,12 @@ struct JobResult {
 
 // Owns the database session on a thread of its own, so the window never
 // waits on a statement. Jobs run one after another in the order they were
-// posted; each answer is delivered on the thread of its context object, and
-// not at all when that object is gone by then.
+// posted.
+//
+// The worker object itself lives on the interface thread: answers are posted
+// back to it, and only there is it decided whether the asking object still
+// exists. Nothing on the database thread touches an object of the interface
+// thread.
 class DatabaseWorker : public QObject {
     Q_OBJECT
 public:
@@ -37,21 +43,33 @@ public:
     // interface thread.
     using Reply = std::function<void(JobResult&)>;
 
-    // `file` replaces the per-user database file (tests).
+    // `file` replaces the per-user database file (tests, --db).
     explicit DatabaseWorker(std::optional<std::filesystem::path> file = std::nullopt, QObject* parent = nullptr);
     ~DatabaseWorker() override;
 
+    // Runs `job` after every job posted before it. `reply` runs on the
+    // interface thread with the answer, unless `context` is gone by then (or
+    // either is null). A job that throws, whatever it throws, answers a
+    // failure with a French message: a page never waits forever.
     void post(Job job, QObject* context, Reply reply);
 
     // Closes the database on the worker thread and stops the thread. Waits for
-    // the jobs already posted.
+    // the jobs already posted; their answers are no longer delivered.
     void shutdown();
 
 private:
+    struct Pending {
+        QPointer<QObject> context;
+        Reply reply;
+    };
+    void deliver(std::uint64_t ticket, const std::shared_ptr<JobResult>& result);
+
     QThread m_thread;
     QObject* m_executor = nullptr;  // lives on m_thread
     std::optional<std::filesystem::path> m_file;
     std::unique_ptr<store::Session> m_session;  // used on m_thread only
+    std::unordered_map<std::uint64_t, Pending> m_pending;  // interface thread only
+    std::uint64_t m_nextTicket = 0;
     bool m_stopped = false;
 };
 

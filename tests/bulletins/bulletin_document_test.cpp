@@ -10,6 +10,7 @@
 namespace {
 
 using namespace kerovane::bulletins;
+using namespace kerovane::pdf;
 using kerovane::Json;
 using kerovane::test::DrawStep;
 

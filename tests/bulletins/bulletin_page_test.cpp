@@ -12,6 +12,7 @@
 namespace {
 
 using namespace kerovane::bulletins;
+using namespace kerovane::pdf;
 using kerovane::Json;
 using kerovane::test::DrawStep;
 using kerovane::test::RecordingCanvas;
@@ -321,7 +322,7 @@ TEST(BulletinPage, TheStoredConductUnderlinesItsWordWhateverTheCase)
         const DrawStep word = canvas.onlyText(c.underlined);
         const std::string bare = std::string(c.underlined).substr(0, std::string(c.underlined).find(' '));
         EXPECT_NEAR(underlines[0].x, word.x, 1e-9);
-        EXPECT_NEAR(underlines[0].width, kerovane::bulletins::textWidthMm(Font::Helvetica, word.fontSize, bare), 1e-9);
+        EXPECT_NEAR(underlines[0].width, kerovane::pdf::textWidthMm(Font::Helvetica, word.fontSize, bare), 1e-9);
         EXPECT_EQ(underlines[0].stroke, (Rgb{0x44, 0x44, 0x44}));
         EXPECT_NEAR(underlines[0].lineWidth, 0.35, kTolerance);
     }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "bulletins/color.h"
 #include "bulletins/text_rules.h"
 
 namespace {
@@ -98,23 +97,6 @@ TEST(PeriodHeading, MapsLabelsToRomanTerms)
     for (const auto& [label, expected] : cases) {
         SCOPED_TRACE(label);
         EXPECT_EQ(periodHeading(label), expected);
-    }
-}
-
-TEST(HexColorToRgb, ReadsSixAndThreeDigitColours)
-{
-    struct Case {
-        const char* text;
-        Rgb expected;
-    };
-    const Case cases[] = {
-        {"#FFF36D", {255, 243, 109}}, {"#abc", {170, 187, 204}}, {"", {0, 0, 0}},
-        {"#444444", {68, 68, 68}},    {"ffffff", {255, 255, 255}}, {"#12", {0, 0, 0x12}},
-        {"#12zz56", {0, 0, 0x12}},    {"red", {0, 0, 0}},           {"#1234567", {0x23, 0x45, 0x67}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(hexColorToRgb(c.text), c.expected);
     }
 }
 

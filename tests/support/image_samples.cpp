@@ -22,7 +22,7 @@ void appendToString(png_structp png, png_bytep data, png_size_t size)
 
 }  // namespace
 
-std::string makePng(int width, int height, bulletins::Rgb color, PngOptions options)
+std::string makePng(int width, int height, pdf::Rgb color, PngOptions options)
 {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -63,7 +63,7 @@ std::string makePng(int width, int height, bulletins::Rgb color, PngOptions opti
     return out;
 }
 
-std::string makeJpeg(int width, int height, bulletins::Rgb color, bool cmyk)
+std::string makeJpeg(int width, int height, pdf::Rgb color, bool cmyk)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};

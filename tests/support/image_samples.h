@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "bulletins/color.h"
+#include "pdf/color.h"
 
 namespace kerovane::test {
 
@@ -15,10 +15,10 @@ struct PngOptions {
 };
 
 // A PNG of one colour (grey uses the red component), written with libpng.
-std::string makePng(int width, int height, bulletins::Rgb color, PngOptions options = {});
+std::string makePng(int width, int height, pdf::Rgb color, PngOptions options = {});
 
 // A baseline JPEG of one colour; `cmyk` writes an Adobe-style inverted CMYK file.
-std::string makeJpeg(int width, int height, bulletins::Rgb color, bool cmyk = false);
+std::string makeJpeg(int width, int height, pdf::Rgb color, bool cmyk = false);
 
 // "data:<type>;base64,<bytes>"
 std::string imageDataUri(std::string_view mediaType, std::string_view bytes);

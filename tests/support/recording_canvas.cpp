@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "bulletins/data_uri.h"
-#include "bulletins/image_decode.h"
+#include "images/data_uri.h"
+#include "images/image_decode.h"
 
 namespace kerovane::test {
 
-using namespace kerovane::bulletins;
+using namespace kerovane::pdf;
 
 RecordingCanvas::RecordingCanvas(PaperSize size)
     : m_width(pointsToMillimetres(mediaBox(size).widthPt)), m_height(pointsToMillimetres(mediaBox(size).heightPt))
@@ -56,8 +56,8 @@ bool RecordingCanvas::image(std::string_view dataUri, double x, double y, double
     step.y = y;
     step.width = width;
     step.height = height;
-    const auto content = decodeDataUri(dataUri);
-    step.placed = content && decodeImage(content->bytes, content->mediaType, 16, 16).has_value();
+    const auto content = images::decodeDataUri(dataUri);
+    step.placed = content && images::decodeImage(content->bytes, content->mediaType, 16, 16).has_value();
     m_steps.push_back(step);
     return step.placed;
 }

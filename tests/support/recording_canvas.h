@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "bulletins/canvas.h"
-#include "bulletins/paper.h"
+#include "pdf/canvas.h"
+#include "pdf/paper.h"
 
 namespace kerovane::test {
 
@@ -15,25 +15,25 @@ struct DrawStep {
     Kind kind = Kind::Rect;
     int page = 0;
     double x = 0, y = 0, width = 0, height = 0;  // box; for a line, the end is x + width, y + height
-    bulletins::PaintStyle style = bulletins::PaintStyle::Fill;
+    pdf::PaintStyle style = pdf::PaintStyle::Fill;
     std::string text;
-    bulletins::Font font = bulletins::Font::Helvetica;
+    pdf::Font font = pdf::Font::Helvetica;
     double fontSize = 0;
-    bulletins::Rgb fill, stroke, textColor;
+    pdf::Rgb fill, stroke, textColor;
     double lineWidth = 0;
     bool placed = false;  // images: decoded and drawn
 };
 
 // A canvas of the exact page size of a paper that records what is drawn.
 // Images count as placed when they decode, as in the PDF writer.
-class RecordingCanvas : public bulletins::Canvas {
+class RecordingCanvas : public pdf::Canvas {
 public:
-    explicit RecordingCanvas(bulletins::PaperSize size);
+    explicit RecordingCanvas(pdf::PaperSize size);
 
     double pageWidth() const override { return m_width; }
     double pageHeight() const override { return m_height; }
     void addPage() override { ++m_page; }
-    void rect(double x, double y, double width, double height, bulletins::PaintStyle style) override;
+    void rect(double x, double y, double width, double height, pdf::PaintStyle style) override;
     void line(double x1, double y1, double x2, double y2) override;
     bool image(std::string_view dataUri, double x, double y, double width, double height) override;
 

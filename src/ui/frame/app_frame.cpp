@@ -9,14 +9,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "actions/router.h"
 #include "bulletins/credit_line.h"
 #include "ui/frame/app_state.h"
 #include "ui/frame/page_factory.h"
 #include "ui/frame/page_table.h"
 #include "ui/frame/sidebar.h"
 #include "ui/frame/top_bar.h"
-#include "ui/router_client.h"
+#include "ui/backend.h"
 #include "ui/widgets/panel.h"
 
 // The style sheet draws pictures from the compiled-in resources, which a
@@ -45,8 +44,8 @@ QScrollArea* makeScroller(QWidget* parent)
 
 }  // namespace
 
-AppFrame::AppFrame(RouterClient& router, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_router(router), m_dialogs(dialogs), m_state(std::make_shared<const Json>(defaultState())),
+AppFrame::AppFrame(Backend& backend, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_backend(backend), m_dialogs(dialogs), m_state(std::make_shared<const Json>(actions::defaultState())),
       m_currentKey(QStringLiteral("dashboard"))
 {
     registerStyleResources();
@@ -120,7 +119,7 @@ AppFrame::AppFrame(RouterClient& router, Dialogs& dialogs, QWidget* parent)
     m_sidebar->setCurrent(m_currentKey);
     applyTheme(themeFromSettings((*m_state)["settings"]));
     m_column->setContentsMargins(22, 22, 22, 22);
-    applyState(defaultState());
+    applyState(actions::defaultState());
 }
 
 AppFrame::~AppFrame() = default;
@@ -138,12 +137,7 @@ void AppFrame::load(QObject* context, std::function<void()> done)
         if (done && guard)
             done();
     };
-    // The Snapshot is merged over the defaults on the database thread: on
-    // this thread only the finished state is swapped in.
-    m_router.run(
-        [](store::Session& session) {
-            return stateFromSnapshot(actions::dispatchAction(session, {"/bootstrap", "GET", Json::object()}));
-        },
+    m_backend.loadState(
         this,
         [this, guard, done](Json state) {
             showLoadedState(std::move(state));
@@ -200,7 +194,7 @@ void AppFrame::applyState(Json state)
     if (m_page)
         m_page->showState(*m_state);
     // By now nothing on screen points into the previous Snapshot.
-    m_router.dispose(std::move(previous));
+    m_backend.release(std::move(previous));
 }
 
 void AppFrame::finishLoad()

@@ -27,7 +27,7 @@ class AppFrame : public QWidget, public PageHost {
 public:
     static constexpr int kToastMilliseconds = 3800;
 
-    AppFrame(RouterClient& router, Dialogs& dialogs, QWidget* parent = nullptr);
+    AppFrame(Backend& backend, Dialogs& dialogs, QWidget* parent = nullptr);
     ~AppFrame() override;
 
     // PageHost
@@ -37,7 +37,7 @@ public:
     void load(QObject* context, std::function<void()> done) override;
     void notify(const QString& text) override;
     void setPage(const QString& key) override;
-    RouterClient& router() override { return m_router; }
+    Backend& backend() override { return m_backend; }
     Dialogs& dialogs() override { return m_dialogs; }
     PhotoCache& photoCache() override { return m_photos; }
     LayoutMode layoutMode() const override { return m_mode; }
@@ -66,7 +66,7 @@ private:
     void applyLayoutMode(LayoutMode mode);
     void applyTheme(const Theme& theme);
 
-    RouterClient& m_router;
+    Backend& m_backend;
     Dialogs& m_dialogs;
     PhotoCache m_photos;
     std::shared_ptr<const Json> m_state;

@@ -15,7 +15,7 @@ namespace kerovane::ui {
 
 class Dialogs;
 class PhotoCache;
-class RouterClient;
+class Backend;
 
 // What the frame hands every page.
 class PageHost {
@@ -37,7 +37,7 @@ public:
     // Shows the page of that key, as its navigation button does.
     virtual void setPage(const QString& key) = 0;
 
-    virtual RouterClient& router() = 0;
+    virtual Backend& backend() = 0;
     virtual Dialogs& dialogs() = 0;
     virtual PhotoCache& photoCache() = 0;
     virtual LayoutMode layoutMode() const = 0;

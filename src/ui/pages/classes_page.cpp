@@ -13,7 +13,7 @@
 #include "common/values.h"
 #include "ui/dialogs.h"
 #include "ui/frame/app_state.h"
-#include "ui/router_client.h"
+#include "ui/backend.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/folder_icon.h"
 #include "ui/widgets/field.h"
@@ -186,7 +186,7 @@ void ClassesPage::saveClass()
     const Json* id = member(m_class, "id");
     actions::ActionRequest request = id ? actions::ActionRequest{"/classes/" + textOrEmpty(id), "PUT", body}
                                         : actions::ActionRequest{"/classes", "POST", body};
-    host().router().send(std::move(request), this, [this](Json) {
+    host().backend().send(std::move(request), this, [this](Json) {
         cancelEdit();
         host().notify(QStringLiteral("Classe enregistrée."));
         host().load();
@@ -210,7 +210,7 @@ void ClassesPage::deleteClass(const QString& id)
     }
     if (!host().dialogs().confirm(this, QStringLiteral("Supprimer cette classe ?")))
         return;
-    host().router().send({"/classes/" + id.toStdString(), "DELETE", Json()}, this, [this](Json) {
+    host().backend().send({"/classes/" + id.toStdString(), "DELETE", Json()}, this, [this](Json) {
         host().notify(QStringLiteral("Classe supprimée."));
         host().load();
     });

@@ -5,10 +5,8 @@
 #include <QVBoxLayout>
 
 #include "common/values.h"
-#include "store/demo_data.h"
-#include "store/session.h"
 #include "ui/frame/app_state.h"
-#include "ui/router_client.h"
+#include "ui/backend.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/panel.h"
 #include "ui/widgets/responsive_grid.h"
@@ -128,11 +126,10 @@ void DashboardPage::addDemoData()
 {
     // The one data action that is not a route: the sample is written through
     // the database handle itself. A failure shows nothing.
-    host().router().run([](store::Session& session) { return store::seedDemoData(session.openDatabase()); }, this,
-                        [this](Json) {
-                            host().notify(QStringLiteral("Données démo ajoutées."));
-                            host().load();
-                        });
+    host().backend().addDemoData(this, [this](Json) {
+        host().notify(QStringLiteral("Données démo ajoutées."));
+        host().load();
+    });
 }
 
 }  // namespace kerovane::ui

@@ -8,7 +8,7 @@
 #include "common/values.h"
 #include "ui/dialogs.h"
 #include "ui/frame/app_state.h"
-#include "ui/router_client.h"
+#include "ui/backend.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/form.h"
@@ -147,7 +147,7 @@ void SchoolPage::saveSchool()
     Json body = m_school;
     if (!m_newCode->text().isEmpty())
         body["new_closure_code"] = m_newCode->text().toStdString();
-    host().router().send({"/school", "POST", std::move(body)}, this, [this](Json) {
+    host().backend().send({"/school", "POST", std::move(body)}, this, [this](Json) {
         host().notify(QStringLiteral("Informations de l’école enregistrées."));
         host().load();
     });
@@ -155,7 +155,7 @@ void SchoolPage::saveSchool()
 
 void SchoolPage::showCode()
 {
-    host().router().send(
+    host().backend().send(
         {"/school/recover-code", "POST", Json{{"answer", m_recoveryAnswer->text().toStdString()}}}, this,
         [this](Json result) {
             host().dialogs().alert(this, QStringLiteral("Code de clôture : ") + fieldText(result, "code"));

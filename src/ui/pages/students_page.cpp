@@ -9,7 +9,7 @@
 #include "ui/frame/app_state.h"
 #include "ui/pages/student_list_model.h"
 #include "ui/pages/student_list_view.h"
-#include "ui/router_client.h"
+#include "ui/backend.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/form.h"
 #include "ui/widgets/image_picker.h"
@@ -189,7 +189,7 @@ void StudentsPage::saveStudent()
     const Json* id = member(m_student, "id");
     actions::ActionRequest request = id ? actions::ActionRequest{"/students/" + textOrEmpty(id), "PUT", m_student}
                                         : actions::ActionRequest{"/students", "POST", m_student};
-    host().router().send(std::move(request), this, [this](Json) {
+    host().backend().send(std::move(request), this, [this](Json) {
         host().notify(QStringLiteral("Élève enregistré."));
         cancelEdit();
         host().load();
@@ -224,7 +224,7 @@ void StudentsPage::enrollStudent(const QString& studentId, const QString& classI
         return;
     }
     const Json body{{"student_id", studentId.toLongLong()}, {"class_id", classId.toLongLong()}};
-    host().router().send({"/enrollments", "POST", body}, this, [this](Json) {
+    host().backend().send({"/enrollments", "POST", body}, this, [this](Json) {
         host().notify(QStringLiteral("Élève ajouté à la classe."));
         host().load();
     });
@@ -238,7 +238,7 @@ void StudentsPage::deleteStudent(const QString& id)
     }
     if (!host().dialogs().confirm(this, QStringLiteral("Supprimer cet élève ?")))
         return;
-    host().router().send({"/students/" + id.toStdString(), "DELETE", Json()}, this, [this](Json) {
+    host().backend().send({"/students/" + id.toStdString(), "DELETE", Json()}, this, [this](Json) {
         host().notify(QStringLiteral("Élève supprimé."));
         host().load();
     });

@@ -7,7 +7,7 @@
 #include "common/values.h"
 #include "ui/dialogs.h"
 #include "ui/frame/app_state.h"
-#include "ui/router_client.h"
+#include "ui/backend.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/form.h"
@@ -172,7 +172,7 @@ void SubjectsPage::saveSubject()
     }
     // The next subject's order follows the rows shown when the button was pressed.
     const int nextOrder = m_table->rowCount() + 1;
-    host().router().send(std::move(request), this, [this, nextOrder](Json) {
+    host().backend().send(std::move(request), this, [this, nextOrder](Json) {
         m_subject = emptySubject(nextOrder);
         showForm();
         host().notify(QStringLiteral("Matière enregistrée."));
@@ -198,7 +198,7 @@ void SubjectsPage::deleteSubject(const QString& id)
     }
     if (!host().dialogs().confirm(this, QStringLiteral("Supprimer cette matière ?")))
         return;
-    host().router().send({"/subjects/" + id.toStdString(), "DELETE", Json()}, this, [this](Json) {
+    host().backend().send({"/subjects/" + id.toStdString(), "DELETE", Json()}, this, [this](Json) {
         host().notify(QStringLiteral("Matière supprimée."));
         host().load();
     });

@@ -10,7 +10,7 @@
 #include "common/values.h"
 #include "ui/dialogs.h"
 #include "ui/frame/app_state.h"
-#include "ui/router_client.h"
+#include "ui/backend.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/form.h"
@@ -121,7 +121,7 @@ void YearsPage::showState(const Json& state)
 
 void YearsPage::createYear()
 {
-    host().router().send({"/academic-years", "POST", Json{{"name", m_name->text().toStdString()}}}, this,
+    host().backend().send({"/academic-years", "POST", Json{{"name", m_name->text().toStdString()}}}, this,
                          [this](Json) {
                              m_name->setValue(Json(""));
                              host().notify(QStringLiteral("Année scolaire créée."));
@@ -131,7 +131,7 @@ void YearsPage::createYear()
 
 void YearsPage::chooseYear(const QString& id)
 {
-    host().router().send({"/academic-years/" + id.toStdString() + "/activate", "POST", Json()}, this, [this](Json) {
+    host().backend().send({"/academic-years/" + id.toStdString() + "/activate", "POST", Json()}, this, [this](Json) {
         host().notify(QStringLiteral("Année scolaire choisie."));
         host().load();
     });
@@ -146,7 +146,7 @@ void YearsPage::closeYear(const QString& id)
     if (!host().dialogs().confirm(
             this, QStringLiteral("Clôturer cette année scolaire ? Les données seront consultables mais non modifiables.")))
         return;
-    host().router().send({"/academic-years/" + id.toStdString() + "/close", "POST", Json{{"code", m_code.toStdString()}}},
+    host().backend().send({"/academic-years/" + id.toStdString() + "/close", "POST", Json{{"code", m_code.toStdString()}}},
                          this, [this](Json) {
                              m_code.clear();
                              host().notify(QStringLiteral("Année scolaire clôturée."));

@@ -6,10 +6,10 @@
 
 #include "actions/router.h"
 #include "shell/database_worker.h"
+#include "shell/worker_backend.h"
 #include "store/session.h"
 #include "ui/frame/app_frame.h"
 #include "ui/frame/sidebar.h"
-#include "ui/router_client.h"
 #include "ui/widgets/text_field.h"
 
 namespace kerovane::test {
@@ -39,8 +39,8 @@ FrameFixture::FrameFixture(std::optional<std::filesystem::path> file, bool waitF
 {
     m_file = file ? *file : std::filesystem::path(m_dir.filePath(QStringLiteral("bulletin_scolaire.sqlite")).toStdString());
     m_worker = std::make_unique<shell::DatabaseWorker>(m_file);
-    m_router = std::make_unique<ui::RouterClient>(*m_worker);
-    m_frame = std::make_unique<ui::AppFrame>(*m_router, m_dialogs);
+    m_backend = std::make_unique<shell::WorkerBackend>(*m_worker);
+    m_frame = std::make_unique<ui::AppFrame>(*m_backend, m_dialogs);
     m_frame->resize(1280, 820);
     m_frame->show();
     m_frame->load();

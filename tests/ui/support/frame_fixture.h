@@ -18,7 +18,7 @@ class DatabaseWorker;
 }
 namespace kerovane::ui {
 class AppFrame;
-class RouterClient;
+class Backend;
 class TextField;
 }  // namespace kerovane::ui
 
@@ -56,7 +56,7 @@ private:
     std::filesystem::path m_file;
     ScriptedDialogs m_dialogs;
     std::unique_ptr<shell::DatabaseWorker> m_worker;
-    std::unique_ptr<ui::RouterClient> m_router;
+    std::unique_ptr<ui::Backend> m_backend;
     std::unique_ptr<ui::AppFrame> m_frame;
 };
 

@@ -1,0 +1,222 @@
+#include "archive/zip_archive.h"
+
+#include <zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+
+#include "common/error.h"
+
+namespace kerovane::archive {
+
+namespace {
+
+[[noreturn]] void failWith(const char* detail)
+{
+    throw Error(std::string("Impossible de créer l’archive ZIP : ") + detail + ".");
+}
+
+[[noreturn]] void failWith(zip_t* archive)
+{
+    failWith(zip_strerror(archive));
+}
+
+// Hands libzip content that is already compressed: the stat names DEFLATE
+// with the compressed and original sizes and the checksum, so zip_close
+// copies the data instead of compressing it again.
+struct CompressedSource {
+    const ZipEntryData* entry;
+    zip_uint64_t position = 0;
+};
+
+zip_int64_t compressedSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* source = static_cast<CompressedSource*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        source->position = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const std::string& bytes = source->entry->deflated;
+        const zip_uint64_t count = std::min<zip_uint64_t>(length, bytes.size() - source->position);
+        std::memcpy(data, bytes.data() + source->position, count);
+        source->position += count;
+        return static_cast<zip_int64_t>(count);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* stat = static_cast<zip_stat_t*>(data);
+        zip_stat_init(stat);
+        stat->size = source->entry->size;
+        stat->comp_size = source->entry->deflated.size();
+        stat->crc = source->entry->crc;
+        stat->comp_method = ZIP_CM_DEFLATE;
+        stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(nullptr, data, length);
+    case ZIP_SOURCE_FREE:
+        delete source;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        return -1;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// One compressor per thread, reset between files: setting one up allocates
+// and clears some 256 KB, more than compressing a card costs.
+class Deflater {
+public:
+    Deflater()
+    {
+        // Raw DEFLATE (no zlib header), as ZIP entries hold it.
+        m_ready = deflateInit2(&m_stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~Deflater()
+    {
+        if (m_ready)
+            deflateEnd(&m_stream);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    ZipEntryData compress(std::string_view bytes)
+    {
+        if (!m_ready || deflateReset(&m_stream) != Z_OK)
+            failWith("compression impossible");
+        ZipEntryData entry;
+        entry.deflated.resize(deflateBound(&m_stream, static_cast<uLong>(bytes.size())));
+        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        m_stream.avail_in = static_cast<uInt>(bytes.size());
+        m_stream.next_out = reinterpret_cast<Bytef*>(entry.deflated.data());
+        m_stream.avail_out = static_cast<uInt>(entry.deflated.size());
+        const int result = deflate(&m_stream, Z_FINISH);
+        if (result != Z_STREAM_END)
+            failWith("compression impossible");
+        entry.deflated.resize(m_stream.total_out);
+        entry.crc = static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+        entry.size = bytes.size();
+        return entry;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+};
+
+}  // namespace
+
+ZipEntryData deflateZipEntry(std::string_view bytes)
+{
+    if (bytes.size() > std::numeric_limits<uInt>::max() / 2)
+        failWith("fichier trop volumineux");
+    thread_local Deflater deflater;
+    return deflater.compress(bytes);
+}
+
+struct ZipArchiveWriter::Impl {
+    zip_source_t* target = nullptr;  // the archive's own bytes, kept after zip_close
+    zip_t* archive = nullptr;
+    time_t modified = 0;
+    std::unordered_map<std::string, zip_uint64_t> indexByName;
+
+    ~Impl()
+    {
+        if (archive)
+            zip_discard(archive);
+        if (target)
+            zip_source_free(target);
+    }
+};
+
+ZipArchiveWriter::ZipArchiveWriter(TimePoint modified) : m(std::make_unique<Impl>())
+{
+    m->modified = std::chrono::system_clock::to_time_t(modified);
+    zip_error_t error;
+    zip_error_init(&error);
+    m->target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!m->target) {
+        const std::string detail = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        failWith(detail.c_str());
+    }
+    m->archive = zip_open_from_source(m->target, ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!m->archive) {
+        const std::string detail = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        failWith(detail.c_str());
+    }
+    // zip_close would otherwise free the buffer that holds the result.
+    zip_source_keep(m->target);
+    zip_error_fini(&error);
+}
+
+ZipArchiveWriter::~ZipArchiveWriter() = default;
+
+void ZipArchiveWriter::add(const std::string& name, const ZipEntryData& entry)
+{
+    if (!m->archive)
+        failWith("archive déjà terminée");
+    auto* state = new CompressedSource{&entry};
+    zip_source_t* source = zip_source_function(m->archive, compressedSource, state);
+    if (!source) {
+        delete state;
+        failWith(m->archive);
+    }
+
+    zip_uint64_t index = 0;
+    const auto known = m->indexByName.find(name);
+    if (known != m->indexByName.end()) {
+        index = known->second;
+        if (zip_file_replace(m->archive, index, source, 0) < 0) {
+            zip_source_free(source);
+            failWith(m->archive);
+        }
+    } else {
+        const zip_int64_t added = zip_file_add(m->archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        if (added < 0) {
+            zip_source_free(source);
+            failWith(m->archive);
+        }
+        index = static_cast<zip_uint64_t>(added);
+        m->indexByName.emplace(name, index);
+    }
+    if (zip_set_file_compression(m->archive, index, ZIP_CM_DEFLATE, 6) < 0 ||
+        zip_file_set_mtime(m->archive, index, m->modified, 0) < 0)
+        failWith(m->archive);
+}
+
+std::string ZipArchiveWriter::finish()
+{
+    if (!m->archive)
+        failWith("archive déjà terminée");
+    if (zip_close(m->archive) < 0)
+        failWith(m->archive);
+    m->archive = nullptr;
+
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(m->target, &stat) < 0 || zip_source_open(m->target) < 0)
+        failWith(zip_error_strerror(zip_source_error(m->target)));
+    std::string out(static_cast<size_t>(stat.size), '\0');
+    const zip_int64_t read = zip_source_read(m->target, out.data(), out.size());
+    zip_source_close(m->target);
+    if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size)
+        failWith(zip_error_strerror(zip_source_error(m->target)));
+    return out;
+}
+
+}  // namespace kerovane::archive

@@ -1,0 +1,30 @@
+#include "images/image_decode.h"
+
+#include "images/image_scale.h"
+#include "common/text.h"
+
+namespace kerovane::images {
+
+ImageFormat sniffImageFormat(std::string_view bytes, std::string_view mediaType)
+{
+    if (bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1A\n", 8))
+        return ImageFormat::Png;
+    if (bytes.substr(0, 3) == "\xFF\xD8\xFF")
+        return ImageFormat::Jpeg;
+    const std::string type = lowerCase(mediaType);
+    if (type.find("image/jpeg") != std::string::npos || type.find("image/jpg") != std::string::npos)
+        return ImageFormat::Jpeg;
+    return ImageFormat::Png;
+}
+
+std::optional<RawImage> decodeImage(std::string_view bytes, std::string_view mediaType, int maxWidth, int maxHeight)
+{
+    std::optional<RawImage> image = sniffImageFormat(bytes, mediaType) == ImageFormat::Jpeg
+                                        ? decodeJpeg(bytes, maxWidth, maxHeight)
+                                        : decodePng(bytes);
+    if (image && maxWidth > 0 && maxHeight > 0 && (image->width > maxWidth || image->height > maxHeight))
+        image = downscale(*image, std::min(image->width, maxWidth), std::min(image->height, maxHeight));
+    return image;
+}
+
+}  // namespace kerovane::images

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "images/image_decode.h"
+
+namespace kerovane::images {
+
+// The picture resampled down to width × height by averaging the source area
+// each pixel covers (colours weighted by their opacity). Sizes must not be
+// larger than the source's.
+RawImage downscale(const RawImage& source, int width, int height);
+
+}  // namespace kerovane::images

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "images/image_decode.h"
+
+namespace kerovane::pdf {
+
+// A picture ready to embed: photographs as JPEG re-encoded from their
+// decoded pixels, everything else as zlib-compressed 8-bit samples.
+struct PreparedImage {
+    int width = 0;
+    int height = 0;
+    std::string jpeg;    // non-empty: DCT data, embedded as it is
+    int channels = 0;    // 1 or 3, for the compressed samples
+    std::string pixels;  // FlateDecode data when jpeg is empty
+    std::string alpha;   // FlateDecode opacity samples, empty when opaque
+};
+
+// The picture of a data URI decoded and reduced to at most maxWidth ×
+// maxHeight pixels, or null when it cannot be decoded. The last few results
+// (failures included) are kept for the whole process, so the school logo
+// printed on every card of a class is decoded once. Thread-safe.
+std::shared_ptr<const PreparedImage> prepareImage(std::string_view dataUri, int maxWidth, int maxHeight);
+
+// Forgets the kept results (tests and benchmarks measuring a first use).
+void clearPreparedImages();
+
+}  // namespace kerovane::pdf

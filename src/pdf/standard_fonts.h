@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+namespace kerovane::pdf {
+
+// The three standard PDF fonts the pages use, never embedded.
+enum class Font { Helvetica, HelveticaBold, HelveticaBoldOblique };
+
+const char* pdfFontName(Font font);
+
+// Width of WinAnsi bytes at a size, by the standard metrics without kerning.
+double winAnsiWidthPt(Font font, double sizePt, std::string_view winAnsi);
+
+// Width in millimetres of UTF-8 text once converted to WinAnsi.
+double textWidthMm(Font font, double sizePt, std::string_view utf8);
+
+}  // namespace kerovane::pdf

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ui/backend.h"
+
+namespace kerovane::shell {
+
+class DatabaseWorker;
+
+// The window's Backend: every call runs as a job of the database worker.
+class WorkerBackend : public ui::Backend {
+public:
+    explicit WorkerBackend(DatabaseWorker& worker);
+
+    void send(actions::ActionRequest request, QObject* context, Success onSuccess, Failure onFailure = {}) override;
+    void loadState(QObject* context, Success onSuccess, Failure onFailure = {}) override;
+    void addDemoData(QObject* context, Success onSuccess, Failure onFailure = {}) override;
+    void release(std::shared_ptr<const Json> state) override;
+
+private:
+    DatabaseWorker& m_worker;
+};
+
+}  // namespace kerovane::shell

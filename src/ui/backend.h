@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "actions/router.h"
+#include "common/json.h"
+
+namespace kerovane::ui {
+
+// The window's one road to the data. Every call returns at once; the work
+// runs away from the interface thread and its answer comes back on the
+// interface thread through `context`: when `context` is gone by then,
+// nothing is called. Answers come back in the order the calls were made.
+class Backend {
+public:
+    using Success = std::function<void(Json)>;
+    // The failure's complete French message.
+    using Failure = std::function<void(const QString&)>;
+
+    virtual ~Backend() = default;
+
+    // Sends one request to the action router. Without `onFailure` a failed
+    // request calls nothing.
+    virtual void send(actions::ActionRequest request, QObject* context, Success onSuccess, Failure onFailure = {}) = 0;
+
+    // The Snapshot of the active year merged over the window's defaults: the
+    // state every page draws from.
+    virtual void loadState(QObject* context, Success onSuccess, Failure onFailure = {}) = 0;
+
+    // Adds the demonstration data to the active year; answers its result
+    // ({"ok": true} and "skipped" when the year already had classes).
+    virtual void addDemoData(QObject* context, Success onSuccess, Failure onFailure = {}) = 0;
+
+    // Lets go of a state away from the interface thread, where freeing its
+    // many rows and photos does not hold up the window.
+    virtual void release(std::shared_ptr<const Json> state) = 0;
+};
+
+}  // namespace kerovane::ui
