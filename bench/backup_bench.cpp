@@ -60,8 +60,8 @@ private:
     static void fill(kerovane::db::Database& db, int megabytes)
     {
         kerovane::db::Transaction transaction(db);
-        const auto classId = db.execute("INSERT INTO classes (name, school_year) VALUES ('TERMINALE', '2025-2026')")
-                                 .lastInsertId;
+        const auto classId =
+            db.execute("INSERT INTO classes (name, school_year) VALUES ('TERMINALE', '2025-2026')").lastInsertId;
         for (int s = 1; s <= 8; ++s)
             db.execute("INSERT INTO subjects (class_id, name, coefficient, sort_order) VALUES (?, ?, 2, ?)",
                        Json::array({classId, "MATIERE " + std::to_string(s), s}));

@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "actions/router.h"
+#include "archive/zip_archive.h"
 #include "bulletins/bank_item.h"
 #include "bulletins/card_batch.h"
 #include "bulletins/output_files.h"
-#include "archive/zip_archive.h"
 #include "common/memory.h"
 #include "database/database.h"
 #include "support/school_generator.h"
@@ -56,7 +56,9 @@ double processCpuMilliseconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 

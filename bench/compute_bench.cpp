@@ -37,10 +37,10 @@ public:
                                           Json::array({m_classId, "Matière " + std::to_string(j), 1 + j % 4, j}))
                                    .lastInsertId);
         for (int i = 0; i < pupils; ++i) {
-            const auto pupil = db.execute("INSERT INTO students (first_name, last_name) VALUES (?, ?)",
-                                          Json::array({"Prénom " + std::to_string(i),
-                                                       "Nom " + std::to_string((i * 37) % pupils)}))
-                                   .lastInsertId;
+            const auto pupil =
+                db.execute("INSERT INTO students (first_name, last_name) VALUES (?, ?)",
+                           Json::array({"Prénom " + std::to_string(i), "Nom " + std::to_string((i * 37) % pupils)}))
+                    .lastInsertId;
             db.execute("INSERT INTO enrollments (student_id, class_id, school_year) VALUES (?, ?, '2025-2026')",
                        Json::array({pupil, m_classId}));
             for (const char* term : {"Trimestre 1", "Trimestre 2", "Trimestre 3", "Annuel"})
@@ -81,10 +81,20 @@ void computeClass(benchmark::State& state, const char* period)
     state.counters["pupils"] = static_cast<double>(state.range(0));
 }
 
-void BM_ComputeAnnual(benchmark::State& state) { computeClass(state, "Annuel"); }
-void BM_ComputeTerm(benchmark::State& state) { computeClass(state, "Trimestre 2"); }
+void BM_ComputeAnnual(benchmark::State& state)
+{
+    computeClass(state, "Annuel");
+}
+void BM_ComputeTerm(benchmark::State& state)
+{
+    computeClass(state, "Trimestre 2");
+}
 
-BENCHMARK(BM_ComputeAnnual)->Arg(80)->Arg(320)->Unit(benchmark::kMillisecond)->Repetitions(9)
+BENCHMARK(BM_ComputeAnnual)
+    ->Arg(80)
+    ->Arg(320)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ComputeTerm)->Arg(80)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 

@@ -37,7 +37,8 @@ void buildCards(benchmark::State& state, const char* paper, Pictures pictures)
         bytes += pdf.size();
         benchmark::DoNotOptimize(pdf.data());
     }
-    state.counters["cards/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cards/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["bytes/card"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
 }
 
@@ -55,7 +56,8 @@ void buildClassDocument(benchmark::State& state)
         bytes = pdf.size();
         benchmark::DoNotOptimize(pdf.data());
     }
-    state.counters["pages/s"] = benchmark::Counter(30.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["pages/s"] =
+        benchmark::Counter(30.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["bytes/page"] = static_cast<double>(bytes) / 30.0;
 }
 

@@ -17,14 +17,17 @@ namespace {
 void saveClassGrades(benchmark::State& state, int pupils, int subjects)
 {
     bench::BenchDatabase database;
-    bench::populateSchool(database.db(), {.classes = 1, .pupilsPerClass = pupils, .subjectsPerClass = subjects,
-                                          .terms = 1, .photoBytes = 64});
+    bench::populateSchool(database.db(), {.classes = 1,
+                                          .pupilsPerClass = pupils,
+                                          .subjectsPerClass = subjects,
+                                          .terms = 1,
+                                          .photoBytes = 64});
     const Json bodies[2] = {bench::gradeItemsForClass(database.db(), 1, "Trimestre 1", 0),
                             bench::gradeItemsForClass(database.db(), 1, "Trimestre 1", 7)};
     int round = 0;
     for (auto _ : state) {
-        Json result = kerovane::actions::dispatchAction(database.session(),
-                                                        {"/grades/bulk", "POST", bodies[round++ % 2]});
+        Json result =
+            kerovane::actions::dispatchAction(database.session(), {"/grades/bulk", "POST", bodies[round++ % 2]});
         benchmark::DoNotOptimize(result);
     }
     state.counters["items"] = static_cast<double>(bodies[0]["items"].size());
@@ -60,7 +63,11 @@ void BootstrapLargeSchool(benchmark::State& state)
     }
     state.counters["grades"] = static_cast<double>(grades);
 }
-BENCHMARK(BootstrapLargeSchool)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BootstrapLargeSchool)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -21,11 +21,11 @@
 #include "actions/router.h"
 #include "database/database.h"
 #include "shell/database_worker.h"
+#include "shell/worker_backend.h"
 #include "store/session.h"
 #include "ui/frame/app_frame.h"
 #include "ui/frame/app_state.h"
 #include "ui/qt_dialogs.h"
-#include "shell/worker_backend.h"
 
 using namespace kerovane;
 
@@ -75,10 +75,11 @@ struct School {
             for (int p = 0; p < kPupils; ++p) {
                 const std::string picture = photo(random);
                 photoBytes += picture.size();
-                const auto id = db.execute("INSERT INTO students (matricule, first_name, last_name, photo) VALUES (?, ?, ?, ?)",
-                                           Json::array({std::to_string(p + 1), "Prénom " + std::to_string(p),
-                                                        "NOM " + std::to_string(p), picture}))
-                                    .lastInsertId;
+                const auto id =
+                    db.execute("INSERT INTO students (matricule, first_name, last_name, photo) VALUES (?, ?, ?, ?)",
+                               Json::array({std::to_string(p + 1), "Prénom " + std::to_string(p),
+                                            "NOM " + std::to_string(p), picture}))
+                        .lastInsertId;
                 db.execute("INSERT INTO enrollments (student_id, class_id, school_year) VALUES (?, ?, '2025-2026')",
                            Json::array({id, p % kClasses + 1}));
             }
@@ -154,7 +155,11 @@ void BM_RepaintWholeWindow(benchmark::State& state)
         school().drawFrame();
     }
 }
-BENCHMARK(BM_RepaintWholeWindow)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RepaintWholeWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // For comparison: the same with the dashboard, a page of a few widgets.
 void BM_OpenDashboard(benchmark::State& state)
@@ -197,7 +202,11 @@ void BM_ReloadWhilePupilsPageIsOpen(benchmark::State& state)
     }
     state.counters["decodes"] = frame.photoCache().decodeCount();
 }
-BENCHMARK(BM_ReloadWhilePupilsPageIsOpen)->Unit(benchmark::kMillisecond)->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReloadWhilePupilsPageIsOpen)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Interface thread: one screen further down the list (new photos to decode).
 void BM_ScrollOneScreen(benchmark::State& state)
@@ -212,7 +221,11 @@ void BM_ScrollOneScreen(benchmark::State& state)
         school().drawFrame();
     }
 }
-BENCHMARK(BM_ScrollOneScreen)->Unit(benchmark::kMillisecond)->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollOneScreen)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

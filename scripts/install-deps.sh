@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  g++ cmake pkg-config make
+  g++ cmake pkg-config make clang-format
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # window

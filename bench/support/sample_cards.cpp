@@ -5,8 +5,8 @@
 #include <cmath>
 #include <random>
 
-#include "images/image_encode.h"
 #include "common/base64.h"
+#include "images/image_encode.h"
 #include "store/settings.h"
 
 namespace kerovane::bench {
@@ -29,8 +29,8 @@ std::string makePhotoJpeg(int variant)
             const double dx = (x - 300) / 180.0, dy = (y - 330) / 240.0;
             const bool face = dx * dx + dy * dy < 1;
             const double light = 0.75 + 0.25 * std::cos(dx * 1.5) * std::cos(dy * 1.2);
-            const double base[3] = {face ? (196 - variant * 6) * light : 90 + y / 16.0, face ? 150 * light : 110 + y / 20.0,
-                                    face ? 120 * light : 140 + y / 24.0};
+            const double base[3] = {face ? (196 - variant * 6) * light : 90 + y / 16.0,
+                                    face ? 150 * light : 110 + y / 20.0, face ? 120 * light : 140 + y / 24.0};
             for (int c = 0; c < 3; ++c) {
                 const double v = base[c] + grain(random);
                 image.pixels[static_cast<size_t>((y * 600 + x) * 3 + c)] =
@@ -91,36 +91,65 @@ const std::string& sampleLogoUri()
 
 Json sampleBulletin(int photo)
 {
-    static const char* const subjects[] = {"Mathématiques", "Français", "Malagasy", "Anglais",
-                                           "Histoire-Géographie", "Sciences de la vie et de la Terre",
-                                           "Physique-Chimie", "Éducation physique et sportive",
-                                           "Éducation civique", "Philosophie"};
-    static const char* const observations[] = {"Très bon travail", "Peut mieux faire", "Bien",
-                                               "Des efforts à poursuivre en expression écrite", "Assez bien",
-                                               "Excellent trimestre", "Passable", "Bien", "Sérieux", "Bon élève"};
+    static const char* const subjects[] = {"Mathématiques",
+                                           "Français",
+                                           "Malagasy",
+                                           "Anglais",
+                                           "Histoire-Géographie",
+                                           "Sciences de la vie et de la Terre",
+                                           "Physique-Chimie",
+                                           "Éducation physique et sportive",
+                                           "Éducation civique",
+                                           "Philosophie"};
+    static const char* const observations[] = {"Très bon travail",
+                                               "Peut mieux faire",
+                                               "Bien",
+                                               "Des efforts à poursuivre en expression écrite",
+                                               "Assez bien",
+                                               "Excellent trimestre",
+                                               "Passable",
+                                               "Bien",
+                                               "Sérieux",
+                                               "Bon élève"};
     Json rows = Json::array();
     for (int i = 0; i < 10; ++i) {
         const double grade = 8.5 + (i * 37 % 11) * 0.75;
         const double coefficient = 1 + i % 4;
-        rows.push_back({{"subject_id", i + 1}, {"subject", subjects[i]}, {"coefficient", coefficient},
-                        {"grade", grade}, {"weighted", grade * coefficient}, {"observation", observations[i]},
+        rows.push_back({{"subject_id", i + 1},
+                        {"subject", subjects[i]},
+                        {"coefficient", coefficient},
+                        {"grade", grade},
+                        {"weighted", grade * coefficient},
+                        {"observation", observations[i]},
                         {"subjectRank", 1 + i % 9}});
     }
-    return {{"student", {{"last_name", "RAKOTOARISOA"}, {"first_name", "Hérilala Fanomezantsoa"},
-                         {"matricule", "2024-0157"}, {"photo", photo >= 0 ? samplePhotoUri(photo) : ""}}},
+    return {{"student",
+             {{"last_name", "RAKOTOARISOA"},
+              {"first_name", "Hérilala Fanomezantsoa"},
+              {"matricule", "2024-0157"},
+              {"photo", photo >= 0 ? samplePhotoUri(photo) : ""}}},
             {"period", "Trimestre 2"},
             {"class", {{"name", "Terminale A"}, {"school_year", "2024-2025"}, {"cycle", "Lycée"}}},
             {"rows", rows},
-            {"term", {{"conduct", "Bonne"}, {"absences", 2}, {"delays", 1},
-                      {"general_appreciation", "Élève sérieuse et appliquée ; trimestre satisfaisant. Doit "
-                                               "cependant participer davantage à l’oral."}}},
-            {"totalCoef", 25}, {"totalWeighted", 308.75}, {"average", 12.35}, {"decision", "Admis(e)"},
-            {"appreciation", "Assez bien"}, {"rank", 3}, {"classSize", 28}};
+            {"term",
+             {{"conduct", "Bonne"},
+              {"absences", 2},
+              {"delays", 1},
+              {"general_appreciation", "Élève sérieuse et appliquée ; trimestre satisfaisant. Doit "
+                                       "cependant participer davantage à l’oral."}}},
+            {"totalCoef", 25},
+            {"totalWeighted", 308.75},
+            {"average", 12.35},
+            {"decision", "Admis(e)"},
+            {"appreciation", "Assez bien"},
+            {"rank", 3},
+            {"classSize", 28}};
 }
 
 Json sampleSchool(bool withLogo)
 {
-    return {{"name", "Lycée Les Flamboyants"}, {"motto", "Travail – Discipline – Réussite"},
+    return {{"name", "Lycée Les Flamboyants"},
+            {"motto", "Travail – Discipline – Réussite"},
             {"logo", withLogo ? sampleLogoUri() : ""}};
 }
 

@@ -67,10 +67,9 @@ void populateSchool(db::Database& db, const SchoolShape& shape)
     db::Transaction transaction(db);
     long long pupilNumber = 0;
     for (int c = 0; c < shape.classes; ++c) {
-        const long long classId =
-            db.execute("INSERT INTO classes (name, school_year, sort_order) VALUES (?, ?, ?)",
-                       Json::array({numbered("Classe ", c + 1), year["name"], c % 7}))
-                .lastInsertId;
+        const long long classId = db.execute("INSERT INTO classes (name, school_year, sort_order) VALUES (?, ?, ?)",
+                                             Json::array({numbered("Classe ", c + 1), year["name"], c % 7}))
+                                      .lastInsertId;
         std::vector<long long> subjects;
         for (int s = 0; s < shape.subjectsPerClass; ++s)
             subjects.push_back(db.execute("INSERT INTO subjects (class_id, name, coefficient, sort_order) "

@@ -36,14 +36,13 @@ Json saveToBank(db::Database& db, const Json& items)
     size_t saved = 0;
     if (items.is_array()) {
         for (const Json& item : items) {
-            const std::string year =
-                activeYearName.empty() ? textOrEmpty(member(item, "school_year")) : activeYearName;
-            db.execute(kUpsert, Json::array({memberOrNull(item, "student_id"), memberOrNull(item, "class_id"),
-                                             memberOrNull(item, "period"), memberOrNull(item, "student_name"),
-                                             memberOrNull(item, "class_name"), year,
-                                             toNumber(member(item, "average"), 0.0),
-                                             leadingInteger(member(item, "rank")).value_or(0),
-                                             valueOr(member(item, "pdf_data"), "")}));
+            const std::string year = activeYearName.empty() ? textOrEmpty(member(item, "school_year")) : activeYearName;
+            db.execute(kUpsert,
+                       Json::array({memberOrNull(item, "student_id"), memberOrNull(item, "class_id"),
+                                    memberOrNull(item, "period"), memberOrNull(item, "student_name"),
+                                    memberOrNull(item, "class_name"), year, toNumber(member(item, "average"), 0.0),
+                                    leadingInteger(member(item, "rank")).value_or(0),
+                                    valueOr(member(item, "pdf_data"), "")}));
             ++saved;
         }
     }

@@ -23,14 +23,13 @@ Json saveGrades(db::Database& db, const Json& body)
 {
     const Json& items = itemsOf(body);
     for (const Json& item : items) {
-        db.execute(
-            "INSERT INTO grades (student_id, class_id, subject_id, period, grade, observation, updated_at) "
-            "VALUES (?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP) "
-            "ON CONFLICT (student_id, class_id, subject_id, period) DO UPDATE SET grade = excluded.grade, "
-            "observation = excluded.observation, updated_at = CURRENT_TIMESTAMP",
-            Json::array({asReceived(item, "student_id"), asReceived(item, "class_id"), asReceived(item, "subject_id"),
-                         valueOr(member(item, "period"), "Trimestre 1"), gradeValue(item),
-                         valueOr(member(item, "observation"), "")}));
+        db.execute("INSERT INTO grades (student_id, class_id, subject_id, period, grade, observation, updated_at) "
+                   "VALUES (?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP) "
+                   "ON CONFLICT (student_id, class_id, subject_id, period) DO UPDATE SET grade = excluded.grade, "
+                   "observation = excluded.observation, updated_at = CURRENT_TIMESTAMP",
+                   Json::array({asReceived(item, "student_id"), asReceived(item, "class_id"),
+                                asReceived(item, "subject_id"), valueOr(member(item, "period"), "Trimestre 1"),
+                                gradeValue(item), valueOr(member(item, "observation"), "")}));
     }
     return okSaved(items.size());
 }

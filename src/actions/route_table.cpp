@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "actions/bank.h"
 #include "actions/classes.h"
 #include "actions/enrollments.h"
 #include "actions/grades.h"
@@ -9,7 +10,6 @@
 #include "actions/students.h"
 #include "actions/subjects.h"
 #include "actions/term_records.h"
-#include "actions/bank.h"
 #include "bulletins/compute.h"
 #include "common/values.h"
 #include "store/backup.h"
@@ -46,8 +46,7 @@ const auto kRoutes = std::to_array<Route>({
     {"POST", "/students", RequireOpenYear, [](RouteCall& c) { return createStudent(c.db, c.activeYear, c.body); }},
     {"PUT", "/students/{id}", RequireOpenYear, [](RouteCall& c) { return updateStudent(c.db, c.id(), c.body); }},
     {"DELETE", "/students/{id}", RequireOpenYear, [](RouteCall& c) { return deleteStudent(c.db, c.id()); }},
-    {"POST", "/enrollments", RequireOpenYear,
-     [](RouteCall& c) { return enrollStudent(c.db, c.activeYear, c.body); }},
+    {"POST", "/enrollments", RequireOpenYear, [](RouteCall& c) { return enrollStudent(c.db, c.activeYear, c.body); }},
     {"DELETE", "/enrollments/{id}", RequireOpenYear, [](RouteCall& c) { return deleteEnrollment(c.db, c.id()); }},
     {"POST", "/subjects", RequireOpenYear, [](RouteCall& c) { return createSubject(c.db, c.body); }},
     {"PUT", "/subjects/{id}", RequireOpenYear, [](RouteCall& c) { return updateSubject(c.db, c.id(), c.body); }},

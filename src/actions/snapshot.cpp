@@ -92,7 +92,8 @@ Json loadSnapshot(db::Database& db)
     // this the largest result of the application.
     Json snapshot = Json::object();
     snapshot["school"] = db::selectFirstRow(db, "SELECT * FROM schools WHERE id=1");
-    snapshot["settings"] = store::normalizeSettings(db::selectFirstRow(db, "SELECT * FROM bulletin_settings WHERE id=1"));
+    snapshot["settings"] =
+        store::normalizeSettings(db::selectFirstRow(db, "SELECT * FROM bulletin_settings WHERE id=1"));
     snapshot["academicYears"] = db.select("SELECT * FROM academic_years ORDER BY name DESC");
     snapshot["activeYear"] = store::resolveActiveYear(db);
 
@@ -101,16 +102,16 @@ Json loadSnapshot(db::Database& db)
     const Json year = Json::array({valueOr(member(snapshot["activeYear"], "name"), "")});
     snapshot["classes"] = db.select("SELECT * FROM classes WHERE school_year = ? ORDER BY sort_order, name", year);
     snapshot["students"] = studentsInOrder(db);
-    snapshot["enrollments"] = db.select(
-        "SELECT e.*, c.name AS class_name, c.cycle AS class_cycle, s.first_name AS first_name, "
-        "s.last_name AS last_name, s.matricule AS matricule "
-        "FROM enrollments e JOIN classes c ON c.id = e.class_id JOIN students s ON s.id = e.student_id "
-        "WHERE e.school_year = ? ORDER BY c.sort_order, c.name, s.last_name, s.first_name",
-        year);
-    snapshot["subjects"] = db.select(
-        "SELECT sub.* FROM subjects sub JOIN classes c ON c.id = sub.class_id WHERE c.school_year = ? "
-        "ORDER BY sub.class_id, sub.sort_order, sub.name",
-        year);
+    snapshot["enrollments"] =
+        db.select("SELECT e.*, c.name AS class_name, c.cycle AS class_cycle, s.first_name AS first_name, "
+                  "s.last_name AS last_name, s.matricule AS matricule "
+                  "FROM enrollments e JOIN classes c ON c.id = e.class_id JOIN students s ON s.id = e.student_id "
+                  "WHERE e.school_year = ? ORDER BY c.sort_order, c.name, s.last_name, s.first_name",
+                  year);
+    snapshot["subjects"] =
+        db.select("SELECT sub.* FROM subjects sub JOIN classes c ON c.id = sub.class_id WHERE c.school_year = ? "
+                  "ORDER BY sub.class_id, sub.sort_order, sub.name",
+                  year);
     snapshot["grades"] =
         db.select("SELECT g.* FROM grades g JOIN classes c ON c.id = g.class_id WHERE c.school_year = ?", year);
     snapshot["termRecords"] =

@@ -21,13 +21,13 @@ void appendDetails(Json& values, const Json& body)
 Json createStudent(db::Database& db, const Json& activeYear, const Json& body)
 {
     // Names go as received: a missing one is refused by the NOT NULL constraint.
-    Json values = Json::array({valueOr(member(body, "matricule"), nullptr), asReceived(body, "first_name"),
-                               asReceived(body, "last_name")});
+    Json values = Json::array(
+        {valueOr(member(body, "matricule"), nullptr), asReceived(body, "first_name"), asReceived(body, "last_name")});
     appendDetails(values, body);
-    const auto inserted = db.execute(
-        "INSERT INTO students (matricule, first_name, last_name, gender, birth_date, birth_place, address, "
-        "guardian, phone, photo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        values);
+    const auto inserted =
+        db.execute("INSERT INTO students (matricule, first_name, last_name, gender, birth_date, birth_place, address, "
+                   "guardian, phone, photo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   values);
     const std::int64_t studentId = inserted.lastInsertId;
 
     if (const Json* classId = member(body, "class_id"); !isEmptyValue(classId))
@@ -42,10 +42,9 @@ Json updateStudent(db::Database& db, const Json& id, const Json& body)
                                valueOr(member(body, "last_name"), "")});
     appendDetails(values, body);
     values.push_back(id);
-    db.execute(
-        "UPDATE students SET matricule = ?, first_name = ?, last_name = ?, gender = ?, birth_date = ?, "
-        "birth_place = ?, address = ?, guardian = ?, phone = ?, photo = ? WHERE id = ?",
-        values);
+    db.execute("UPDATE students SET matricule = ?, first_name = ?, last_name = ?, gender = ?, birth_date = ?, "
+               "birth_place = ?, address = ?, guardian = ?, phone = ?, photo = ? WHERE id = ?",
+               values);
     return rowById(db, "students", id);
 }
 

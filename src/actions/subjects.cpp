@@ -26,8 +26,9 @@ Json createSubject(db::Database& db, const Json& body)
     // NOT NULL constraint, an unknown class by the foreign key.
     Json values = Json::array({asReceived(body, "class_id"), asReceived(body, "name")});
     appendDetails(values, body);
-    const auto inserted = db.execute(
-        "INSERT INTO subjects (class_id, name, coefficient, teacher, sort_order) VALUES (?, ?, ?, ?, ?)", values);
+    const auto inserted =
+        db.execute("INSERT INTO subjects (class_id, name, coefficient, teacher, sort_order) VALUES (?, ?, ?, ?, ?)",
+                   values);
     return rowById(db, "subjects", inserted.lastInsertId);
 }
 

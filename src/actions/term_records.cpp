@@ -10,15 +10,15 @@ Json saveTermRecords(db::Database& db, const Json& body)
 {
     const Json& items = itemsOf(body);
     for (const Json& item : items) {
-        db.execute(
-            "INSERT INTO term_records (student_id, class_id, period, conduct, absences, delays, "
-            "general_appreciation, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP) "
-            "ON CONFLICT (student_id, class_id, period) DO UPDATE SET conduct = excluded.conduct, "
-            "absences = excluded.absences, delays = excluded.delays, "
-            "general_appreciation = excluded.general_appreciation, updated_at = CURRENT_TIMESTAMP",
-            Json::array({asReceived(item, "student_id"), asReceived(item, "class_id"), asReceived(item, "period"),
-                         valueOr(member(item, "conduct"), ""), countValue(item, "absences"),
-                         countValue(item, "delays"), valueOr(member(item, "general_appreciation"), "")}));
+        db.execute("INSERT INTO term_records (student_id, class_id, period, conduct, absences, delays, "
+                   "general_appreciation, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP) "
+                   "ON CONFLICT (student_id, class_id, period) DO UPDATE SET conduct = excluded.conduct, "
+                   "absences = excluded.absences, delays = excluded.delays, "
+                   "general_appreciation = excluded.general_appreciation, updated_at = CURRENT_TIMESTAMP",
+                   Json::array({asReceived(item, "student_id"), asReceived(item, "class_id"),
+                                asReceived(item, "period"), valueOr(member(item, "conduct"), ""),
+                                countValue(item, "absences"), countValue(item, "delays"),
+                                valueOr(member(item, "general_appreciation"), "")}));
     }
     return okSaved(items.size());
 }

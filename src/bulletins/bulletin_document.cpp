@@ -42,7 +42,7 @@ void drawBulletinDocument(pdf::Canvas& canvas, const Json& bulletins, const Json
 }
 
 pdf::PdfWriter buildBulletinDocument(const Json& bulletins, const Json& school, const Json& settings,
-                                double classAverage, double bestAverage)
+                                     double classAverage, double bestAverage)
 {
     pdf::PdfWriter document(bulletinPaperSize(settings));
     drawBulletinDocument(document, bulletins, school, settings, classAverage, bestAverage);

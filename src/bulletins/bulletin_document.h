@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/json.h"
 #include "pdf/canvas.h"
 #include "pdf/paper.h"
 #include "pdf/pdf_writer.h"
-#include "common/json.h"
 
 namespace kerovane::bulletins {
 
@@ -19,6 +19,6 @@ void drawBulletinDocument(pdf::Canvas& canvas, const Json& bulletins, const Json
 // The same as a PDF document in the settings' paper size; take its bytes()
 // and, for the bank, images::pdfDataUri (images/data_uri.h) of them.
 pdf::PdfWriter buildBulletinDocument(const Json& bulletins, const Json& school, const Json& settings,
-                                double classAverage, double bestAverage);
+                                     double classAverage, double bestAverage);
 
 }  // namespace kerovane::bulletins

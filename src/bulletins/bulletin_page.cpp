@@ -140,7 +140,8 @@ void drawBulletinPage(pdf::Canvas& canvas, const Json& bulletin, const Json& sch
     const pdf::Rgb title = color(settings, "title_color", "#111111");
     const pdf::Rgb header = color(settings, "table_header_color", "#ffffff");
     const double gradeMax = number(settings, "grade_max", 20);
-    const long rowCount = std::max(1L, static_cast<long>(std::floor(std::min(number(settings, "table_rows", 10), 1e9))));
+    const long rowCount =
+        std::max(1L, static_cast<long>(std::floor(std::min(number(settings, "table_rows", 10), 1e9))));
     const Json columns = store::displayColumns(settings);
     const Json summaryRows = store::displaySummaryRows(settings);
     const bool photoShown = !isEmptyValue(member(settings, "show_student_photo")) && !text(student, "photo").empty();
@@ -268,7 +269,8 @@ void drawBulletinPage(pdf::Canvas& canvas, const Json& bulletin, const Json& sch
     const double frameWidth = std::min(number(settings, "appreciation_box_width", 88) * u, W - 108 * u);
     const double frameHeight = std::min(number(settings, "appreciation_box_height", 26) * u, 54 * u);
     canvas.rect(98 * u, S + 27 * u, frameWidth, frameHeight, pdf::PaintStyle::Stroke);
-    const Json appreciation = valueOr(member(term, "general_appreciation"), valueOr(member(bulletin, "appreciation"), ""));
+    const Json appreciation =
+        valueOr(member(term, "general_appreciation"), valueOr(member(bulletin, "appreciation"), ""));
     canvas.setFont(pdf::Font::Helvetica, 8 * u);
     canvas.text(textOrEmpty(&appreciation), 100 * u, S + 33 * u, pdf::TextAlign::Left, frameWidth - 4 * u);
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "pdf/canvas.h"
 #include "common/json.h"
+#include "pdf/canvas.h"
 
 namespace kerovane::bulletins {
 
@@ -19,8 +19,8 @@ void drawBulletinPage(pdf::Canvas& canvas, const Json& bulletin, const Json& sch
 
 // A table cell's text: wrapped to the cell, at most four lines, centred in
 // the cell both ways. Sets the font, not the colour.
-void drawCellText(pdf::Canvas& canvas, double u, std::string_view text, double x, double y, double width,
-                  double height, double size, bool bold);
+void drawCellText(pdf::Canvas& canvas, double u, std::string_view text, double x, double y, double width, double height,
+                  double size, bool bold);
 
 // "Label :" followed by a dotted rule up to x + width, the value written on it.
 void drawLabelledField(pdf::Canvas& canvas, double u, double x, double y, double width, std::string_view label,

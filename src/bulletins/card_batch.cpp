@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "bulletins/bulletin_document.h"
-#include "images/data_uri.h"
 #include "common/values.h"
+#include "images/data_uri.h"
 
 namespace kerovane::bulletins {
 
@@ -34,9 +34,9 @@ Json drawingSettings(const Json& set, const Json& paperSize)
 
 DrawnCard drawCard(const Json& set, const Json& bulletin, const Json& settings, CardForm form)
 {
-    pdf::PdfWriter document = buildBulletinDocument(Json::array({bulletin}), memberOrNull(set, "school"), settings,
-                                               toNumber(member(set, "classAverage"), 0.0),
-                                               toNumber(member(set, "bestAverage"), 0.0));
+    pdf::PdfWriter document =
+        buildBulletinDocument(Json::array({bulletin}), memberOrNull(set, "school"), settings,
+                              toNumber(member(set, "classAverage"), 0.0), toNumber(member(set, "bestAverage"), 0.0));
     DrawnCard card;
     card.pdf = document.bytes();
     card.dataUri = images::pdfDataUri(card.pdf);
@@ -47,8 +47,8 @@ DrawnCard drawCard(const Json& set, const Json& bulletin, const Json& settings, 
     return card;
 }
 
-std::vector<DrawnCard> drawCards(const Json& set, const Json& paperSize, unsigned threads,
-                                 const CardProgress& progress, CardForm form)
+std::vector<DrawnCard> drawCards(const Json& set, const Json& paperSize, unsigned threads, const CardProgress& progress,
+                                 CardForm form)
 {
     const Json& bulletins = memberOrNull(set, "bulletins");
     if (!bulletins.is_array() || bulletins.empty())

@@ -12,8 +12,8 @@ namespace kerovane::bulletins {
 
 // One pupil's card, drawn alone as a one-page PDF document.
 struct DrawnCard {
-    std::string pdf;            // the PDF file (empty in the ArchiveEntry form)
-    std::string dataUri;        // the same, as the data URI the bank stores
+    std::string pdf;  // the PDF file (empty in the ArchiveEntry form)
+    std::string dataUri;  // the same, as the data URI the bank stores
     archive::ZipEntryData archiveEntry;  // the same, compressed for a ZIP archive (ArchiveEntry form only)
 };
 

@@ -151,12 +151,11 @@ Json computeBulletins(db::Database& db, const Json& classId, const Json& period)
     Json settings = store::normalizeSettings(db::selectFirstRow(db, "SELECT * FROM bulletin_settings WHERE id=1"));
     Json classRow = db::selectFirstRow(db, "SELECT * FROM classes WHERE id=?", Json::array({idValue}));
     const Json classYear = classRow.is_null() ? Json("") : classRow.value("school_year", Json());
-    Json students = db.select(
-        "SELECT s.* FROM students s JOIN enrollments e ON e.student_id = s.id "
-        "WHERE e.class_id = ? AND e.school_year=? ORDER BY s.last_name, s.first_name",
-        Json::array({idValue, classYear}));
-    const Json subjects = db.select("SELECT * FROM subjects WHERE class_id=? ORDER BY sort_order, name",
-                                    Json::array({idValue}));
+    Json students = db.select("SELECT s.* FROM students s JOIN enrollments e ON e.student_id = s.id "
+                              "WHERE e.class_id = ? AND e.school_year=? ORDER BY s.last_name, s.first_name",
+                              Json::array({idValue, classYear}));
+    const Json subjects =
+        db.select("SELECT * FROM subjects WHERE class_id=? ORDER BY sort_order, name", Json::array({idValue}));
 
     std::vector<std::string> gradePeriods{label};
     if (label == "Annuel")

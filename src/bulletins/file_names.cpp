@@ -11,7 +11,15 @@ namespace {
 bool isForbiddenInFileName(char c)
 {
     switch (c) {
-    case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+    case '\\':
+    case '/':
+    case ':':
+    case '*':
+    case '?':
+    case '"':
+    case '<':
+    case '>':
+    case '|':
         return true;
     default:
         return false;
@@ -22,8 +30,7 @@ bool isForbiddenInFileName(char c)
 
 std::string studentDisplayName(const Json& student)
 {
-    return trimWhiteSpace(textOrEmpty(member(student, "last_name")) + " " +
-                          textOrEmpty(member(student, "first_name")));
+    return trimWhiteSpace(textOrEmpty(member(student, "last_name")) + " " + textOrEmpty(member(student, "first_name")));
 }
 
 std::string safeFileName(std::string_view text)

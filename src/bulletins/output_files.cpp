@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "archive/zip_archive.h"
 #include "bulletins/bank_item.h"
 #include "bulletins/file_names.h"
-#include "archive/zip_archive.h"
 #include "common/base64.h"
 #include "common/error.h"
 #include "common/values.h"
@@ -75,8 +75,7 @@ FileContent dataUriToBytes(std::string_view dataUri)
             content.mediaType = std::string(header.substr(colon + 1, semicolon - colon - 1));
     }
 
-    std::optional<std::string> bytes =
-        comma == std::string_view::npos ? std::nullopt : base64Decode(payload);
+    std::optional<std::string> bytes = comma == std::string_view::npos ? std::nullopt : base64Decode(payload);
     if (!bytes)
         throw Error("Fichier illisible : son contenu base64 est invalide.");
     content.bytes = std::move(*bytes);

@@ -20,8 +20,7 @@ std::string printed(double magnitude, int precision)
 {
     // The largest double has 309 integer digits; precision stays below 1101.
     char buffer[1536];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, precision);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, precision);
     return std::string(buffer, result.ec == std::errc() ? result.ptr : buffer);
 }
 

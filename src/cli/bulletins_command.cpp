@@ -113,8 +113,8 @@ int runBulletins(CommandContext& context)
         auto session = context.databaseFile ? std::optional<store::Session>(std::in_place, *context.databaseFile)
                                             : std::optional<store::Session>(std::in_place);
         auto request = [&](std::string path, std::string method, Json body) {
-            return actions::dispatchAction(*session, actions::ActionRequest{std::move(path), std::move(method),
-                                                                             std::move(body)});
+            return actions::dispatchAction(*session,
+                                           actions::ActionRequest{std::move(path), std::move(method), std::move(body)});
         };
 
         Json set = request("/bulletins?classId=" + options->classId + "&period=" + percentEncoded(options->period),
@@ -128,7 +128,9 @@ int runBulletins(CommandContext& context)
         std::filesystem::path written;
         const std::filesystem::path& target = options->zip ? *options->zip : *options->pdf;
         bulletins::OutputHost host;
-        host.bankRequest = [&](std::string_view path, Json body) { request(std::string(path), "POST", std::move(body)); };
+        host.bankRequest = [&](std::string_view path, Json body) {
+            request(std::string(path), "POST", std::move(body));
+        };
         host.saveFile = [&](std::string bytes, const std::string& name) {
             written = destination(target, name);
             writeFileSafely(written, bytes);
@@ -151,8 +153,8 @@ int runBulletins(CommandContext& context)
             bulletins::generateStudentPdf(set, *found, paperSize, host);
         }
         session->close();
-        context.out << written.string() << " : " << cards << (cards > 1 ? " bulletins" : " bulletin")
-                    << " enregistré" << (cards > 1 ? "s" : "") << " dans la banque.\n";
+        context.out << written.string() << " : " << cards << (cards > 1 ? " bulletins" : " bulletin") << " enregistré"
+                    << (cards > 1 ? "s" : "") << " dans la banque.\n";
     } catch (const std::exception& error) {
         context.err << error.what() << "\n";
         return kExitFailure;

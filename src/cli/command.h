@@ -28,7 +28,7 @@ inline constexpr int kExitUsage = 2;
 
 struct Command {
     std::string name;
-    std::string usage;    // one line: "name ARGS"
+    std::string usage;  // one line: "name ARGS"
     std::string summary;  // one line, in French
     std::function<int(CommandContext&)> run;
 };

@@ -21,9 +21,8 @@ int runSeedDemo(CommandContext& context)
                                             : std::optional<store::Session>(std::in_place);
         const Json result = store::seedDemoData(session->openDatabase());
         session->close();
-        context.out << (result.value("skipped", false)
-                            ? "L’année active a déjà une classe : rien n’a été ajouté.\n"
-                            : "Données démo ajoutées.\n");
+        context.out << (result.value("skipped", false) ? "L’année active a déjà une classe : rien n’a été ajouté.\n"
+                                                       : "Données démo ajoutées.\n");
     } catch (const std::exception& error) {
         context.err << error.what() << "\n";
         return kExitFailure;
@@ -31,9 +30,9 @@ int runSeedDemo(CommandContext& context)
     return kExitOk;
 }
 
-const bool registered = registerCommand(
-    {"seed-demo", "seed-demo", "ajoute les données de démonstration à l’année active si elle n’a aucune classe",
-     runSeedDemo});
+const bool registered =
+    registerCommand({"seed-demo", "seed-demo",
+                     "ajoute les données de démonstration à l’année active si elle n’a aucune classe", runSeedDemo});
 
 }  // namespace
 

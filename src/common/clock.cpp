@@ -1,8 +1,8 @@
 #include "common/clock.h"
 
 #include <atomic>
-#include <limits>
 #include <cstdio>
+#include <limits>
 
 namespace kerovane {
 

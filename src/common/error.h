@@ -10,7 +10,7 @@ namespace kerovane {
 // page shows what() as it stands.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const std::string& message) : std::runtime_error(message) {}
+    explicit Error(const std::string& message) : std::runtime_error(message) { }
 };
 
 }  // namespace kerovane

@@ -17,7 +17,10 @@ const Json& memberOrNull(const Json& object, std::string_view key);
 
 // Absent (nullptr), null, empty text, the number 0 or false.
 bool isEmptyValue(const Json* value);
-inline bool isEmptyValue(const Json& value) { return isEmptyValue(&value); }
+inline bool isEmptyValue(const Json& value)
+{
+    return isEmptyValue(&value);
+}
 
 // A finite number is itself; absent gives the fallback; null and false give 0,
 // true 1; text is trimmed, empty text gives 0, a decimal number its value,

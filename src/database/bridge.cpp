@@ -46,7 +46,9 @@ std::unique_ptr<Database> openDatabaseFile(const std::filesystem::path& file)
     return std::make_unique<Database>(file, Database::OpenMode::ExistingOnly);
 }
 
-Bridge::Bridge(std::optional<std::filesystem::path> folder) : m_folder(std::move(folder)) {}
+Bridge::Bridge(std::optional<std::filesystem::path> folder) : m_folder(std::move(folder))
+{
+}
 
 std::string Bridge::load(std::string_view name)
 {

@@ -30,8 +30,8 @@ namespace {
 
 Database::Database(const std::filesystem::path& file, OpenMode mode) : m_file(file)
 {
-    const int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0) |
-                      SQLITE_OPEN_NOMUTEX;
+    const int flags =
+        SQLITE_OPEN_READWRITE | (mode == OpenMode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(file.string().c_str(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int extended = m_db ? sqlite3_extended_errcode(m_db) : rc;

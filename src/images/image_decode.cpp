@@ -1,7 +1,7 @@
 #include "images/image_decode.h"
 
-#include "images/image_scale.h"
 #include "common/text.h"
+#include "images/image_scale.h"
 
 namespace kerovane::images {
 

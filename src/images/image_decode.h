@@ -13,8 +13,8 @@ struct RawImage {
     ImageFormat source = ImageFormat::Png;
     int width = 0;
     int height = 0;
-    int channels = 0;                  // 1 (grey) or 3 (RGB)
-    std::vector<unsigned char> pixels; // width × height × channels
+    int channels = 0;  // 1 (grey) or 3 (RGB)
+    std::vector<unsigned char> pixels;  // width × height × channels
     std::vector<unsigned char> alpha;  // width × height, empty when fully opaque
 };
 

@@ -41,8 +41,7 @@ unsigned char toByte(float value)
 }
 
 // Planes known at compile time let the inner loops unroll and vectorise.
-template <size_t planes>
-RawImage downscaleWith(const RawImage& source, int width, int height)
+template <size_t planes> RawImage downscaleWith(const RawImage& source, int width, int height)
 {
     const size_t sourceWidth = static_cast<size_t>(source.width);
     const size_t sourceHeight = static_cast<size_t>(source.height);

@@ -51,7 +51,9 @@ void onMessage(j_common_ptr info, int level)
         stateOf(info)->truncated = true;
 }
 
-void silent(j_common_ptr) {}
+void silent(j_common_ptr)
+{
+}
 
 int scaleDenominator(const jpeg_decompress_struct& info, int minWidth, int minHeight)
 {

@@ -33,7 +33,9 @@ struct EncoderState {
     std::longjmp(static_cast<EncoderState*>(info->client_data)->jump, 1);
 }
 
-void silent(j_common_ptr) {}
+void silent(j_common_ptr)
+{
+}
 
 }  // namespace
 

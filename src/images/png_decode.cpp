@@ -25,8 +25,7 @@ std::optional<RawImage> decodePng(std::string_view bytes)
     PngImageGuard guard{&image};
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
         return std::nullopt;
-    if (image.width == 0 || image.height == 0 ||
-        static_cast<long long>(image.width) * image.height > kMaxImagePixels)
+    if (image.width == 0 || image.height == 0 || static_cast<long long>(image.width) * image.height > kMaxImagePixels)
         return std::nullopt;
     const bool color = (image.format & PNG_FORMAT_FLAG_COLOR) != 0;
     const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;

@@ -135,8 +135,8 @@ void ContentStream::line(double x1, double y1, double x2, double y2, Rgb strokeC
 
 // One line with a dash pattern draws the same dashes as a path per dash,
 // the last one cut at the end point (butt caps).
-void ContentStream::dashedLine(double x1, double y1, double x2, double y2, double dash, double period,
-                               Rgb strokeColor, double lineWidth)
+void ContentStream::dashedLine(double x1, double y1, double x2, double y2, double dash, double period, Rgb strokeColor,
+                               double lineWidth)
 {
     endText();
     endPath();

@@ -18,7 +18,13 @@ MediaBox mediaBox(PaperSize size);
 
 inline constexpr double kPointsPerMillimetre = 72.0 / 25.4;
 
-inline constexpr double millimetresToPoints(double mm) { return mm * kPointsPerMillimetre; }
-inline constexpr double pointsToMillimetres(double pt) { return pt / kPointsPerMillimetre; }
+inline constexpr double millimetresToPoints(double mm)
+{
+    return mm * kPointsPerMillimetre;
+}
+inline constexpr double pointsToMillimetres(double pt)
+{
+    return pt / kPointsPerMillimetre;
+}
 
 }  // namespace kerovane::pdf

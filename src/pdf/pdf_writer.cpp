@@ -13,11 +13,11 @@
 #include <type_traits>
 #include <unordered_map>
 
-#include "pdf/content_stream.h"
 #include "archive/flate.h"
+#include "common/error.h"
+#include "pdf/content_stream.h"
 #include "pdf/prepared_image.h"
 #include "pdf/win_ansi.h"
-#include "common/error.h"
 
 namespace kerovane::pdf {
 
@@ -52,12 +52,9 @@ HPDF_STATUS writeFlateFilter(HPDF_Dict, HPDF_Stream stream)
 struct PdfWriter::Impl {
     // libharu reports errors through this callback and then returns from the
     // failing call; nothing here may throw across the C library.
-    static void onError(HPDF_STATUS error, HPDF_STATUS, void* self)
-    {
-        static_cast<Impl*>(self)->error = error;
-    }
+    static void onError(HPDF_STATUS error, HPDF_STATUS, void* self) { static_cast<Impl*>(self)->error = error; }
 
-    explicit Impl(MediaBox mediaBox) : box(mediaBox), content(mediaBox.heightPt) {}
+    explicit Impl(MediaBox mediaBox) : box(mediaBox), content(mediaBox.heightPt) { }
 
     DocHandle doc{nullptr, &HPDF_Free};
     MediaBox box;

@@ -3,8 +3,8 @@
 #include <list>
 #include <mutex>
 
-#include "images/data_uri.h"
 #include "archive/flate.h"
+#include "images/data_uri.h"
 #include "images/image_encode.h"
 
 namespace kerovane::pdf {

@@ -33,10 +33,7 @@ public:
         }
     }
 
-    void finish()
-    {
-        m_lines.push_back(std::move(m_line));
-    }
+    void finish() { m_lines.push_back(std::move(m_line)); }
 
 private:
     void append(std::string_view word, double width)
@@ -114,14 +111,16 @@ std::vector<std::string> wrapText(std::string_view text, double limit, const Mea
     size_t start = 0;
     while (true) {
         const size_t end = text.find('\n', start);
-        std::string_view paragraph = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view paragraph =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!paragraph.empty() && paragraph.back() == '\r' && end != std::string_view::npos)
             paragraph.remove_suffix(1);
         ParagraphWrapper wrapper(limit, measure, lines);
         size_t wordStart = 0;
         while (true) {
             const size_t blank = paragraph.find(' ', wordStart);
-            wrapper.add(paragraph.substr(wordStart, blank == std::string_view::npos ? std::string_view::npos : blank - wordStart));
+            wrapper.add(paragraph.substr(wordStart,
+                                         blank == std::string_view::npos ? std::string_view::npos : blank - wordStart));
             if (blank == std::string_view::npos)
                 break;
             wordStart = blank + 1;

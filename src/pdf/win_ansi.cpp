@@ -15,9 +15,9 @@ constexpr int kUnknown = -2;
 
 // Windows-1252 0x80..0x9F; 0 marks the five unassigned bytes.
 constexpr char16_t kHighControls[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
 // The byte for a character that Windows-1252 holds, kDrop for characters
@@ -40,13 +40,28 @@ int directByte(char32_t c)
 int nearByte(char32_t c)
 {
     switch (c) {
-    case 0x202F: case 0x2007:
+    case 0x202F:
+    case 0x2007:
         return 0xA0;
-    case 0x1680: case 0x2028: case 0x2029: case 0x205F: case 0x3000:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x205F:
+    case 0x3000:
         return ' ';
-    case 0x200B: case 0x200C: case 0x200D: case 0x2060: case 0xFEFF:
+    case 0x200B:
+    case 0x200C:
+    case 0x200D:
+    case 0x2060:
+    case 0xFEFF:
         return kDrop;
-    case 0x2010: case 0x2011: case 0x2012: case 0x2043: case 0x2212: case 0xFE63: case 0xFF0D:
+    case 0x2010:
+    case 0x2011:
+    case 0x2012:
+    case 0x2043:
+    case 0x2212:
+    case 0xFE63:
+    case 0xFF0D:
         return '-';
     case 0x2015:
         return 0x97;
@@ -56,21 +71,34 @@ int nearByte(char32_t c)
         return 0x93;
     case 0x02BC:
         return 0x92;
-    case 0x02B9: case 0x2032:
+    case 0x02B9:
+    case 0x2032:
         return '\'';
-    case 0x02BA: case 0x2033:
+    case 0x02BA:
+    case 0x2033:
         return '"';
-    case 0x2023: case 0x2219: case 0x25CF:
+    case 0x2023:
+    case 0x2219:
+    case 0x25CF:
         return 0x95;
-    case 0x0141: return 'L';
-    case 0x0142: return 'l';
-    case 0x0110: return 'D';
-    case 0x0111: return 'd';
-    case 0x0126: return 'H';
-    case 0x0127: return 'h';
-    case 0x0166: return 'T';
-    case 0x0167: return 't';
-    case 0x0131: return 'i';
+    case 0x0141:
+        return 'L';
+    case 0x0142:
+        return 'l';
+    case 0x0110:
+        return 'D';
+    case 0x0111:
+        return 'd';
+    case 0x0126:
+        return 'H';
+    case 0x0127:
+        return 'h';
+    case 0x0166:
+        return 'T';
+    case 0x0167:
+        return 't';
+    case 0x0131:
+        return 'i';
     default:
         break;
     }
@@ -127,7 +155,8 @@ std::vector<char32_t> composed(std::string_view utf8, std::vector<char32_t> code
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status))
         return codePoints;
-    const icu::UnicodeString source = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    const icu::UnicodeString source =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     const icu::UnicodeString result = nfc->normalize(source, status);
     if (U_FAILURE(status))
         return codePoints;

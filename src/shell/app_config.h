@@ -7,9 +7,18 @@
 
 namespace kerovane::shell {
 
-inline QString productName() { return QString::fromUtf8(build::kProductName); }
-inline QString productVersion() { return QString::fromUtf8(build::kVersion); }
-inline QString applicationId() { return QString::fromUtf8(build::kAppId); }
+inline QString productName()
+{
+    return QString::fromUtf8(build::kProductName);
+}
+inline QString productVersion()
+{
+    return QString::fromUtf8(build::kVersion);
+}
+inline QString applicationId()
+{
+    return QString::fromUtf8(build::kAppId);
+}
 
 // The application icon in every size it ships in.
 QIcon applicationIcon();

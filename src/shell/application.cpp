@@ -9,8 +9,7 @@
 namespace kerovane::shell {
 
 Application::Application(std::optional<std::filesystem::path> databaseFile)
-    : m_worker(std::make_unique<DatabaseWorker>(std::move(databaseFile))),
-      m_dialogs(std::make_unique<ui::QtDialogs>()),
+    : m_worker(std::make_unique<DatabaseWorker>(std::move(databaseFile))), m_dialogs(std::make_unique<ui::QtDialogs>()),
       m_backend(std::make_unique<WorkerBackend>(*m_worker))
 {
 }

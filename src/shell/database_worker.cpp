@@ -58,8 +58,8 @@ void DatabaseWorker::post(Job job, QObject* context, Reply reply)
             // here, on this thread.
             job = nullptr;
             if (ticket != 0)
-                QMetaObject::invokeMethod(this, [this, ticket, result] { deliver(ticket, result); },
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, ticket, result] { deliver(ticket, result); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
 }

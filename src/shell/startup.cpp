@@ -22,7 +22,7 @@ struct Pending {
     QString message;
 };
 QMutex g_mutex;
-std::vector<QString> g_pendingText;   // what start-up said before a failure
+std::vector<QString> g_pendingText;  // what start-up said before a failure
 std::vector<Pending> g_pending;
 
 void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)

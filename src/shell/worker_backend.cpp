@@ -23,7 +23,9 @@ DatabaseWorker::Reply replyTo(ui::Backend::Success onSuccess, ui::Backend::Failu
 
 }  // namespace
 
-WorkerBackend::WorkerBackend(DatabaseWorker& worker) : m_worker(worker) {}
+WorkerBackend::WorkerBackend(DatabaseWorker& worker) : m_worker(worker)
+{
+}
 
 void WorkerBackend::send(actions::ActionRequest request, QObject* context, Success onSuccess, Failure onFailure)
 {

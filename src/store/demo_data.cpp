@@ -50,10 +50,9 @@ Json seedDemoData(db::Database& db)
     if (toNumber(member(count, "total"), 0.0) > 0)
         return Json{{"ok", true}, {"skipped", true}};
 
-    const auto classId =
-        db.execute("INSERT INTO classes (name, cycle, school_year, sort_order) VALUES (?, ?, ?, ?)",
-                   Json::array({"TERMINALE", "CYCLE PRIMAIRE", yearName, 1}))
-            .lastInsertId;
+    const auto classId = db.execute("INSERT INTO classes (name, cycle, school_year, sort_order) VALUES (?, ?, ?, ?)",
+                                    Json::array({"TERMINALE", "CYCLE PRIMAIRE", yearName, 1}))
+                             .lastInsertId;
 
     int position = 0;
     for (const auto& subject : kSubjects)
@@ -64,8 +63,8 @@ Json seedDemoData(db::Database& db)
         const auto studentId =
             db.execute("INSERT INTO students (matricule, first_name, last_name, gender, guardian, phone) "
                        "VALUES (?, ?, ?, ?, ?, ?)",
-                       Json::array({pupil.matricule, pupil.firstName, pupil.lastName, pupil.gender,
-                                    "Parent / Tuteur", "+261"}))
+                       Json::array(
+                           {pupil.matricule, pupil.firstName, pupil.lastName, pupil.gender, "Parent / Tuteur", "+261"}))
                 .lastInsertId;
         db.execute("INSERT INTO enrollments (student_id, class_id, school_year) VALUES (?, ?, ?)",
                    Json::array({studentId, classId, yearName}));

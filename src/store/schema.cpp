@@ -188,23 +188,22 @@ void ensureSchema(db::Database& db)
 ))");
     addColumn(db, "bulletin_bank", "school_year TEXT DEFAULT ''");
 
-    db.execute(
-        "INSERT OR IGNORE INTO schools (id, name, motto, address, city, country, phone, email, director, "
-        "school_year, closure_code, recovery_question, recovery_answer) "
-        "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        Json::array({"École Démo Excellence", "Discipline - Travail - Réussite", "Adresse de l’établissement",
-                     "Antananarivo", "Madagascar", "+261 XX XX XXX XX", "contact@ecole-demo.mg",
-                     "Directeur / Directrice", "2025-2026", build::kInitialClosureCode, "Code de récupération",
-                     build::kInitialRecoveryAnswer}));
+    db.execute("INSERT OR IGNORE INTO schools (id, name, motto, address, city, country, phone, email, director, "
+               "school_year, closure_code, recovery_question, recovery_answer) "
+               "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               Json::array({"École Démo Excellence", "Discipline - Travail - Réussite", "Adresse de l’établissement",
+                            "Antananarivo", "Madagascar", "+261 XX XX XXX XX", "contact@ecole-demo.mg",
+                            "Directeur / Directrice", "2025-2026", build::kInitialClosureCode, "Code de récupération",
+                            build::kInitialRecoveryAnswer}));
     db.execute("INSERT OR IGNORE INTO bulletin_settings (id) VALUES (1)");
 
     const Json count = db::selectFirstRow(db, "SELECT COUNT(*) AS total FROM academic_years");
     if (toNumber(member(count, "total"), 0.0) == 0) {
         const Json school = db::selectFirstRow(db, "SELECT school_year FROM schools WHERE id=1");
         const Json* year = member(school, "school_year");
-        const std::string name =
-            year && year->is_string() && !year->get_ref<const std::string&>().empty() ? year->get<std::string>()
-                                                                                       : "2025-2026";
+        const std::string name = year && year->is_string() && !year->get_ref<const std::string&>().empty()
+                                     ? year->get<std::string>()
+                                     : "2025-2026";
         db.execute("INSERT INTO academic_years (name, is_active, is_closed) VALUES (?, ?, ?)",
                    Json::array({name, 1, 0}));
     }

@@ -5,11 +5,13 @@
 
 namespace kerovane::store {
 
-Session::Session() : m_bridge(std::make_unique<db::Bridge>()), m_name(db::kDatabaseName) {}
+Session::Session() : m_bridge(std::make_unique<db::Bridge>()), m_name(db::kDatabaseName)
+{
+}
 
 Session::Session(std::filesystem::path file)
-    : m_bridge(std::make_unique<db::Bridge>(file.has_parent_path() ? file.parent_path()
-                                                                   : std::filesystem::current_path())),
+    : m_bridge(
+          std::make_unique<db::Bridge>(file.has_parent_path() ? file.parent_path() : std::filesystem::current_path())),
       m_name("sqlite:" + file.filename().string())
 {
 }

@@ -24,10 +24,9 @@ constexpr double kUnbounded = -HUGE_VAL;
 // Every number field of the record with its default and minimum, in column
 // order (table_rows has its own rule).
 constexpr NumberField kNumberFields[] = {
-    {"grade_max", 20, kUnbounded},           {"passing_average", 10, kUnbounded},
-    {"subject_width", 32, 18},               {"summary_label_width", 35, 15},
-    {"summary_value_width", 18, 10},         {"summary_row_height", 8, 5},
-    {"appreciation_box_width", 88, 35},      {"appreciation_box_height", 26, 12},
+    {"grade_max", 20, kUnbounded},      {"passing_average", 10, kUnbounded}, {"subject_width", 32, 18},
+    {"summary_label_width", 35, 15},    {"summary_value_width", 18, 10},     {"summary_row_height", 8, 5},
+    {"appreciation_box_width", 88, 35}, {"appreciation_box_height", 26, 12},
 };
 
 const NumberField& numberField(const char* name)
@@ -115,16 +114,15 @@ Json normalizeList(const Json* value, const Json& defaults, const char* fallback
 
 // The interface's lists: only a non-empty list counts, titles as typed.
 template <typename Second>
-Json displayList(const Json& settings, const char* key, const Json& defaults, const char* fallbackTitle,
-                 Second second)
+Json displayList(const Json& settings, const char* key, const Json& defaults, const char* fallbackTitle, Second second)
 {
     const Json* value = member(settings, key);
     const Json& list = value && value->is_array() && !value->empty() ? *value : defaults;
     return buildList(list, defaults, fallbackTitle, Titles::AsTyped, second);
 }
 
-const char* const kColourFields[] = {"primary_color", "secondary_color", "background_color", "paper_background",
-                                     "table_header_color", "title_color", "table_border_color"};
+const char* const kColourFields[] = {"primary_color",      "secondary_color", "background_color",  "paper_background",
+                                     "table_header_color", "title_color",     "table_border_color"};
 
 }  // namespace
 
@@ -243,8 +241,8 @@ Json saveSettings(db::Database& db, const Json& body)
     values.push_back(readNumber(body, numberField("subject_width")));
     values.push_back(listText("table_columns", normalizeColumns, defaultColumns()));
     const Json* photo = member(body, "show_student_photo");
-    const bool showPhoto = photo && ((photo->is_boolean() && photo->get<bool>()) ||
-                                     (photo->is_number() && photo->get<double>() != 0));
+    const bool showPhoto =
+        photo && ((photo->is_boolean() && photo->get<bool>()) || (photo->is_number() && photo->get<double>() != 0));
     values.push_back(showPhoto ? 1 : 0);
     values.push_back(listText("summary_rows", normalizeSummaryRows, defaultSummaryRows()));
     for (const char* name : {"summary_label_width", "summary_value_width", "summary_row_height",
@@ -267,7 +265,8 @@ Json displayColumns(const Json& settings)
                            const Json fallback = defaultAt(defaultColumns(), i, "width");
                            const double positionDefault = fallback.is_null() ? 18.0 : fallback.get<double>();
                            const Json* width = member(entry, "width");
-                           const double value = isEmptyValue(width) ? positionDefault : toNumber(width, positionDefault);
+                           const double value =
+                               isEmptyValue(width) ? positionDefault : toNumber(width, positionDefault);
                            item["width"] = numberJson(std::max(value, 8.0));
                        });
 }

@@ -103,16 +103,17 @@ Json saveSchool(db::Database& db, const Json& body)
             throw Error("Le code de clôture doit contenir exactement 6 chiffres.");
     }
 
-    auto field = [&](std::string_view name, const Json& whenEmpty = "") { return valueOr(member(body, name), whenEmpty); };
-    db.execute(
-        "UPDATE schools SET name=?, motto=?, address=?, city=?, country=?, phone=?, email=?, nif=?, stat=?, "
-        "director=?, logo=?, opening_decision=?, opening_date=?, closure_code=?, recovery_question=?, "
-        "recovery_answer=? WHERE id=1",
-        Json::array({field("name"), field("motto"), field("address"), field("city"), field("country"), field("phone"),
-                     field("email"), field("nif"), field("stat"), field("director"), field("logo"),
-                     field("opening_decision"), field("opening_date"), code,
-                     field("recovery_question", kDefaultRecoveryQuestion),
-                     field("recovery_answer", build::kInitialRecoveryAnswer)}));
+    auto field = [&](std::string_view name, const Json& whenEmpty = "") {
+        return valueOr(member(body, name), whenEmpty);
+    };
+    db.execute("UPDATE schools SET name=?, motto=?, address=?, city=?, country=?, phone=?, email=?, nif=?, stat=?, "
+               "director=?, logo=?, opening_decision=?, opening_date=?, closure_code=?, recovery_question=?, "
+               "recovery_answer=? WHERE id=1",
+               Json::array({field("name"), field("motto"), field("address"), field("city"), field("country"),
+                            field("phone"), field("email"), field("nif"), field("stat"), field("director"),
+                            field("logo"), field("opening_decision"), field("opening_date"), code,
+                            field("recovery_question", kDefaultRecoveryQuestion),
+                            field("recovery_answer", build::kInitialRecoveryAnswer)}));
     return db::selectFirstRow(db, "SELECT * FROM schools WHERE id=1");
 }
 

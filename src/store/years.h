@@ -17,11 +17,11 @@ Json resolveActiveYear(db::Database& db);
 // The active year's row; throws the year-lock message when it is closed.
 Json requireOpenYear(db::Database& db);
 
-Json createYear(db::Database& db, const Json& body);          // POST /academic-years
-Json activateYear(db::Database& db, const Json& id);          // POST /academic-years/{id}/activate
+Json createYear(db::Database& db, const Json& body);  // POST /academic-years
+Json activateYear(db::Database& db, const Json& id);  // POST /academic-years/{id}/activate
 Json closeYear(db::Database& db, const Json& id, const Json& code);  // POST /academic-years/{id}/close
 
-Json saveSchool(db::Database& db, const Json& body);          // POST /school
+Json saveSchool(db::Database& db, const Json& body);  // POST /school
 Json recoverClosureCode(db::Database& db, const Json& answer);  // POST /school/recover-code
 
 }  // namespace kerovane::store

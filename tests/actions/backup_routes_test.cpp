@@ -7,7 +7,7 @@ using kerovane::Json;
 
 namespace {
 
-class BackupRoutesTest : public kerovane::test::RouterTest {};
+class BackupRoutesTest : public kerovane::test::RouterTest { };
 
 // Both routes work while the active year is closed, and the restore gets a
 // connection with no transaction open, so a refused row undoes everything.

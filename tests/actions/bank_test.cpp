@@ -17,9 +17,15 @@ protected:
     static Json item(int studentId, int classId, const std::string& period, const std::string& studentName,
                      const std::string& className)
     {
-        return {{"student_id", studentId}, {"class_id", classId},    {"period", period},
-                {"student_name", studentName}, {"class_name", className}, {"school_year", "2019-2020"},
-                {"average", 12.35},        {"rank", 3},              {"pdf_data", "data:application/pdf;base64,JVBERi0="}};
+        return {{"student_id", studentId},
+                {"class_id", classId},
+                {"period", period},
+                {"student_name", studentName},
+                {"class_name", className},
+                {"school_year", "2019-2020"},
+                {"average", 12.35},
+                {"rank", 3},
+                {"pdf_data", "data:application/pdf;base64,JVBERi0="}};
     }
     std::string activeYearName() { return firstRow("SELECT name FROM academic_years WHERE is_active=1")["name"]; }
     void closeActiveYear() { db().execute("UPDATE academic_years SET is_closed=1 WHERE is_active=1"); }
@@ -87,8 +93,8 @@ TEST_F(BankTest, ClosedYearRefusesEverySaveButAllowsDeleting)
         saveToBank(db(), Json::array({item(5, 2, "Trimestre 1", "X", "3ème A")}));
         FAIL() << "a closed year must refuse";
     } catch (const kerovane::Error& error) {
-        EXPECT_EQ(std::string(error.what()), "Année scolaire clôturée : " + activeYearName() +
-                                                 ". Les informations sont consultables uniquement.");
+        EXPECT_EQ(std::string(error.what()),
+                  "Année scolaire clôturée : " + activeYearName() + ". Les informations sont consultables uniquement.");
     }
     EXPECT_EQ(bankCount(), 1);
 
@@ -123,7 +129,7 @@ TEST_F(BankTest, SearchListsTheActiveYearOnly)
         {"trim", {"andry élodie", "ÉLISE Marie", "RABE Soa"}},
         {"%", {"andry élodie", "ÉLISE Marie", "RABE Soa", "Naivo_x", "RAKOTO Jean"}},
         {" ", {"andry élodie", "ÉLISE Marie", "RABE Soa", "RAKOTO Jean"}},  // not trimmed: a blank is searched
-        {"ÉLISE", {}},            // the stored capital É is not folded by SQLite
+        {"ÉLISE", {}},  // the stored capital É is not folded by SQLite
         {"lise", {"ÉLISE Marie"}},
         {"ÉLODIE", {"andry élodie"}},
         {"3ÈME", {"andry élodie", "ÉLISE Marie", "RABE Soa"}},
@@ -161,7 +167,8 @@ TEST_F(BankTest, RoutesReachTheBank)
 
     EXPECT_EQ(call("DELETE", "/bulletin-bank/abc"), (Json{{"ok", true}}));
     EXPECT_EQ(bankCount(), 3);
-    const std::string id = std::to_string(firstRow("SELECT id FROM bulletin_bank WHERE student_id=1")["id"].get<long long>());
+    const std::string id =
+        std::to_string(firstRow("SELECT id FROM bulletin_bank WHERE student_id=1")["id"].get<long long>());
     EXPECT_EQ(call("DELETE", "/bulletin-bank/" + id), (Json{{"ok", true}}));
     EXPECT_EQ(bankCount(), 2);
     EXPECT_EQ(failure("GET", "/bulletin-bank/3"), "Action locale non reconnue : GET /bulletin-bank/3");

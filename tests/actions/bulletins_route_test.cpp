@@ -9,7 +9,7 @@ using kerovane::Json;
 
 namespace {
 
-class BulletinsRouteTest : public kerovane::test::RouterTest {};
+class BulletinsRouteTest : public kerovane::test::RouterTest { };
 
 TEST_F(BulletinsRouteTest, ReadsClassIdAndPeriodFromTheQuery)
 {

@@ -23,14 +23,18 @@ TEST_F(RecordsTest, ClassValuesAreDefaultedAndOrderIsALeadingInteger)
 {
     struct Case {
         Json cycle, order;
-        const char *storedCycle;
+        const char* storedCycle;
         long long storedOrder;
     };
     const Case cases[] = {
-        {"", "", "CYCLE SECONDAIRE", 0},      {"absent", "absent", "CYCLE SECONDAIRE", 0},
-        {nullptr, "abc", "CYCLE SECONDAIRE", 0}, {"CYCLE PRIMAIRE", "2.8", "CYCLE PRIMAIRE", 2},
-        {"C", 2.8, "C", 2},                   {"C", " 7 élèves", "C", 7},
-        {"C", "-3", "C", -3},                 {"C", 0, "C", 0},
+        {"", "", "CYCLE SECONDAIRE", 0},
+        {"absent", "absent", "CYCLE SECONDAIRE", 0},
+        {nullptr, "abc", "CYCLE SECONDAIRE", 0},
+        {"CYCLE PRIMAIRE", "2.8", "CYCLE PRIMAIRE", 2},
+        {"C", 2.8, "C", 2},
+        {"C", " 7 élèves", "C", 7},
+        {"C", "-3", "C", -3},
+        {"C", 0, "C", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cycle.dump() + " " + c.order.dump());
@@ -50,7 +54,8 @@ TEST_F(RecordsTest, ClassUpdateKeepsItsYearAndUnknownIdGivesNull)
     const Json created = call("POST", "/classes", {{"name", "6e"}});
     call("POST", "/academic-years", {{"name", "2026-2027"}});
     call("POST", "/academic-years/2/activate");
-    const Json updated = call("PUT", "/classes/" + created["id"].dump(), {{"name", "5e"}, {"school_year", "2026-2027"}});
+    const Json updated =
+        call("PUT", "/classes/" + created["id"].dump(), {{"name", "5e"}, {"school_year", "2026-2027"}});
     EXPECT_EQ(updated["name"], "5e");
     EXPECT_EQ(updated["school_year"], "2025-2026");
     EXPECT_TRUE(call("PUT", "/classes/999", {{"name", "x"}}).is_null());
@@ -65,9 +70,8 @@ TEST_F(RecordsTest, SubjectCoefficientAndOrderConversions)
         Json storedCoefficient, storedOrder;
     };
     const Case cases[] = {
-        {"", "", 0.0, 0},         {"absent", "absent", 1.0, 0}, {"1,5", "abc", 1.0, nullptr},
-        {"1.5", "2.8", 1.5, 2},   {" 2 ", 3, 2.0, 3},            {nullptr, "x1", 0.0, nullptr},
-        {"abc", " 4e", 1.0, 4},
+        {"", "", 0.0, 0},   {"absent", "absent", 1.0, 0},  {"1,5", "abc", 1.0, nullptr}, {"1.5", "2.8", 1.5, 2},
+        {" 2 ", 3, 2.0, 3}, {nullptr, "x1", 0.0, nullptr}, {"abc", " 4e", 1.0, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.coefficient.dump() + " " + c.order.dump());
@@ -99,8 +103,8 @@ TEST_F(RecordsTest, SubjectUpdateNeverMovesItToAnotherClass)
 
 TEST_F(RecordsTest, PupilMatriculeAndNames)
 {
-    EXPECT_TRUE(call("POST", "/students", {{"first_name", "A"}, {"last_name", "B"}, {"matricule", ""}})["matricule"]
-                    .is_null());
+    EXPECT_TRUE(
+        call("POST", "/students", {{"first_name", "A"}, {"last_name", "B"}, {"matricule", ""}})["matricule"].is_null());
     EXPECT_TRUE(call("POST", "/students", {{"first_name", "C"}, {"last_name", "D"}})["matricule"].is_null());
     EXPECT_EQ(call("POST", "/students", {{"first_name", "E"}, {"last_name", "F"}, {"matricule", "M-1"}})["matricule"],
               "M-1");
@@ -144,8 +148,12 @@ TEST_F(RecordsTest, EnrolmentIsIdempotentAndSkipsMissingIds)
               "error returned from database: (code: 787) FOREIGN KEY constraint failed");
 
     // Deleting an enrolment keeps the grades; enrolling again brings them back.
-    call("POST", "/grades/bulk", {{"items", {{{"student_id", ids.firstStudent}, {"class_id", ids.classId},
-                                               {"subject_id", ids.subject}, {"grade", 15}}}}});
+    call("POST", "/grades/bulk",
+         {{"items",
+           {{{"student_id", ids.firstStudent},
+             {"class_id", ids.classId},
+             {"subject_id", ids.subject},
+             {"grade", 15}}}}});
     call("DELETE", "/enrollments/1");
     EXPECT_EQ(count("enrollments"), 1);
     EXPECT_EQ(count("grades"), 1);
@@ -154,10 +162,14 @@ TEST_F(RecordsTest, EnrolmentIsIdempotentAndSkipsMissingIds)
 TEST_F(RecordsTest, DeletionsCascadeAcrossYearsButKeepTheBank)
 {
     const Ids ids = addClassWithPupils();
-    call("POST", "/term-records/bulk", {{"items", {{{"student_id", ids.firstStudent}, {"class_id", ids.classId},
-                                                     {"period", "Trimestre 1"}}}}});
-    call("POST", "/grades/bulk", {{"items", {{{"student_id", ids.firstStudent}, {"class_id", ids.classId},
-                                               {"subject_id", ids.subject}, {"grade", 15}}}}});
+    call("POST", "/term-records/bulk",
+         {{"items", {{{"student_id", ids.firstStudent}, {"class_id", ids.classId}, {"period", "Trimestre 1"}}}}});
+    call("POST", "/grades/bulk",
+         {{"items",
+           {{{"student_id", ids.firstStudent},
+             {"class_id", ids.classId},
+             {"subject_id", ids.subject},
+             {"grade", 15}}}}});
     db().execute("INSERT INTO bulletin_bank (student_id, class_id, period, student_name, class_name, pdf_data) "
                  "VALUES (?, ?, 'Trimestre 1', 'Rabe Aina', '6e A', 'data:application/pdf;base64,')",
                  Json::array({ids.firstStudent, ids.classId}));
@@ -186,15 +198,16 @@ TEST_F(RecordsTest, GradeConversions)
         Json stored;
     };
     const Case cases[] = {
-        {"", nullptr},   {"absent", nullptr}, {nullptr, nullptr}, {"0", 0.0},        {0, 0.0},
-        {"12,5", nullptr}, {" 14.25 ", 14.25}, {"abc", nullptr},   {25, 25.0},        {"-2", -2.0},
+        {"", nullptr},     {"absent", nullptr}, {nullptr, nullptr}, {"0", 0.0}, {0, 0.0},
+        {"12,5", nullptr}, {" 14.25 ", 14.25},  {"abc", nullptr},   {25, 25.0}, {"-2", -2.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.grade.dump());
         // Each case writes over an earlier grade of the same pupil and subject.
         const Json base = {{"student_id", ids.firstStudent}, {"class_id", ids.classId}, {"subject_id", ids.subject}};
         call("POST", "/grades/bulk", {{"items", {with(base, "grade", 10)}}});
-        const Json result = call("POST", "/grades/bulk", {{"items", {with(with(base, "grade", c.grade), "observation", "Vu")}}});
+        const Json result =
+            call("POST", "/grades/bulk", {{"items", {with(with(base, "grade", c.grade), "observation", "Vu")}}});
         EXPECT_EQ(result, (Json{{"ok", true}, {"saved", 1}}));
         const Json row = firstRow("SELECT grade, observation, period FROM grades");
         EXPECT_EQ(row["grade"], c.stored);
@@ -207,8 +220,11 @@ TEST_F(RecordsTest, GradeConversions)
 TEST_F(RecordsTest, SavingAGradeAgainKeepsItsCreationStamp)
 {
     const Ids ids = addClassWithPupils();
-    const Json item = {{"student_id", ids.firstStudent}, {"class_id", ids.classId}, {"subject_id", ids.subject},
-                       {"period", "Trimestre 2"}, {"grade", 11}};
+    const Json item = {{"student_id", ids.firstStudent},
+                       {"class_id", ids.classId},
+                       {"subject_id", ids.subject},
+                       {"period", "Trimestre 2"},
+                       {"grade", 11}};
     call("POST", "/grades/bulk", {{"items", {item}}});
     db().execute("UPDATE grades SET created_at = '2000-01-01 00:00:00', updated_at = '2000-01-01 00:00:00'");
     call("POST", "/grades/bulk", {{"items", {with(item, "grade", 13)}}});
@@ -230,7 +246,9 @@ TEST_F(RecordsTest, TermRecordCountsAreWholeAndNeverNegative)
     const Case cases[] = {{"-3", 0}, {"4.7", 4}, {4.7, 4}, {"", 0}, {"absent", 0}, {"abc", 0}, {" 2 jours", 2}, {7, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.absences.dump());
-        const Json base = {{"student_id", ids.firstStudent}, {"class_id", ids.classId}, {"period", "Annuel"},
+        const Json base = {{"student_id", ids.firstStudent},
+                           {"class_id", ids.classId},
+                           {"period", "Annuel"},
                            {"conduct", "Bonne"}};
         call("POST", "/term-records/bulk",
              {{"items", {with(with(base, "absences", c.absences), "delays", c.absences)}}});

@@ -71,9 +71,9 @@ TEST(RouteTable, PatternsOfOneMethodNeverOverlap)
                 continue;
             const std::string_view pattern = table[j].pattern;
             const size_t at = pattern.find("{id}");
-            const std::string sample = at == std::string_view::npos
-                                           ? std::string(pattern)
-                                           : std::string(pattern.substr(0, at)) + "5" + std::string(pattern.substr(at + 4));
+            const std::string sample = at == std::string_view::npos ? std::string(pattern)
+                                                                    : std::string(pattern.substr(0, at)) + "5" +
+                                                                          std::string(pattern.substr(at + 4));
             EXPECT_FALSE(actions::matchesPattern(table[i].pattern, sample))
                 << table[i].pattern << " shadows " << table[j].pattern;
         }
@@ -146,7 +146,7 @@ TEST(RequestParsing, ReadsThePathIdAsADecimalNumber)
     }
 }
 
-class Dispatch : public kerovane::test::RouterTest {};
+class Dispatch : public kerovane::test::RouterTest { };
 
 TEST_F(Dispatch, MethodIsUpperCasedAndDefaultsToGet)
 {
@@ -194,8 +194,11 @@ TEST_F(Dispatch, FailingBulkItemKeepsEarlierItemsAndStopsTheRest)
 {
     const Ids ids = addClassWithPupils();
     auto item = [&](long long student, long long subject, double grade) {
-        return Json{{"student_id", student}, {"class_id", ids.classId}, {"subject_id", subject},
-                    {"period", "Trimestre 1"}, {"grade", grade}};
+        return Json{{"student_id", student},
+                    {"class_id", ids.classId},
+                    {"subject_id", subject},
+                    {"period", "Trimestre 1"},
+                    {"grade", grade}};
     };
     const Json items = Json::array({item(ids.firstStudent, ids.subject, 11), item(ids.secondStudent, ids.subject, 12),
                                     item(ids.firstStudent, 9999, 13), item(ids.secondStudent, ids.subject, 14)});

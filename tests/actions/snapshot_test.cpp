@@ -37,9 +37,9 @@ protected:
 TEST_F(SnapshotTest, MembersComeInTheirOrder)
 {
     const Json snapshot = call("GET", "/bootstrap");
-    EXPECT_EQ(keys(snapshot), (std::vector<std::string>{"school", "settings", "academicYears", "activeYear", "classes",
-                                                        "students", "enrollments", "subjects", "grades",
-                                                        "termRecords", "bulletinCount"}));
+    EXPECT_EQ(keys(snapshot),
+              (std::vector<std::string>{"school", "settings", "academicYears", "activeYear", "classes", "students",
+                                        "enrollments", "subjects", "grades", "termRecords", "bulletinCount"}));
     EXPECT_EQ(snapshot["school"]["id"], 1);
     EXPECT_EQ(snapshot["activeYear"]["name"], "2025-2026");
     EXPECT_EQ(snapshot["bulletinCount"], 0);
@@ -102,13 +102,14 @@ TEST_F(SnapshotTest, EnrolmentsAreWidenedAndOrderedByClassThenPupil)
     const Json snapshot = call("GET", "/bootstrap");
     EXPECT_EQ(column(snapshot["classes"], "name"), (std::vector<std::string>{"B", "a", "b"}));
     const Json& enrollments = snapshot["enrollments"];
-    EXPECT_EQ(keys(enrollments[0]), (std::vector<std::string>{"id", "student_id", "class_id", "school_year",
-                                                              "created_at", "class_name", "class_cycle",
-                                                              "first_name", "last_name", "matricule"}));
+    EXPECT_EQ(keys(enrollments[0]),
+              (std::vector<std::string>{"id", "student_id", "class_id", "school_year", "created_at", "class_name",
+                                        "class_cycle", "first_name", "last_name", "matricule"}));
     EXPECT_EQ(column(enrollments, "first_name"), (std::vector<std::string>{"Lova", "Aina", "Éric", "Ny", "Zo"}));
     EXPECT_EQ(enrollments[0]["class_cycle"], "CYCLE SECONDAIRE");
     EXPECT_EQ(enrollments[0]["matricule"], "M5");
-    EXPECT_EQ(column(snapshot["students"], "first_name"), (std::vector<std::string>{"Aina", "Zo", "Éric", "Lova", "Ny"}));
+    EXPECT_EQ(column(snapshot["students"], "first_name"),
+              (std::vector<std::string>{"Aina", "Zo", "Éric", "Lova", "Ny"}));
 }
 
 TEST_F(SnapshotTest, SubjectsSortByClassThenOrderWithNoOrderFirst)

@@ -16,16 +16,15 @@ TEST(BankItem, TakesPupilClassAndResults)
         {"average", 12.35},
         {"rank", 3},
     };
-    EXPECT_EQ(bankItemFromBulletin(bulletin, "data:x"),
-              (Json{{"student_id", 7},
-                    {"class_id", 3},
-                    {"period", "Trimestre 2"},
-                    {"student_name", "RABE Soa"},
-                    {"class_name", "3ème A"},
-                    {"school_year", "2025-2026"},
-                    {"average", 12.35},
-                    {"rank", 3},
-                    {"pdf_data", "data:x"}}));
+    EXPECT_EQ(bankItemFromBulletin(bulletin, "data:x"), (Json{{"student_id", 7},
+                                                              {"class_id", 3},
+                                                              {"period", "Trimestre 2"},
+                                                              {"student_name", "RABE Soa"},
+                                                              {"class_name", "3ème A"},
+                                                              {"school_year", "2025-2026"},
+                                                              {"average", 12.35},
+                                                              {"rank", 3},
+                                                              {"pdf_data", "data:x"}}));
     Json classless = bulletin;
     classless["class"] = nullptr;
     const Json item = bankItemFromBulletin(classless, "");

@@ -74,8 +74,7 @@ TEST_F(BulletinDocumentFromStore, ComputedClassIsAValidPdfDocument)
         GTEST_SKIP() << "qpdf or poppler-utils missing";
     EXPECT_EQ(kerovane::test::runOnPdf("qpdf --check {}", pdf).exitCode, 0);
     const auto info = kerovane::test::runOnPdf("pdfinfo {}", pdf);
-    EXPECT_NE(info.output.find("Pages:           " + std::to_string(set["bulletins"].size()) + "\n"),
-              std::string::npos)
+    EXPECT_NE(info.output.find("Pages:           " + std::to_string(set["bulletins"].size()) + "\n"), std::string::npos)
         << info.output;
     const auto text = kerovane::test::runOnPdf("pdftotext -enc UTF-8 {} -", pdf);
     EXPECT_NE(text.output.find("Élève appliquée."), std::string::npos);

@@ -23,8 +23,8 @@ constexpr double kTolerance = 0.005;  // mm; the A4 scale is 1.0000074, not 1
 Json subjectRow(int i)
 {
     const double grade = 10 + i * 0.5;
-    return {{"subject_id", i + 1}, {"subject", "Matière " + std::to_string(i + 1)},
-            {"coefficient", 2},    {"grade", grade},
+    return {{"subject_id", i + 1},   {"subject", "Matière " + std::to_string(i + 1)},
+            {"coefficient", 2},      {"grade", grade},
             {"weighted", grade * 2}, {"observation", "Obs " + std::to_string(i + 1)},
             {"subjectRank", i + 1}};
 }
@@ -38,7 +38,8 @@ Json makeBulletin(int subjects = 9)
             {"period", "Trimestre 2"},
             {"class", {{"name", "6e B"}, {"school_year", "2024-2025"}, {"cycle", "Collège"}}},
             {"rows", rows},
-            {"term", {{"conduct", "Moyenne"}, {"absences", 2}, {"delays", 1}, {"general_appreciation", "Bon trimestre."}}},
+            {"term",
+             {{"conduct", "Moyenne"}, {"absences", 2}, {"delays", 1}, {"general_appreciation", "Bon trimestre."}}},
             {"totalCoef", 18},
             {"totalWeighted", 222.3},
             {"average", 12.35},
@@ -120,7 +121,8 @@ TEST(BulletinPage, DefaultA4BlocksSitAtTheirPlaces)
     EXPECT_NEAR(summaryLabels.front().y, 206, kTolerance);
     EXPECT_NEAR(summaryLabels.back().y + summaryLabels.back().height, 246, kTolerance);
     EXPECT_NEAR(canvas.onlyText("Conduite :").y, 209, kTolerance);
-    EXPECT_NEAR(canvas.onlyText("Assiduité : .................Absence    2...............Retard    1").y, 218, kTolerance);
+    EXPECT_NEAR(canvas.onlyText("Assiduité : .................Absence    2...............Retard    1").y, 218,
+                kTolerance);
     EXPECT_NEAR(canvas.onlyText("Appréciation générale").y, 229, kTolerance);
     const auto frame = strokedRectsAt(canvas, 98);
     ASSERT_EQ(frame.size(), 1u);
@@ -144,7 +146,8 @@ TEST(BulletinPage, DrawsTheTwentyFiveElementsInOrder)
     Json school = kSchool;
     school["logo"] = kerovane::test::imageDataUri("image/png", kerovane::test::makePng(8, 8, {0, 0, 200}));
     Json bulletin = makeBulletin();
-    bulletin["student"]["photo"] = kerovane::test::imageDataUri("image/jpeg", kerovane::test::makeJpeg(8, 8, {90, 90, 90}));
+    bulletin["student"]["photo"] =
+        kerovane::test::imageDataUri("image/jpeg", kerovane::test::makeJpeg(8, 8, {90, 90, 90}));
     RecordingCanvas canvas(PaperSize::A4);
     drawBulletinPage(canvas, bulletin, school, settings, 11.5, 16.25);
     const auto& steps = canvas.steps();
@@ -163,35 +166,36 @@ TEST(BulletinPage, DrawsTheTwentyFiveElementsInOrder)
         });
     };
     auto imageIndex = [&](double x) {
-        return indexOf([&](const DrawStep& s) { return s.kind == Kind::Image && s.placed && std::abs(s.x - x) < kTolerance; });
+        return indexOf(
+            [&](const DrawStep& s) { return s.kind == Kind::Image && s.placed && std::abs(s.x - x) < kTolerance; });
     };
     const std::vector<std::ptrdiff_t> order = {
-        rectIndex(0, 0),                            // 1 outer background
-        rectIndex(4, 4),                            // 2 paper
-        textIndex("LYCÉE D’ANTSIRABE"),             // 3
-        textIndex("Savoir et servir"),              // 4
-        textIndex("Année Scolaire : 2024-2025"),    // 5
-        textIndex("COLLÈGE"),                       // 6
-        imageIndex(210 - 45),                       // 7 logo
-        textIndex("Nom :"),                         // 8
-        textIndex("Prénoms :"),                     // 9
-        textIndex("Classe :"),                      // 10
-        textIndex("N° :"),                          // 11
-        imageIndex(210 - 40),                       // 12 photo
-        rectIndex(170, 42),                         //    and its frame
-        rectIndex(8, 70),                           // 13 period band
-        textIndex("TRIMESTRE II"),                  // 14
-        textIndex("MATIERES"),                      // 15
-        textIndex("MATIÈRE 1"),                     // 16
+        rectIndex(0, 0),  // 1 outer background
+        rectIndex(4, 4),  // 2 paper
+        textIndex("LYCÉE D’ANTSIRABE"),  // 3
+        textIndex("Savoir et servir"),  // 4
+        textIndex("Année Scolaire : 2024-2025"),  // 5
+        textIndex("COLLÈGE"),  // 6
+        imageIndex(210 - 45),  // 7 logo
+        textIndex("Nom :"),  // 8
+        textIndex("Prénoms :"),  // 9
+        textIndex("Classe :"),  // 10
+        textIndex("N° :"),  // 11
+        imageIndex(210 - 40),  // 12 photo
+        rectIndex(170, 42),  //    and its frame
+        rectIndex(8, 70),  // 13 period band
+        textIndex("TRIMESTRE II"),  // 14
+        textIndex("MATIERES"),  // 15
+        textIndex("MATIÈRE 1"),  // 16
         textIndex("AUCUN DUPLICATA NE SERA DELIVRE"),  // 17
-        textIndex("TOTAL"),                         // 18
-        textIndex("Conduite :"),                    // 19
+        textIndex("TOTAL"),  // 18
+        textIndex("Conduite :"),  // 19
         textIndex("Assiduité : .................Absence    2...............Retard    1"),  // 20
-        textIndex("Appréciation générale"),         // 21
-        rectIndex(98, 233),                         // 22
-        textIndex("Bon trimestre."),                // 23
-        textIndex("Responsable"),                   // 24
-        textIndex(creditLine()),                    // 25
+        textIndex("Appréciation générale"),  // 21
+        rectIndex(98, 233),  // 22
+        textIndex("Bon trimestre."),  // 23
+        textIndex("Responsable"),  // 24
+        textIndex(creditLine()),  // 25
     };
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
     EXPECT_EQ(std::adjacent_find(order.begin(), order.end()), order.end());
@@ -301,8 +305,8 @@ TEST(BulletinPage, TheStoredConductUnderlinesItsWordWhateverTheCase)
         const char* underlined;  // nullptr: nothing
     };
     const Case cases[] = {
-        {"bonne", "Bonne"}, {"MAUVAISE", "Mauvaise -"}, {"Moyenne", "Moyenne -"},
-        {"Très bonne", nullptr}, {"", nullptr}, {" bonne", nullptr},
+        {"bonne", "Bonne"}, {"MAUVAISE", "Mauvaise -"}, {"Moyenne", "Moyenne -"}, {"Très bonne", nullptr},
+        {"", nullptr},      {" bonne", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.conduct);
@@ -389,7 +393,8 @@ TEST(BulletinPage, LongTextsAreCutInCellsButNotInTheAppreciationFrame)
         "et des devoirs toujours rendus à temps ; il faut maintenant approfondir les exercices difficiles.";
     std::string appreciation;
     for (int i = 1; i <= 8; ++i)
-        appreciation += "Ligne " + std::to_string(i) + " d’une appréciation générale volontairement longue et détaillée\n";
+        appreciation +=
+            "Ligne " + std::to_string(i) + " d’une appréciation générale volontairement longue et détaillée\n";
     bulletin["term"]["general_appreciation"] = appreciation;
     const RecordingCanvas canvas = drawn(bulletin, defaultSettings());
 
@@ -409,7 +414,8 @@ TEST(BulletinPage, LongTextsAreCutInCellsButNotInTheAppreciationFrame)
     EXPECT_GE(appreciationLines, 8);
     EXPECT_GT(lastLine, 259);  // below the frame
     const auto texts = canvas.ofKind(Kind::Text);
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const DrawStep& s) { return s.text.rfind("Ligne 8 ", 0) == 0; }));
+    EXPECT_TRUE(
+        std::any_of(texts.begin(), texts.end(), [](const DrawStep& s) { return s.text.rfind("Ligne 8 ", 0) == 0; }));
 }
 
 TEST(BulletinPage, SummaryValuesFollowTheSettingsAndTheCounts)

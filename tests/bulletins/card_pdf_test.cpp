@@ -3,9 +3,9 @@
 #include <regex>
 
 #include "bulletins/bulletin_document.h"
+#include "common/base64.h"
 #include "images/data_uri.h"
 #include "pdf/pdf_writer.h"
-#include "common/base64.h"
 #include "store/settings.h"
 #include "support/image_samples.h"
 #include "support/pdf_tools.h"
@@ -39,16 +39,29 @@ std::string frenchCard(const char* paper)
     const Json school = {{"name", "École Sainte-Thérèse (annexe) \\ Nord"},
                          {"motto", "« Savoir, c’est pouvoir » — œuvre commune"},
                          {"logo", imageDataUri("image/png", makePng(40, 40, {20, 60, 160}, {.alpha = true}))}};
-    const Json bulletin = {
-        {"student", {{"last_name", "Rasoanaivo"}, {"first_name", "Éloïse"}, {"matricule", "A-17"},
-                     {"photo", imageDataUri("image/jpeg", makeJpeg(60, 80, {180, 150, 120}))}}},
-        {"period", "Trimestre 1"},
-        {"class", {{"name", "Seconde C"}, {"school_year", "2024-2025"}, {"cycle", "Lycée"}}},
-        {"rows", Json::array({{{"subject", "Français"}, {"coefficient", 3}, {"grade", 14.5}, {"weighted", 43.5},
-                               {"observation", "Très bien"}, {"subjectRank", 2}}})},
-        {"term", {{"conduct", "Bonne"}, {"absences", 0}, {"delays", 2},
-                  {"general_appreciation", "Élève très sérieuse ; à encourager."}}},
-        {"totalCoef", 3}, {"totalWeighted", 43.5}, {"average", 14.5}, {"rank", 1}, {"classSize", 30}};
+    const Json bulletin = {{"student",
+                            {{"last_name", "Rasoanaivo"},
+                             {"first_name", "Éloïse"},
+                             {"matricule", "A-17"},
+                             {"photo", imageDataUri("image/jpeg", makeJpeg(60, 80, {180, 150, 120}))}}},
+                           {"period", "Trimestre 1"},
+                           {"class", {{"name", "Seconde C"}, {"school_year", "2024-2025"}, {"cycle", "Lycée"}}},
+                           {"rows", Json::array({{{"subject", "Français"},
+                                                  {"coefficient", 3},
+                                                  {"grade", 14.5},
+                                                  {"weighted", 43.5},
+                                                  {"observation", "Très bien"},
+                                                  {"subjectRank", 2}}})},
+                           {"term",
+                            {{"conduct", "Bonne"},
+                             {"absences", 0},
+                             {"delays", 2},
+                             {"general_appreciation", "Élève très sérieuse ; à encourager."}}},
+                           {"totalCoef", 3},
+                           {"totalWeighted", 43.5},
+                           {"average", 14.5},
+                           {"rank", 1},
+                           {"classSize", 30}};
     return buildBulletinDocument(Json::array({bulletin}), school, settings, 12.1, 14.5).bytes();
 }
 
@@ -83,10 +96,10 @@ TEST(PdfOutput, IsAValidPdfWithTheThreeStandardFontsAndTheFrenchTexts)
 
     const auto text = runOnPdf("pdftotext -enc UTF-8 {} -", pdf);
     ASSERT_EQ(text.exitCode, 0) << text.output;
-    for (const char* expected : {"ÉCOLE SAINTE-THÉRÈSE (ANNEXE) \\ NORD", "« Savoir, c’est pouvoir » — œuvre commune", "Prénoms",
-                                 "Éloïse", "Année Scolaire : 2024-2025", "LYCÉE", "FRANÇAIS", "Très bien", "14,50",
-                                 "Appréciation générale", "Élève très sérieuse ; à encourager.", "Assiduité",
-                                 "TRIMESTRE I", "AUCUN DUPLICATA NE SERA DELIVRE"}) {
+    for (const char* expected :
+         {"ÉCOLE SAINTE-THÉRÈSE (ANNEXE) \\ NORD", "« Savoir, c’est pouvoir » — œuvre commune", "Prénoms", "Éloïse",
+          "Année Scolaire : 2024-2025", "LYCÉE", "FRANÇAIS", "Très bien", "14,50", "Appréciation générale",
+          "Élève très sérieuse ; à encourager.", "Assiduité", "TRIMESTRE I", "AUCUN DUPLICATA NE SERA DELIVRE"}) {
         EXPECT_NE(text.output.find(expected), std::string::npos) << expected;
     }
 }
@@ -95,8 +108,9 @@ TEST(PdfOutput, PagesHaveTheExactMediaBoxOfTheirPaper)
 {
     if (!toolAvailable("pdfinfo"))
         GTEST_SKIP() << "poppler-utils missing";
-    const std::pair<const char*, const char*> cases[] = {
-        {"A5", "419.53 x 595.28 pts"}, {"A4", "595.28 x 841.89 pts"}, {"A3", "841.89 x 1190.55 pts"}};
+    const std::pair<const char*, const char*> cases[] = {{"A5", "419.53 x 595.28 pts"},
+                                                         {"A4", "595.28 x 841.89 pts"},
+                                                         {"A3", "841.89 x 1190.55 pts"}};
     for (const auto& [paper, size] : cases) {
         SCOPED_TRACE(paper);
         const auto info = runOnPdf("pdfinfo {}", frenchCard(paper));
@@ -127,8 +141,9 @@ TEST(PdfWriter, BadImagesAreSkippedAndGoodOnesStillDraw)
     }
     EXPECT_TRUE(writer.image(imageDataUri("image/png", png), 10, 50, 20, 20));
     EXPECT_TRUE(writer.image(imageDataUri("image/png", jpeg), 40, 50, 20, 20));  // mislabelled, sniffed
-    EXPECT_TRUE(writer.image(imageDataUri("image/png", makePng(30, 30, {0, 0, 0}, {.bitDepth = 16, .interlaced = true})),
-                             70, 50, 20, 20));
+    EXPECT_TRUE(
+        writer.image(imageDataUri("image/png", makePng(30, 30, {0, 0, 0}, {.bitDepth = 16, .interlaced = true})), 70,
+                     50, 20, 20));
     writer.text("après", 10, 100);
     const std::string pdf = writer.bytes();
     EXPECT_EQ(count(pdf, "/Subtype /Image"), 3u);

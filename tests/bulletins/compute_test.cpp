@@ -17,10 +17,7 @@ constexpr const char* kYear = "2025-2026";
 
 class ComputeBulletinsTest : public kerovane::test::StoreTest {
 protected:
-    std::int64_t insert(const std::string& sql, const Json& values)
-    {
-        return db().execute(sql, values).lastInsertId;
-    }
+    std::int64_t insert(const std::string& sql, const Json& values) { return db().execute(sql, values).lastInsertId; }
     std::int64_t addClass(const std::string& name = "6e A", const std::string& year = kYear)
     {
         return insert("INSERT INTO classes (name, school_year) VALUES (?, ?)", Json::array({name, year}));
@@ -29,8 +26,8 @@ protected:
     std::int64_t addPupil(std::int64_t classId, const std::string& lastName, const std::string& firstName = "Ny",
                           const std::string& year = kYear)
     {
-        const auto id = insert("INSERT INTO students (first_name, last_name) VALUES (?, ?)",
-                               Json::array({firstName, lastName}));
+        const auto id =
+            insert("INSERT INTO students (first_name, last_name) VALUES (?, ?)", Json::array({firstName, lastName}));
         insert("INSERT INTO enrollments (student_id, class_id, school_year) VALUES (?, ?, ?)",
                Json::array({id, classId, year}));
         return id;
@@ -47,8 +44,7 @@ protected:
                "VALUES (?, ?, ?, ?, ?, ?)",
                Json::array({pupil, classId, subject, period, grade, observation}));
     }
-    void addTermRecord(std::int64_t classId, std::int64_t pupil, const std::string& period,
-                       const std::string& conduct)
+    void addTermRecord(std::int64_t classId, std::int64_t pupil, const std::string& period, const std::string& conduct)
     {
         insert("INSERT INTO term_records (student_id, class_id, period, conduct) VALUES (?, ?, ?, ?)",
                Json::array({pupil, classId, period, conduct}));
@@ -97,39 +93,121 @@ TEST_F(ComputeBulletinsTest, WorkedExamplesGiveTheirAveragesRanksAndDecisions)
 {
     const NumbersCase cases[] = {
         {"equal subject means share a rank, the next takes its position; no grade, no rank",
-         "Trimestre 1", {1}, 5,
-         {{0, 0, "Trimestre 1", 15}, {1, 0, "Trimestre 1", 14}, {2, 0, "Trimestre 1", 14},
-          {3, 0, "Trimestre 1", 12}},
-         {"15", "14", "14", "12", "0"}, {1, 2, 2, 4, 5}, {1, 2, 2, 4, ""},
-         {kAdmis, kAdmis, kAdmis, kAdmis, kRefused}, {"Bien", "Bien", "Bien", "Assez bien", "Insuffisant"},
-         "11", "15"},
-        {"means equal once rounded share the class rank but not the subject rank", "Trimestre 1", {1}, 2,
+         "Trimestre 1",
+         {1},
+         5,
+         {{0, 0, "Trimestre 1", 15}, {1, 0, "Trimestre 1", 14}, {2, 0, "Trimestre 1", 14}, {3, 0, "Trimestre 1", 12}},
+         {"15", "14", "14", "12", "0"},
+         {1, 2, 2, 4, 5},
+         {1, 2, 2, 4, ""},
+         {kAdmis, kAdmis, kAdmis, kAdmis, kRefused},
+         {"Bien", "Bien", "Bien", "Assez bien", "Insuffisant"},
+         "11",
+         "15"},
+        {"means equal once rounded share the class rank but not the subject rank",
+         "Trimestre 1",
+         {1},
+         2,
          {{0, 0, "Trimestre 1", 12.341}, {1, 0, "Trimestre 1", 12.344}},
-         {"12.34", "12.34"}, {1, 1}, {2, 1}, {kAdmis, kAdmis}, {"Assez bien", "Assez bien"}, "12.34", "12.34"},
-        {"decision and appreciation compare the unrounded mean 9.9975", "Trimestre 1", {3, 1}, 1,
+         {"12.34", "12.34"},
+         {1, 1},
+         {2, 1},
+         {kAdmis, kAdmis},
+         {"Assez bien", "Assez bien"},
+         "12.34",
+         "12.34"},
+        {"decision and appreciation compare the unrounded mean 9.9975",
+         "Trimestre 1",
+         {3, 1},
+         1,
          {{0, 0, "Trimestre 1", 10}, {0, 1, "Trimestre 1", 9.99}},
-         {"10"}, {1}, {1}, {kRefused}, {"Insuffisant"}, "10", "10"},
-        {"exact halves go away from zero (12.625, 12.125)", "Trimestre 1", {1, 3}, 2,
-         {{0, 0, "Trimestre 1", 13}, {0, 1, "Trimestre 1", 12.5}, {1, 0, "Trimestre 1", 12.5},
+         {"10"},
+         {1},
+         {1},
+         {kRefused},
+         {"Insuffisant"},
+         "10",
+         "10"},
+        {"exact halves go away from zero (12.625, 12.125)",
+         "Trimestre 1",
+         {1, 3},
+         2,
+         {{0, 0, "Trimestre 1", 13},
+          {0, 1, "Trimestre 1", 12.5},
+          {1, 0, "Trimestre 1", 12.5},
           {1, 1, "Trimestre 1", 12}},
-         {"12.63", "12.13"}, {1, 2}, {1, 2}, {kAdmis, kAdmis}, {"Assez bien", "Assez bien"}, "12.38", "12.63"},
-        {"a term reads only its own grades", "Trimestre 2", {1}, 1,
+         {"12.63", "12.13"},
+         {1, 2},
+         {1, 2},
+         {kAdmis, kAdmis},
+         {"Assez bien", "Assez bien"},
+         "12.38",
+         "12.63"},
+        {"a term reads only its own grades",
+         "Trimestre 2",
+         {1},
+         1,
          {{0, 0, "Trimestre 1", 20}, {0, 0, "Trimestre 2", 8}, {0, 0, "Trimestre 3", 20}},
-         {"8"}, {1}, {1}, {kRefused}, {"Insuffisant"}, "8", "8"},
-        {"annual subject mean leaves a missing term out", "Annuel", {1}, 1,
+         {"8"},
+         {1},
+         {1},
+         {kRefused},
+         {"Insuffisant"},
+         "8",
+         "8"},
+        {"annual subject mean leaves a missing term out",
+         "Annuel",
+         {1},
+         1,
          {{0, 0, "Trimestre 1", 12}, {0, 0, "Trimestre 3", 15}, {0, 0, "Annuel", 0}},
-         {"13.5"}, {1}, {1}, {kAdmis}, {"Assez bien"}, "13.5", "13.5"},
-        {"annual average weighs the annual subject means, not the term averages", "Annuel", {2, 1}, 1,
+         {"13.5"},
+         {1},
+         {1},
+         {kAdmis},
+         {"Assez bien"},
+         "13.5",
+         "13.5"},
+        {"annual average weighs the annual subject means, not the term averages",
+         "Annuel",
+         {2, 1},
+         1,
          {{0, 0, "Trimestre 1", 10}, {0, 1, "Trimestre 2", 20}, {0, 1, "Trimestre 3", 20}},
-         {"13.33"}, {1}, {1}, {kAdmis}, {"Assez bien"}, "13.33", "13.33"},
-        {"null, empty and unreadable grades add nothing", "Trimestre 1", {1, 1}, 3,
-         {{0, 0, "Trimestre 1", "abc"}, {0, 1, "Trimestre 1", 14}, {1, 0, "Trimestre 1", ""},
-          {1, 1, "Trimestre 1", 11}, {2, 0, "Trimestre 1", nullptr}, {2, 1, "Trimestre 1", 16}},
-         {"14", "11", "16"}, {2, 3, 1}, {"", "", ""}, {kAdmis, kAdmis, kAdmis},
-         {"Bien", "Passable", "Très bien"}, "13.67", "16"},
-        {"a coefficient that is not a number counts as 1", "Trimestre 1", {"x", 3}, 1,
+         {"13.33"},
+         {1},
+         {1},
+         {kAdmis},
+         {"Assez bien"},
+         "13.33",
+         "13.33"},
+        {"null, empty and unreadable grades add nothing",
+         "Trimestre 1",
+         {1, 1},
+         3,
+         {{0, 0, "Trimestre 1", "abc"},
+          {0, 1, "Trimestre 1", 14},
+          {1, 0, "Trimestre 1", ""},
+          {1, 1, "Trimestre 1", 11},
+          {2, 0, "Trimestre 1", nullptr},
+          {2, 1, "Trimestre 1", 16}},
+         {"14", "11", "16"},
+         {2, 3, 1},
+         {"", "", ""},
+         {kAdmis, kAdmis, kAdmis},
+         {"Bien", "Passable", "Très bien"},
+         "13.67",
+         "16"},
+        {"a coefficient that is not a number counts as 1",
+         "Trimestre 1",
+         {"x", 3},
+         1,
          {{0, 0, "Trimestre 1", 10}, {0, 1, "Trimestre 1", 14}},
-         {"13"}, {1}, {1}, {kAdmis}, {"Assez bien"}, "13", "13"},
+         {"13"},
+         {1},
+         {1},
+         {kAdmis},
+         {"Assez bien"},
+         "13",
+         "13"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,20 +255,22 @@ TEST_F(ComputeBulletinsTest, ResultKeepsMemberOrderAndWholeNumbersWithoutDecimal
     EXPECT_EQ(set["class"]["id"], classId);
     EXPECT_EQ(set["period"], "Trimestre 1");
     const Json& bulletin = set["bulletins"][0];
-    EXPECT_EQ(keys(bulletin), (std::vector<std::string>{"student", "period", "class", "rows", "term", "totalCoef",
-                                                        "totalWeighted", "average", "decision", "appreciation",
-                                                        "rank"}));
+    EXPECT_EQ(keys(bulletin),
+              (std::vector<std::string>{"student", "period", "class", "rows", "term", "totalCoef", "totalWeighted",
+                                        "average", "decision", "appreciation", "rank"}));
     EXPECT_EQ(bulletin["class"], set["class"]);
     EXPECT_EQ(bulletin["period"], "Trimestre 1");
     EXPECT_EQ(bulletin["term"], Json::object());
     EXPECT_EQ(bulletin["totalCoef"].dump(), "3.5");
     EXPECT_EQ(bulletin["totalWeighted"].dump(), "41.5");
-    EXPECT_EQ(bulletin["rows"][0].dump(),
-              R"({"subject_id":)" + std::to_string(maths) +
-                  R"(,"subject":"Maths","coefficient":2,"grade":12.5,"weighted":25,"observation":"Bien","subjectRank":1})");
-    EXPECT_EQ(bulletin["rows"][1].dump(),
-              R"({"subject_id":)" + std::to_string(history) +
-                  R"(,"subject":"Histoire","coefficient":1.5,"grade":11,"weighted":16.5,"observation":"","subjectRank":1})");
+    EXPECT_EQ(
+        bulletin["rows"][0].dump(),
+        R"({"subject_id":)" + std::to_string(maths) +
+            R"(,"subject":"Maths","coefficient":2,"grade":12.5,"weighted":25,"observation":"Bien","subjectRank":1})");
+    EXPECT_EQ(
+        bulletin["rows"][1].dump(),
+        R"({"subject_id":)" + std::to_string(history) +
+            R"(,"subject":"Histoire","coefficient":1.5,"grade":11,"weighted":16.5,"observation":"","subjectRank":1})");
     const Json& ungraded = bulletin["rows"][2];
     EXPECT_EQ(ungraded["subject"], "Dessin");
     EXPECT_TRUE(ungraded["grade"].is_null());

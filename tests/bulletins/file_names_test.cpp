@@ -57,13 +57,10 @@ TEST(FileNames, SafeFileNameReplacesRunsAndKeepsTheRest)
         const char* text;
         const char* expected;
     } cases[] = {
-        {"", "bulletin"},
-        {"a\\/:*?\"<>|b", "a-b"},
-        {"a / b", "a_-_b"},
-        {"a \t\r\n b", "a_b"},
-        {"a\u00A0\u202Fb", "a_b"},                    // no-break spaces
-        {"  x  ", "_x_"},                            // not trimmed
-        {"Éè.ô’'ñ", "Éè.ô’'ñ"},                      // accents, dots, apostrophes
+        {"", "bulletin"},       {"a\\/:*?\"<>|b", "a-b"},  {"a / b", "a_-_b"},
+        {"a \t\r\n b", "a_b"},  {"a\u00A0\u202Fb", "a_b"},  // no-break spaces
+        {"  x  ", "_x_"},  // not trimmed
+        {"Éè.ô’'ñ", "Éè.ô’'ñ"},  // accents, dots, apostrophes
         {"中文 名", "中文_名"},
     };
     for (const auto& c : cases) {

@@ -74,8 +74,8 @@ protected:
             double maths, french;
         } pupils[] = {{"RABE", "Soa", 14, 11.5}, {"ANDRY", "Élodie", 9, 12}, {"RABE", "Soa", 16.25, 15}};
         for (const auto& p : pupils) {
-            const std::int64_t id = insert("INSERT INTO students (first_name, last_name) VALUES (?, ?)",
-                                           Json::array({p.first, p.last}));
+            const std::int64_t id =
+                insert("INSERT INTO students (first_name, last_name) VALUES (?, ?)", Json::array({p.first, p.last}));
             m_students.push_back(id);
             insert("INSERT INTO enrollments (student_id, class_id, school_year) VALUES (?, ?, ?)",
                    Json::array({id, m_classId, year}));
@@ -102,7 +102,9 @@ protected:
     {
         OutputHost h;
         h.bankRequest = [this](std::string_view path, Json body) { call("POST", std::string(path), std::move(body)); };
-        h.saveFile = [&files](std::string bytes, const std::string& name) { files.push_back({std::move(bytes), name}); };
+        h.saveFile = [&files](std::string bytes, const std::string& name) {
+            files.push_back({std::move(bytes), name});
+        };
         return h;
     }
 
@@ -180,8 +182,10 @@ TEST_F(OutputFilesTest, ParallelDrawingMatchesSequentialByteForByte)
     kerovane::setClockForTesting(std::chrono::system_clock::from_time_t(1767225600));
     // Pictures go through a cache shared by the drawing threads.
     using kerovane::test::imageDataUri;
-    db().execute("UPDATE schools SET logo=?", Json::array({imageDataUri("image/png", kerovane::test::makePng(40, 40, {200, 30, 30}))}));
-    db().execute("UPDATE students SET photo=?", Json::array({imageDataUri("image/jpeg", kerovane::test::makeJpeg(60, 80, {20, 90, 160}))}));
+    db().execute("UPDATE schools SET logo=?",
+                 Json::array({imageDataUri("image/png", kerovane::test::makePng(40, 40, {200, 30, 30}))}));
+    db().execute("UPDATE students SET photo=?",
+                 Json::array({imageDataUri("image/jpeg", kerovane::test::makeJpeg(60, 80, {20, 90, 160}))}));
     db().execute("UPDATE bulletin_settings SET show_student_photo=1");
     const Json set = computedSet();
     const std::vector<DrawnCard> sequential = drawCards(set, "A3", 1);
@@ -235,8 +239,8 @@ TEST(DataUriToBytes, ReadsMediaTypeAndRefusesBadBase64)
         EXPECT_EQ(content.mediaType, c.mediaType);
         EXPECT_EQ(content.bytes, c.bytes);
     }
-    for (const char* invalid : {"data:application/pdf;base64,JVB@ERi0=", "data:application/pdf;base64,A",
-                                "JVBERi0xLjM="}) {
+    for (const char* invalid :
+         {"data:application/pdf;base64,JVB@ERi0=", "data:application/pdf;base64,A", "JVBERi0xLjM="}) {
         SCOPED_TRACE(invalid);
         try {
             dataUriToBytes(invalid);

@@ -9,7 +9,7 @@ using kerovane::Json;
 
 TEST(CellValueForColumn, FirstMatchingWordInTheTitleDecides)
 {
-    const Json row = {{"subject", "Maths"}, {"coefficient", 1.5},      {"grade", 12.125},
+    const Json row = {{"subject", "Maths"},  {"coefficient", 1.5},    {"grade", 12.125},
                       {"weighted", 18.1875}, {"observation", "Bien"}, {"subjectRank", 3}};
     struct Case {
         const char* title;
@@ -23,8 +23,8 @@ TEST(CellValueForColumn, FirstMatchingWordInTheTitleDecides)
         {"COEF", "1.5"},
         {"Coefficient", "1.5"},
         {"Rang par matière", "3"},
-        {"Rang / Moyenne", "3"},      // RANG is tested first
-        {"Orange", "3"},              // inside any word
+        {"Rang / Moyenne", "3"},  // RANG is tested first
+        {"Orange", "3"},  // inside any word
         {"Appréciation et Observation", "Bien"},
         {"obs.", "Bien"},
         {"Total", "18,19"},
@@ -58,7 +58,10 @@ TEST(CellValueForColumn, MissingValuesLeaveTheCellEmptyButZeroIsAMark)
 
 TEST(SummaryValue, PrintsEachKeyOverItsMaximum)
 {
-    const Json bulletin = {{"totalWeighted", 245.5}, {"totalCoef", 17}, {"average", 12.35}, {"rank", 3},
+    const Json bulletin = {{"totalWeighted", 245.5},
+                           {"totalCoef", 17},
+                           {"average", 12.35},
+                           {"rank", 3},
                            {"classSize", 28}};
     struct Case {
         const char* key;
@@ -90,8 +93,9 @@ TEST(SummaryValue, PrintsEachKeyOverItsMaximum)
 TEST(PeriodHeading, MapsLabelsToRomanTerms)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"Trimestre 1", "TRIMESTRE I"}, {"Trimestre 2", "TRIMESTRE II"}, {"Trimestre 3", "TRIMESTRE III"},
-        {"Annuel", "ANNUEL"},           {"Trimestre 12", "TRIMESTRE I"},  {"ANNÉE", "ANNUEL"},
+        {"Trimestre 1", "TRIMESTRE I"},   {"Trimestre 2", "TRIMESTRE II"},
+        {"Trimestre 3", "TRIMESTRE III"}, {"Annuel", "ANNUEL"},
+        {"Trimestre 12", "TRIMESTRE I"},  {"ANNÉE", "ANNUEL"},
         {"Semestre été", "SEMESTRE ÉTÉ"}, {"", "TRIMESTRE I"},
     };
     for (const auto& [label, expected] : cases) {

@@ -97,8 +97,12 @@ TEST_F(BackupCliTest, FailuresGiveAFrenchMessageAndExitStatus)
 {
     ASSERT_EQ(cli(db("ecole.sqlite") + " seed-demo").status, 0);
     const Json before = store("ecole.sqlite");
-    { std::ofstream(m_dir / "notes.txt") << "pas du JSON"; }
-    { std::ofstream(m_dir / "vide.json") << R"({"version": 2})"; }
+    {
+        std::ofstream(m_dir / "notes.txt") << "pas du JSON";
+    }
+    {
+        std::ofstream(m_dir / "vide.json") << R"({"version": 2})";
+    }
 
     struct Case {
         std::string arguments;

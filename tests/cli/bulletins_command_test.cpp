@@ -59,8 +59,9 @@ protected:
         post("/subjects", {{"class_id", 1}, {"name", "Maths"}, {"coefficient", 2}});
         post("/students", {{"first_name", "Soa"}, {"last_name", "RABE"}, {"class_id", 1}});
         post("/students", {{"first_name", "Élodie"}, {"last_name", "ANDRY"}, {"class_id", 1}});
-        post("/grades/bulk", {{"items", Json::array({{{"student_id", 1}, {"class_id", 1}, {"subject_id", 1}, {"grade", 14}},
-                                                     {{"student_id", 2}, {"class_id", 1}, {"subject_id", 1}, {"grade", 9}}})}});
+        post("/grades/bulk",
+             {{"items", Json::array({{{"student_id", 1}, {"class_id", 1}, {"subject_id", 1}, {"grade", 14}},
+                                     {{"student_id", 2}, {"class_id", 1}, {"subject_id", 1}, {"grade", 9}}})}});
         session.close();
     }
 
@@ -69,9 +70,9 @@ protected:
     Outcome run(const std::string& arguments)
     {
         // Run from the temporary folder, so relative outputs land there.
-        const std::string command = "cd '" + m_dir.path().string() + "' && '" + KEROVANE_BINARY_DIR + "/kerovane-cli' --db '" +
-                                    database().string() + "' " + arguments + " > '" + (m_dir / "out.txt").string() +
-                                    "' 2> '" + (m_dir / "err.txt").string() + "'";
+        const std::string command = "cd '" + m_dir.path().string() + "' && '" + KEROVANE_BINARY_DIR +
+                                    "/kerovane-cli' --db '" + database().string() + "' " + arguments + " > '" +
+                                    (m_dir / "out.txt").string() + "' 2> '" + (m_dir / "err.txt").string() + "'";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(m_dir / "out.txt"), slurp(m_dir / "err.txt")};
     }
@@ -99,11 +100,13 @@ TEST_F(BulletinsCommandTest, ClassArchiveIsBankedThenWritten)
 {
     const std::filesystem::path folder = m_dir / "sortie";
     std::filesystem::create_directory(folder);
-    const Outcome result = run("bulletins --class 1 --period 'Trimestre 1' --format a3 --zip '" + folder.string() + "'");
+    const Outcome result =
+        run("bulletins --class 1 --period 'Trimestre 1' --format a3 --zip '" + folder.string() + "'");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(filesIn(folder), std::vector<std::string>{"bulletins_3ème_A-B_Trimestre_1_A3.zip"});
     EXPECT_EQ(archiveNames(folder / "bulletins_3ème_A-B_Trimestre_1_A3.zip"),
-              (std::vector<std::string>{"bulletin_ANDRY_Élodie_Trimestre_1_A3.pdf", "bulletin_RABE_Soa_Trimestre_1_A3.pdf"}));
+              (std::vector<std::string>{"bulletin_ANDRY_Élodie_Trimestre_1_A3.pdf",
+                                        "bulletin_RABE_Soa_Trimestre_1_A3.pdf"}));
     EXPECT_EQ(bank().size(), 2u);
 
     // A named file is written under that name.
@@ -129,7 +132,8 @@ TEST_F(BulletinsCommandTest, ClosedYearWritesNothing)
 {
     {
         kerovane::store::Session session(database());
-        kerovane::actions::dispatchAction(session, {"/academic-years/1/close", "POST",
+        kerovane::actions::dispatchAction(session, {"/academic-years/1/close",
+                                                    "POST",
                                                     {{"code", kerovane::build::kInitialClosureCode}}});
         session.close();
     }

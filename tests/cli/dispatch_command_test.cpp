@@ -16,7 +16,7 @@ namespace {
 struct Outcome {
     int status = -1;
     std::vector<std::string> lines;  // standard output
-    std::string errors;              // standard error
+    std::string errors;  // standard error
 };
 
 std::string slurp(const std::filesystem::path& file)
@@ -53,15 +53,19 @@ protected:
 
 TEST_F(DispatchCommandTest, AnswersEveryRequestLineWithOneJsonLine)
 {
-    const Outcome result = run(database() + " dispatch",
-                           R"({"path":"/classes","method":"post","body":{"name":"Terminale"}})"
-                           "\n\n   \r\n"
-                           "pas du json\n"
-                           "[1,2]\n"
-                           R"({"path":"/classes","method":"PUT"})" "\n"
-                           R"({"method":"GET"})" "\n"
-                           R"({"path":"/academic-years","method":"POST","body":{"name":"Année spéciale"}})" "\n"
-                           R"({"path":"/bootstrap?x=1"})" "\r\n");
+    const Outcome result =
+        run(database() + " dispatch", R"({"path":"/classes","method":"post","body":{"name":"Terminale"}})"
+                                      "\n\n   \r\n"
+                                      "pas du json\n"
+                                      "[1,2]\n"
+                                      R"({"path":"/classes","method":"PUT"})"
+                                      "\n"
+                                      R"({"method":"GET"})"
+                                      "\n"
+                                      R"({"path":"/academic-years","method":"POST","body":{"name":"Année spéciale"}})"
+                                      "\n"
+                                      R"({"path":"/bootstrap?x=1"})"
+                                      "\r\n");
     EXPECT_EQ(result.status, 0);
     ASSERT_EQ(result.lines.size(), 7u) << result.errors;
 
@@ -88,7 +92,8 @@ TEST_F(DispatchCommandTest, AnswersEveryRequestLineWithOneJsonLine)
 
 TEST_F(DispatchCommandTest, KeepsItsWorkInTheDatabaseFile)
 {
-    run(database() + " dispatch", R"({"path":"/students","method":"POST","body":{"first_name":"Aina","last_name":"Rabe"}})");
+    run(database() + " dispatch",
+        R"({"path":"/students","method":"POST","body":{"first_name":"Aina","last_name":"Rabe"}})");
     const Outcome second = run(database() + " dispatch", R"({"path":"/bootstrap"})");
     ASSERT_EQ(second.lines.size(), 1u) << second.errors;
     EXPECT_EQ(Json::parse(second.lines[0])["result"]["students"][0]["first_name"], "Aina");
@@ -96,8 +101,8 @@ TEST_F(DispatchCommandTest, KeepsItsWorkInTheDatabaseFile)
 
 TEST_F(DispatchCommandTest, WrongArgumentsPrintUsageAndExitTwo)
 {
-    for (const std::string& arguments : {database() + " dispatch extra", std::string("dispatch --db"),
-                                         std::string("--db")}) {
+    for (const std::string& arguments :
+         {database() + " dispatch extra", std::string("dispatch --db"), std::string("--db")}) {
         SCOPED_TRACE(arguments);
         const Outcome result = run(arguments, "");
         EXPECT_EQ(result.status, 2);

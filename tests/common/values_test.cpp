@@ -28,7 +28,10 @@ TEST(ToNumber, ConvertsLikeTheSharedRule)
         {"empty text is zero", Json(""), 0},
         {"blank text is zero", Json("   "), 0},
         {"trimmed decimal", Json("  14.25 "), 14.25},
-        {"no-break spaces trimmed", Json("\xC2\xA0" "3\xC2\xA0"), 3},
+        {"no-break spaces trimmed",
+         Json("\xC2\xA0"
+              "3\xC2\xA0"),
+         3},
         {"signed", Json("-3"), -3},
         {"plus sign", Json("+2"), 2},
         {"leading point", Json(".5"), 0.5},
@@ -56,9 +59,12 @@ TEST(LeadingInteger, ReadsTheDigitsAtTheStart)
         Json value;
         std::optional<long long> expected;
     } cases[] = {
-        {"12abc", 12}, {Json(3.9), 3}, {Json(12.7), 12}, {"  -4x", -4}, {"+8", 8}, {"mot", std::nullopt},
-        {"", std::nullopt}, {Json(nullptr), std::nullopt}, {"2.8", 2}, {"- 3", std::nullopt}, {Json(-0.5), 0},
-        {Json(1e21), 1},  // written 1e+21, as the shortest form has it
+        {"12abc", 12},      {Json(3.9), 3},
+        {Json(12.7), 12},   {"  -4x", -4},
+        {"+8", 8},          {"mot", std::nullopt},
+        {"", std::nullopt}, {Json(nullptr), std::nullopt},
+        {"2.8", 2},         {"- 3", std::nullopt},
+        {Json(-0.5), 0},    {Json(1e21), 1},  // written 1e+21, as the shortest form has it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value.dump());
@@ -91,7 +97,9 @@ TEST(ShortestNumberText, WritesTheShortestRoundTripForm)
 TEST(Text, TrimsUnicodeWhiteSpaceOnly)
 {
     EXPECT_EQ(kerovane::trimWhiteSpace("  2026-2027\t\n"), "2026-2027");
-    EXPECT_EQ(kerovane::trimWhiteSpace("\xC2\xA0\xE2\x80\xAF" "École\xE3\x80\x80"), "École");
+    EXPECT_EQ(kerovane::trimWhiteSpace("\xC2\xA0\xE2\x80\xAF"
+                                       "École\xE3\x80\x80"),
+              "École");
     EXPECT_EQ(kerovane::trimWhiteSpace("a b"), "a b");
     EXPECT_EQ(kerovane::trimWhiteSpace(" \xC2\xA0 "), "");
     EXPECT_EQ(kerovane::trimWhiteSpace("é"), "é");

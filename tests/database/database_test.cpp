@@ -30,7 +30,7 @@ std::string messageOf(const std::function<void()>& action)
 
 class DatabaseTest : public ::testing::Test {
 protected:
-    DatabaseTest() : m_db(kerovane::db::openDatabaseFile(m_dir / "test.sqlite")) {}
+    DatabaseTest() : m_db(kerovane::db::openDatabaseFile(m_dir / "test.sqlite")) { }
     Database& db() { return *m_db; }
     TempDir m_dir;
     std::unique_ptr<Database> m_db;
@@ -172,7 +172,9 @@ TEST(DatabaseFile, IsCreatedInWalModeWithItsFolders)
 {
     TempDir dir;
     const auto file = dir / "a" / "b" / "x.sqlite";
-    { auto db = kerovane::db::openDatabaseFile(file); }
+    {
+        auto db = kerovane::db::openDatabaseFile(file);
+    }
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(journalMode(file), "wal");
 }
@@ -185,7 +187,9 @@ TEST(DatabaseFile, KeepsTheJournalModeOfAnExistingFile)
         Database old(file, Database::OpenMode::CreateIfMissing);
         old.execute("CREATE TABLE t (x)");
     }
-    { auto db = kerovane::db::openDatabaseFile(file); }
+    {
+        auto db = kerovane::db::openDatabaseFile(file);
+    }
     EXPECT_EQ(journalMode(file), "delete");
 }
 

@@ -214,16 +214,16 @@ TEST(ImageScale, AveragesCoveredAreaAndIgnoresTransparentColour)
     source.alpha = {255, 255, 255, 0, 255, 255, 255, 0};
     const RawImage reduced = downscale(source, 2, 1);
     ASSERT_EQ(reduced.pixels.size(), 2u);
-    EXPECT_EQ(reduced.pixels[0], 50);   // (0 + 100 + 0 + 100) / 4
+    EXPECT_EQ(reduced.pixels[0], 50);  // (0 + 100 + 0 + 100) / 4
     EXPECT_EQ(reduced.pixels[1], 125);  // transparent pixels lend no colour: (200 + 50) / 2
-    EXPECT_EQ(reduced.alpha[1], 128);   // half covered
+    EXPECT_EQ(reduced.alpha[1], 128);  // half covered
     // Non-integer ratio: 3 pixels into 2 share the middle one.
     source.width = 3;
     source.height = 1;
     source.pixels = {0, 90, 180};
     source.alpha.clear();
     const RawImage third = downscale(source, 2, 1);
-    EXPECT_EQ(third.pixels[0], 30);   // (0 × 1 + 90 × 0.5) / 1.5
+    EXPECT_EQ(third.pixels[0], 30);  // (0 × 1 + 90 × 0.5) / 1.5
     EXPECT_EQ(third.pixels[1], 150);  // (90 × 0.5 + 180 × 1) / 1.5
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "pdf/content_stream.h"
 #include "archive/flate.h"
+#include "pdf/content_stream.h"
 #include "pdf/paper.h"
 
 namespace {
@@ -20,11 +20,10 @@ TEST(ContentStream, WritesShortNumbersFlippedToPdfSpace)
     ContentStream content(800);
     content.rect(mm(10), mm(20), mm(1.5), mm(0.0004), PaintStyle::Fill, {255, 0, 51}, {}, 0);
     content.rect(mm(-2.25), mm(800), mm(100), mm(2), PaintStyle::Stroke, {}, {0, 0, 0}, mm(0.5));
-    EXPECT_EQ(content.finish(),
-              "1 0 0.2 rg\n"
-              "10 780 1.5 0 re f\n"
-              "0 0 0 RG\n0.5 w\n"
-              "-2.25 -2 100 2 re S\n");
+    EXPECT_EQ(content.finish(), "1 0 0.2 rg\n"
+                                "10 780 1.5 0 re f\n"
+                                "0 0 0 RG\n0.5 w\n"
+                                "-2.25 -2 100 2 re S\n");
 }
 
 TEST(ContentStream, KeepsStateAndGroupsTextAndLines)
@@ -48,8 +47,9 @@ std::string inflate(const std::string& compressed, size_t size)
 {
     std::string out(size, '\0');
     uLongf length = static_cast<uLongf>(size);
-    const int status = uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
-                                  reinterpret_cast<const Bytef*>(compressed.data()), static_cast<uLong>(compressed.size()));
+    const int status =
+        uncompress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(compressed.data()),
+                   static_cast<uLong>(compressed.size()));
     EXPECT_EQ(status, Z_OK);
     out.resize(length);
     return out;

@@ -19,9 +19,12 @@ TEST(WinAnsi, FrenchTextKeepsEveryCharacter)
         {"à ç ù ï ô", "\xE0 \xE7 \xF9 \xEF \xF4"},
         {"œuvre Œ", "\x9Cuvre \x8C"},
         {"« Très bien »", "\xAB Tr\xE8s bien \xBB"},
-        {"L’école", "L\x92\xE9" "cole"},
+        {"L’école", "L\x92\xE9"
+                    "cole"},
         {"N° 3 — 12 €", "N\xB0 3 \x97 12 \x80"},
-        {"‘a’ “b” …", "\x91" "a\x92 \x93" "b\x94 \x85"},
+        {"‘a’ “b” …", "\x91"
+                      "a\x92 \x93"
+                      "b\x94 \x85"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.utf8);
@@ -37,14 +40,25 @@ TEST(WinAnsi, CharactersOutsideTheEncodingPrintTheirNearestForm)
         const char* expected;
     };
     const Case cases[] = {
-        {"narrow no-break space", "12\u202F345", "12\xA0" "345"},
-        {"figure space", "1\u2007" "2", "1\xA0" "2"},
+        {"narrow no-break space", "12\u202F345",
+         "12\xA0"
+         "345"},
+        {"figure space",
+         "1\u2007"
+         "2",
+         "1\xA0"
+         "2"},
         {"thin space", "a\u2009b", "a b"},
-        {"hyphen and minus", "a\u2010b \u2212" "3 c\u2011d", "a-b -3 c-d"},
+        {"hyphen and minus",
+         "a\u2010b \u2212"
+         "3 c\u2011d",
+         "a-b -3 c-d"},
         {"horizontal bar", "\u2015", "\x97"},
         {"modifier apostrophe", "a\u02BC", "a\x92"},
         {"letters missing from the code page", "Ştefan Bălă Őz", "Stefan Bala Oz"},
-        {"letters without decomposition", "Łódź Đ ı", "L\xF3" "dz D i"},
+        {"letters without decomposition", "Łódź Đ ı",
+         "L\xF3"
+         "dz D i"},
         {"ligature", "\uFB01n", "fin"},
         {"full-width letters", "\uFF21\uFF22", "AB"},
         {"decomposed accent is composed", "e\u0301t\u00E9", "\xE9t\xE9"},
@@ -52,8 +66,15 @@ TEST(WinAnsi, CharactersOutsideTheEncodingPrintTheirNearestForm)
         {"emoji with variation selector", "\u2764\uFE0F", "?"},
         {"other scripts", "\u4E2D\u0416", "??"},
         {"zero-width and soft hyphen dropped", "a\u200Bb\u00ADc\uFEFF", "abc"},
-        {"control characters dropped", "a\x01" "b\x7F" "c\r", "abc"},
-        {"invalid UTF-8", "a\xFF" "b\xC3", "a?b?"},
+        {"control characters dropped",
+         "a\x01"
+         "b\x7F"
+         "c\r",
+         "abc"},
+        {"invalid UTF-8",
+         "a\xFF"
+         "b\xC3",
+         "a?b?"},
         {"overlong encoding", "\xC0\xAF", "?"},
     };
     for (const auto& c : cases) {
@@ -66,7 +87,8 @@ TEST(StandardFonts, WidthsFollowTheStandardMetrics)
 {
     EXPECT_NEAR(winAnsiWidthPt(Font::Helvetica, 10, "Hello"), 22.78, 1e-9);
     EXPECT_DOUBLE_EQ(textWidthMm(Font::Helvetica, 10, "é"), textWidthMm(Font::Helvetica, 10, "e"));
-    EXPECT_DOUBLE_EQ(textWidthMm(Font::HelveticaBold, 9, "Prénoms :"), textWidthMm(Font::HelveticaBoldOblique, 9, "Prénoms :"));
+    EXPECT_DOUBLE_EQ(textWidthMm(Font::HelveticaBold, 9, "Prénoms :"),
+                     textWidthMm(Font::HelveticaBoldOblique, 9, "Prénoms :"));
     EXPECT_GT(textWidthMm(Font::HelveticaBold, 10, "Moyenne"), textWidthMm(Font::Helvetica, 10, "Moyenne"));
 }
 

@@ -20,8 +20,8 @@ using kerovane::store::importBackup;
 
 namespace {
 
-const std::vector<std::string> kTables = {"schools",     "academic_years", "classes", "students",
-                                          "enrollments", "subjects",       "grades",  "term_records",
+const std::vector<std::string> kTables = {"schools",       "academic_years",   "classes", "students",
+                                          "enrollments",   "subjects",         "grades",  "term_records",
                                           "bulletin_bank", "bulletin_settings"};
 
 std::string messageOf(const std::function<void()>& action)
@@ -188,7 +188,8 @@ TEST_F(BackupTest, AutoincrementCountersSurviveARestore)
     fillSchool();
     const Json document = exportBackup(db());  // students up to id 6, one class
     // Ids the store held after the backup was made, then lost again.
-    const auto lostStudent = db().execute("INSERT INTO students (first_name, last_name) VALUES ('T', 'T')").lastInsertId;
+    const auto lostStudent =
+        db().execute("INSERT INTO students (first_name, last_name) VALUES ('T', 'T')").lastInsertId;
     const auto lostYear = db().execute("INSERT INTO academic_years (name) VALUES ('2099-2100')").lastInsertId;
     db().execute("DELETE FROM students WHERE id=?", Json::array({lostStudent}));
     db().execute("DELETE FROM academic_years WHERE id=?", Json::array({lostYear}));
@@ -221,13 +222,21 @@ TEST_F(BackupTest, ARefusedRowLeavesTheStoreExactlyAsItWas)
         const char* message;
     };
     const Case cases[] = {
-        {"two years with one name", "academic_years", {{"id", 50}, {"name", "2025-2026"}},
+        {"two years with one name",
+         "academic_years",
+         {{"id", 50}, {"name", "2025-2026"}},
          "error returned from database: (code: 2067) UNIQUE constraint failed: academic_years.name"},
-        {"second school row", "schools", {{"id", 2}, {"name", "Autre"}},
+        {"second school row",
+         "schools",
+         {{"id", 2}, {"name", "Autre"}},
          "error returned from database: (code: 275) CHECK constraint failed: id = 1"},
-        {"NULL in a NOT NULL column", "students", {{"id", 60}, {"first_name", nullptr}, {"last_name", "X"}},
+        {"NULL in a NOT NULL column",
+         "students",
+         {{"id", 60}, {"first_name", nullptr}, {"last_name", "X"}},
          "error returned from database: (code: 1299) NOT NULL constraint failed: students.first_name"},
-        {"duplicate matricule", "students", {{"first_name", "A"}, {"last_name", "B"}, {"matricule", "001"}},
+        {"duplicate matricule",
+         "students",
+         {{"first_name", "A"}, {"last_name", "B"}, {"matricule", "001"}},
          "error returned from database: (code: 2067) UNIQUE constraint failed: students.matricule"},
     };
     for (const auto& c : cases) {
@@ -247,8 +256,15 @@ TEST_F(BackupTest, AnInvalidDocumentChangesNothing)
 {
     fillSchool();
     const Json before = wholeStore();
-    const char* documents[] = {"null", "{}", R"({"tables": null})", R"({"tables": false})", R"({"tables": 0})",
-                               R"({"tables": ""})", R"({"tables": 5})", R"({"tables": [1]})", R"([{"tables": {}}])",
+    const char* documents[] = {"null",
+                               "{}",
+                               R"({"tables": null})",
+                               R"({"tables": false})",
+                               R"({"tables": 0})",
+                               R"({"tables": ""})",
+                               R"({"tables": 5})",
+                               R"({"tables": [1]})",
+                               R"([{"tables": {}}])",
                                R"("tables")"};
     for (const char* text : documents) {
         SCOPED_TRACE(text);
@@ -317,7 +333,9 @@ TEST_F(BackupTest, FileIsIndentedUtf8AndReadsBackTheSame)
     EXPECT_EQ(text.find("\\u"), std::string::npos);
 
     const auto file = dir() / "sauvegarde.json";
-    { std::ofstream(file) << "ancienne sauvegarde"; }
+    {
+        std::ofstream(file) << "ancienne sauvegarde";
+    }
     kerovane::store::writeBackupFile(file, document);
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
@@ -328,7 +346,9 @@ TEST_F(BackupTest, FileIsIndentedUtf8AndReadsBackTheSame)
 TEST_F(BackupTest, ReadingAFileThatIsNotJsonFailsWithAFrenchMessage)
 {
     const auto file = dir() / "notes.txt";
-    { std::ofstream(file) << "Ceci n’est pas du JSON {"; }
+    {
+        std::ofstream(file) << "Ceci n’est pas du JSON {";
+    }
     EXPECT_EQ(messageOf([&] { kerovane::store::readBackupFile(file); }),
               "Le fichier " + file.string() + " n’est pas un document JSON valide.");
     EXPECT_EQ(messageOf([&] { kerovane::store::readBackupFile(dir() / "absent.json"); }),

@@ -14,7 +14,7 @@ using kerovane::db::Database;
 
 namespace {
 
-class SchemaTest : public kerovane::test::StoreTest {};
+class SchemaTest : public kerovane::test::StoreTest { };
 
 std::vector<std::string> columnNames(Database& db, const std::string& table)
 {
@@ -43,22 +43,35 @@ TEST_F(SchemaTest, NewFileHasTheTenTablesAndTheSeededRows)
     for (const auto& row : rows("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
                                 "ORDER BY rowid"))
         tables.push_back(row["name"]);
-    EXPECT_EQ(tables, (std::vector<std::string>{"schools", "academic_years", "classes", "bulletin_settings",
-                                                "students", "enrollments", "subjects", "grades", "term_records",
-                                                "bulletin_bank"}));
+    EXPECT_EQ(tables, (std::vector<std::string>{"schools", "academic_years", "classes", "bulletin_settings", "students",
+                                                "enrollments", "subjects", "grades", "term_records", "bulletin_bank"}));
 
     EXPECT_EQ(columnNames(db(), "schools"),
               (std::vector<std::string>{"id", "name", "motto", "address", "city", "country", "phone", "email", "nif",
-                                        "stat", "director", "school_year", "logo", "opening_decision",
-                                        "opening_date", "closure_code", "recovery_question", "recovery_answer"}));
-    EXPECT_EQ(columnNames(db(), "bulletin_settings"),
-              (std::vector<std::string>{"id", "primary_color", "secondary_color", "background_color",
-                                        "paper_background", "table_header_color", "title_color",
-                                        "table_border_color", "paper_size", "grade_max", "passing_average",
-                                        "table_rows", "subject_width", "table_columns", "title",
-                                        "show_student_photo", "summary_rows", "summary_label_width",
-                                        "summary_value_width", "summary_row_height", "appreciation_box_width",
-                                        "appreciation_box_height"}));
+                                        "stat", "director", "school_year", "logo", "opening_decision", "opening_date",
+                                        "closure_code", "recovery_question", "recovery_answer"}));
+    EXPECT_EQ(columnNames(db(), "bulletin_settings"), (std::vector<std::string>{"id",
+                                                                                "primary_color",
+                                                                                "secondary_color",
+                                                                                "background_color",
+                                                                                "paper_background",
+                                                                                "table_header_color",
+                                                                                "title_color",
+                                                                                "table_border_color",
+                                                                                "paper_size",
+                                                                                "grade_max",
+                                                                                "passing_average",
+                                                                                "table_rows",
+                                                                                "subject_width",
+                                                                                "table_columns",
+                                                                                "title",
+                                                                                "show_student_photo",
+                                                                                "summary_rows",
+                                                                                "summary_label_width",
+                                                                                "summary_value_width",
+                                                                                "summary_row_height",
+                                                                                "appreciation_box_width",
+                                                                                "appreciation_box_height"}));
 
     const Json school = firstRow("SELECT * FROM schools");
     EXPECT_EQ(school["name"], "École Démo Excellence");

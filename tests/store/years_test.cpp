@@ -93,7 +93,8 @@ TEST_F(YearsTest, ActiveYearResolution)
 TEST_F(YearsTest, ClosingChecksTheCodeAndStampsTheUtcDate)
 {
     db().execute("UPDATE schools SET closure_code = '123456'");
-    for (const Json& code : {Json(""), Json(nullptr), Json("12345"), Json("1234567"), Json(kerovane::build::kInitialClosureCode)}) {
+    for (const Json& code :
+         {Json(""), Json(nullptr), Json("12345"), Json("1234567"), Json(kerovane::build::kInitialClosureCode)}) {
         SCOPED_TRACE(code.dump());
         EXPECT_EQ(messageOf([&] { store::closeYear(db(), 1, code); }), "Code de clôture incorrect.");
     }
@@ -141,11 +142,12 @@ TEST_F(YearsTest, SchoolSaveValidatesTheNewCodeBeforeWriting)
         Json newCode;
         const char* stored;  // nullptr: refused
     };
-    const Case cases[] = {
-        {"", "480917"},       {nullptr, "480917"}, {0, "480917"},      {" 123456\u00a0", "123456"},
-        {654321, "654321"},   {"12345", nullptr},  {"1234567", nullptr}, {"12a456", nullptr},
-        {"١٢٣٤٥٦", nullptr},  // Arabic-Indic digits are not 0-9
-    };
+    const Case cases[] =
+        {
+            {"", "480917"},      {nullptr, "480917"}, {0, "480917"},        {" 123456\u00a0", "123456"},
+            {654321, "654321"},  {"12345", nullptr},  {"1234567", nullptr}, {"12a456", nullptr},
+            {"١٢٣٤٥٦", nullptr},  // Arabic-Indic digits are not 0-9
+        };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.newCode.dump());
         db().execute("UPDATE schools SET closure_code = '480917', name = 'Avant'");

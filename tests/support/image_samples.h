@@ -8,9 +8,9 @@
 namespace kerovane::test {
 
 struct PngOptions {
-    int bitDepth = 8;        // 8 or 16
+    int bitDepth = 8;  // 8 or 16
     bool interlaced = false;
-    bool alpha = false;      // RGBA, left half opaque and right half transparent
+    bool alpha = false;  // RGBA, left half opaque and right half transparent
     bool grey = false;
 };
 

@@ -42,8 +42,8 @@ protected:
     {
         Ids ids{};
         ids.classId = call("POST", "/classes", {{"name", "6e A"}})["id"];
-        ids.firstStudent = call("POST", "/students",
-                                {{"first_name", "Aina"}, {"last_name", "Rabe"}, {"class_id", ids.classId}})["id"];
+        ids.firstStudent =
+            call("POST", "/students", {{"first_name", "Aina"}, {"last_name", "Rabe"}, {"class_id", ids.classId}})["id"];
         ids.secondStudent = call("POST", "/students",
                                  {{"first_name", "Bako"}, {"last_name", "Rakoto"}, {"class_id", ids.classId}})["id"];
         ids.subject = call("POST", "/subjects", {{"class_id", ids.classId}, {"name", "Maths"}})["id"];

@@ -13,7 +13,7 @@ namespace kerovane::test {
 // opens it.
 class StoreTest : public ::testing::Test {
 protected:
-    StoreTest() : m_session(m_dir / "bulletin_scolaire.sqlite") {}
+    StoreTest() : m_session(m_dir / "bulletin_scolaire.sqlite") { }
 
     db::Database& db() { return m_session.openDatabase(); }
     store::Session& session() { return m_session; }

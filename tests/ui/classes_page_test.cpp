@@ -1,11 +1,11 @@
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
-#include "ui/support/frame_fixture.h"
 #include "ui/frame/app_frame.h"
 #include "ui/pages/classes_page.h"
+#include "ui/support/frame_fixture.h"
 #include "ui/widgets/text_field.h"
 
 using namespace kerovane;
@@ -58,7 +58,8 @@ private slots:
             QStringList names;
             for (const Json& kept : ui::ClassesPage::visibleClasses(classes, QString::fromUtf8(c.search)))
                 names << QString::fromStdString(kept["name"].get<std::string>());
-            QVERIFY2(names == c.expected, qPrintable(QString::fromUtf8(c.search) + QStringLiteral(": ") + names.join(',')));
+            QVERIFY2(names == c.expected,
+                     qPrintable(QString::fromUtf8(c.search) + QStringLiteral(": ") + names.join(',')));
         }
     }
 
@@ -66,14 +67,17 @@ private slots:
     {
         FrameFixture fixture;
         fixture.request("/classes", "POST", {{"name", "TERMINALE"}, {"cycle", "LYCEE"}, {"sort_order", 3}});
-        const Json six = fixture.request("/classes", "POST", {{"name", "6ème"}, {"cycle", "COLLEGE"}, {"sort_order", 1}});
+        const Json six =
+            fixture.request("/classes", "POST", {{"name", "6ème"}, {"cycle", "COLLEGE"}, {"sort_order", 1}});
         for (const char* name : {"RABE", "RAKOTO"})
             fixture.request("/students", "POST", {{"last_name", name}, {"first_name", "X"}, {"class_id", six["id"]}});
         fixture.reload();
         QWidget* page = fixture.open(QStringLiteral("classes"));
         QCOMPARE(folderNames(page), (QStringList{"6ème", "TERMINALE"}));
-        QWidget* folder = page->findChild<QWidget*>(QStringLiteral("folder_") + QString::number(six["id"].get<long long>()));
-        QCOMPARE(folder->findChild<QLabel*>(QStringLiteral("folderLine"))->text(), QStringLiteral("COLLEGE • 2 élève(s)"));
+        QWidget* folder =
+            page->findChild<QWidget*>(QStringLiteral("folder_") + QString::number(six["id"].get<long long>()));
+        QCOMPARE(folder->findChild<QLabel*>(QStringLiteral("folderLine"))->text(),
+                 QStringLiteral("COLLEGE • 2 élève(s)"));
         QVERIFY(!page->findChild<QLabel*>(QStringLiteral("closedYearNote"))->isVisible());
 
         auto* search = page->findChild<ui::TextField*>(QStringLiteral("classSearch"));
@@ -108,7 +112,8 @@ private slots:
         QTest::keyClick(order->input(), Qt::Key_Return);
         fixture.settle();
         QCOMPARE(fixture.frame().toastText(), QStringLiteral("Classe enregistrée."));
-        QCOMPARE(js(fixture.sql("SELECT name, cycle, sort_order FROM classes")[0]), js(Json::parse(R"({"name": "Première", "cycle": "CYCLE SECONDAIRE", "sort_order": 2})")));
+        QCOMPARE(js(fixture.sql("SELECT name, cycle, sort_order FROM classes")[0]),
+                 js(Json::parse(R"({"name": "Première", "cycle": "CYCLE SECONDAIRE", "sort_order": 2})")));
         QCOMPARE(name->text(), QString());
 
         click(page->findChild<QPushButton*>(QStringLiteral("editClass")));
@@ -118,7 +123,8 @@ private slots:
         retype(cycle, QStringLiteral("LYCÉE"));
         click(save);
         fixture.settle();
-        QCOMPARE(js(fixture.sql("SELECT COUNT(*) AS n, cycle FROM classes")[0]), js(Json::parse(R"({"n": 1, "cycle": "LYCÉE"})")));
+        QCOMPARE(js(fixture.sql("SELECT COUNT(*) AS n, cycle FROM classes")[0]),
+                 js(Json::parse(R"({"n": 1, "cycle": "LYCÉE"})")));
         QCOMPARE(save->text(), QStringLiteral("Ajouter"));
 
         fixture.dialogs().confirmAnswers << false << true;

@@ -1,6 +1,6 @@
-#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -10,11 +10,11 @@
 #include "database/database.h"
 #include "shell/database_worker.h"
 #include "store/session.h"
-#include "ui/support/frame_fixture.h"
 #include "ui/frame/app_frame.h"
 #include "ui/frame/page_table.h"
 #include "ui/frame/sidebar.h"
 #include "ui/frame/top_bar.h"
+#include "ui/support/frame_fixture.h"
 #include "ui/widgets/page_title.h"
 
 using namespace kerovane;
@@ -146,7 +146,8 @@ private slots:
             const QString key = QString::fromLatin1(entry.key);
             QPushButton* button = frame.sidebar()->button(key);
             QVERIFY(button);
-            QCOMPARE(button->text().replace(QStringLiteral("&&"), QStringLiteral("&")), QString::fromUtf8(entry.caption));
+            QCOMPARE(button->text().replace(QStringLiteral("&&"), QStringLiteral("&")),
+                     QString::fromUtf8(entry.caption));
             QWidget* page = fixture.open(key);
             QCOMPARE(page->objectName(), QStringLiteral("page_") + key);
             QVERIFY(button->isChecked());

@@ -7,7 +7,6 @@
 #include <QTest>
 #include <QTextDocumentFragment>
 
-#include "ui/support/frame_fixture.h"
 #include "ui/frame/app_frame.h"
 #include "ui/frame/top_bar.h"
 #include "ui/pages/classes_page.h"
@@ -15,6 +14,7 @@
 #include "ui/pages/students_page.h"
 #include "ui/pages/subjects_page.h"
 #include "ui/pages/years_page.h"
+#include "ui/support/frame_fixture.h"
 #include "ui/widgets/simple_table.h"
 #include "ui/widgets/text_field.h"
 
@@ -25,11 +25,13 @@ namespace {
 
 QString figure(ui::AppFrame& frame, const char* card)
 {
-    return frame.currentPage()->findChild<QPushButton*>(QString::fromLatin1(card))->findChild<QLabel*>(QStringLiteral("figure"))->text();
+    return frame.currentPage()
+        ->findChild<QPushButton*>(QString::fromLatin1(card))
+        ->findChild<QLabel*>(QStringLiteral("figure"))
+        ->text();
 }
 
-template <typename T>
-T* child(QWidget* root, const QString& name)
+template <typename T> T* child(QWidget* root, const QString& name)
 {
     T* found = root->findChild<T*>(name);
     if (!found)
@@ -56,7 +58,8 @@ private slots:
         // Dashboard, then the demonstration data.
         QCOMPARE(figure(frame, "stat_students"), QStringLiteral("0"));
         auto* yearLine = child<QLabel>(frame.currentPage(), QStringLiteral("activeYearLine"));
-        QCOMPARE(QTextDocumentFragment::fromHtml(yearLine->text()).toPlainText(), QStringLiteral("2025-2026 — ouverte"));
+        QCOMPARE(QTextDocumentFragment::fromHtml(yearLine->text()).toPlainText(),
+                 QStringLiteral("2025-2026 — ouverte"));
         click(child<QPushButton>(frame.currentPage(), QStringLiteral("demoButton")));
         fixture.settle();
         QCOMPARE(frame.toastText(), QStringLiteral("Données démo ajoutées."));
@@ -86,7 +89,8 @@ private slots:
         QVERIFY(table->cellWidget(1, 0)->findChild<QLabel*>(QStringLiteral("activeBadge")));
         QCOMPARE(table->cellText(0, 1), QStringLiteral("Ouverte"));
 
-        const QString newId = QString::number(fixture.sql("SELECT id FROM academic_years WHERE name='2026-2027'")[0]["id"].get<long long>());
+        const QString newId = QString::number(
+            fixture.sql("SELECT id FROM academic_years WHERE name='2026-2027'")[0]["id"].get<long long>());
         click(child<QPushButton>(years, QStringLiteral("choose_") + newId));
         fixture.settle();
         QCOMPARE(frame.toastText(), QStringLiteral("Année scolaire choisie."));
@@ -107,7 +111,8 @@ private slots:
         click(child<QPushButton>(years, QStringLiteral("close_") + newId));
         fixture.settle();
         QCOMPARE(dialogs.questions.last(),
-                 QStringLiteral("Clôturer cette année scolaire ? Les données seront consultables mais non modifiables."));
+                 QStringLiteral(
+                     "Clôturer cette année scolaire ? Les données seront consultables mais non modifiables."));
         QCOMPARE(frame.toastText(), QString());
         QCOMPARE(js(isClosed(fixture, "2026-2027")), js(Json(0)));
         QCOMPARE(child<QLineEdit>(years, QStringLiteral("closureCode"))->text(), QStringLiteral("123456"));
@@ -125,7 +130,8 @@ private slots:
         QVERIFY(!years->findChild<QLineEdit*>(QStringLiteral("closureCode")));
 
         // Back to the demonstration year, closed too, to see the locks on its records.
-        const QString oldId = QString::number(fixture.sql("SELECT id FROM academic_years WHERE name='2025-2026'")[0]["id"].get<long long>());
+        const QString oldId = QString::number(
+            fixture.sql("SELECT id FROM academic_years WHERE name='2025-2026'")[0]["id"].get<long long>());
         click(child<QPushButton>(years, QStringLiteral("choose_") + oldId));
         fixture.settle();
         code = child<QLineEdit>(years, QStringLiteral("closureCode"));
@@ -135,13 +141,14 @@ private slots:
         fixture.settle();
         QCOMPARE(frame.topBar()->yearText(), QStringLiteral("2025-2026 — CLÔTURÉE"));
         QWidget* dashboard = fixture.open(QStringLiteral("dashboard"));
-        QCOMPARE(QTextDocumentFragment::fromHtml(child<QLabel>(dashboard, QStringLiteral("activeYearLine"))->text()).toPlainText(),
+        QCOMPARE(QTextDocumentFragment::fromHtml(child<QLabel>(dashboard, QStringLiteral("activeYearLine"))->text())
+                     .toPlainText(),
                  QStringLiteral("2025-2026 — clôturée / consultation seulement"));
 
         const int questionsBefore = dialogs.questions.size();
-        const Json countsBefore = fixture.sql(
-            "SELECT (SELECT COUNT(*) FROM classes) AS c, (SELECT COUNT(*) FROM students) AS s,"
-            " (SELECT COUNT(*) FROM enrollments) AS e, (SELECT COUNT(*) FROM subjects) AS m");
+        const Json countsBefore =
+            fixture.sql("SELECT (SELECT COUNT(*) FROM classes) AS c, (SELECT COUNT(*) FROM students) AS s,"
+                        " (SELECT COUNT(*) FROM enrollments) AS e, (SELECT COUNT(*) FROM subjects) AS m");
 
         // Classes: the note, the disabled buttons, the page's own refusals.
         auto* classes = static_cast<ui::ClassesPage*>(fixture.open(QStringLiteral("classes")));
@@ -182,7 +189,8 @@ private slots:
         auto* subjects = static_cast<ui::SubjectsPage*>(fixture.open(QStringLiteral("subjects")));
         QVERIFY(!child<QPushButton>(subjects, QStringLiteral("saveSubject"))->isEnabled());
         QCOMPARE(subjects->table()->rowCount(), 8);
-        const QString subjectId = QString::number(fixture.sql("SELECT id FROM subjects ORDER BY sort_order")[0]["id"].get<long long>());
+        const QString subjectId =
+            QString::number(fixture.sql("SELECT id FROM subjects ORDER BY sort_order")[0]["id"].get<long long>());
         QVERIFY(!child<QPushButton>(subjects, QStringLiteral("deleteSubject_") + subjectId)->isEnabled());
         QVERIFY(child<QPushButton>(subjects, QStringLiteral("editSubject_") + subjectId)->isEnabled());
         subjects->saveSubject();
@@ -193,7 +201,8 @@ private slots:
         fixture.settle();
         QCOMPARE(dialogs.questions.size(), questionsBefore);  // no confirmation was asked
         QCOMPARE(js(fixture.sql("SELECT (SELECT COUNT(*) FROM classes) AS c, (SELECT COUNT(*) FROM students) AS s,"
-                             " (SELECT COUNT(*) FROM enrollments) AS e, (SELECT COUNT(*) FROM subjects) AS m")), js(countsBefore));
+                                " (SELECT COUNT(*) FROM enrollments) AS e, (SELECT COUNT(*) FROM subjects) AS m")),
+                 js(countsBefore));
     }
 };
 

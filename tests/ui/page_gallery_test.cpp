@@ -1,17 +1,17 @@
 // Renders every page at the three window arrangements to PNG files under
 // <build>/screenshots, for looking at, and checks that no page is wider than
 // the window at any of them.
-#include <QLineEdit>
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QTest>
 
-#include "ui/support/frame_fixture.h"
 #include "ui/frame/app_frame.h"
 #include "ui/frame/page_table.h"
+#include "ui/support/frame_fixture.h"
 
 using namespace kerovane;
 using namespace kerovane::test;
@@ -49,8 +49,10 @@ private slots:
         fixture.settle();
         fixture.request("/academic-years", "POST", {{"name", "2026-2027"}});
         fixture.request("/classes", "POST", {{"name", "6ème A"}, {"cycle", "COLLEGE"}, {"sort_order", 5}});
-        fixture.sql("UPDATE students SET photo=? WHERE matricule='001'", Json::array({photoDataUri(QColor(0x38, 0xbd, 0xf8))}));
-        fixture.sql("UPDATE students SET photo=? WHERE matricule='003'", Json::array({photoDataUri(QColor(0x2f, 0x85, 0x5a))}));
+        fixture.sql("UPDATE students SET photo=? WHERE matricule='001'",
+                    Json::array({photoDataUri(QColor(0x38, 0xbd, 0xf8))}));
+        fixture.sql("UPDATE students SET photo=? WHERE matricule='003'",
+                    Json::array({photoDataUri(QColor(0x2f, 0x85, 0x5a))}));
         fixture.sql("UPDATE schools SET logo=?", Json::array({photoDataUri(QColor(0xff, 0xf3, 0x6d))}));
         fixture.reload();
 
@@ -96,7 +98,9 @@ private slots:
         QWidget* school = fixture.open(QStringLiteral("school"));
         school->window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(school->window()));
-        school->findChild<QWidget*>(QStringLiteral("field_motto"))->findChild<QWidget*>(QStringLiteral("input"))->setFocus();
+        school->findChild<QWidget*>(QStringLiteral("field_motto"))
+            ->findChild<QWidget*>(QStringLiteral("input"))
+            ->setFocus();
         QTest::qWait(50);
         QVERIFY(frame.grab().save(folder + QStringLiteral("/focus-1280.png")));
         // A closed year: notes and disabled buttons.

@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ui/support/frame_fixture.h"
 #include "ui/frame/app_frame.h"
 #include "ui/frame/top_bar.h"
+#include "ui/support/frame_fixture.h"
 #include "ui/widgets/text_field.h"
 
 using namespace kerovane;

@@ -1,15 +1,15 @@
-#include <QLineEdit>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
-#include "ui/support/frame_fixture.h"
 #include "ui/frame/app_frame.h"
 #include "ui/pages/student_list_model.h"
 #include "ui/pages/student_list_view.h"
 #include "ui/pages/students_page.h"
+#include "ui/support/frame_fixture.h"
 #include "ui/widgets/image_picker.h"
 #include "ui/widgets/select_field.h"
 #include "ui/widgets/text_field.h"

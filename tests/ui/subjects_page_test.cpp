@@ -2,10 +2,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ui/support/frame_fixture.h"
 #include "ui/frame/app_frame.h"
 #include "ui/frame/top_bar.h"
 #include "ui/pages/subjects_page.h"
+#include "ui/support/frame_fixture.h"
 #include "ui/widgets/select_field.h"
 #include "ui/widgets/simple_table.h"
 #include "ui/widgets/text_field.h"
@@ -65,7 +65,8 @@ private slots:
         FrameFixture fixture;
         const Json a = fixture.request("/classes", "POST", {{"name", "A"}});
         const Json subject = fixture.request(
-            "/subjects", "POST", {{"class_id", a["id"]}, {"name", "SVT"}, {"coefficient", 3}, {"teacher", "Rabe"}, {"sort_order", 2}});
+            "/subjects", "POST",
+            {{"class_id", a["id"]}, {"name", "SVT"}, {"coefficient", 3}, {"teacher", "Rabe"}, {"sort_order", 2}});
         fixture.reload();
         auto* page = static_cast<ui::SubjectsPage*>(fixture.open(QStringLiteral("subjects")));
         const QString id = QString::number(subject["id"].get<long long>());

@@ -49,10 +49,8 @@ private slots:
             QColor picker;
         };
         const Case cases[] = {
-            {Json(""), "", Qt::black},
-            {Json(), "", Qt::black},
-            {Json("#abc"), "#abc", Qt::black},
-            {Json("#12AbEf"), "#12AbEf", QColor(0x12, 0xab, 0xef)},
+            {Json(""), "", Qt::black},           {Json(), "", Qt::black},
+            {Json("#abc"), "#abc", Qt::black},   {Json("#12AbEf"), "#12AbEf", QColor(0x12, 0xab, 0xef)},
             {Json("rouge"), "rouge", Qt::black},
         };
         for (const Case& c : cases) {
@@ -146,10 +144,8 @@ private slots:
             QColor expected;
         };
         const Case cases[] = {
-            {"#2f855a", QColor(0x2f, 0x85, 0x5a)},
-            {"#abc", QColor(0xaa, 0xbb, 0xcc)},
-            {"bleu", QColor(0x11, 0x11, 0x11)},
-            {"", QColor(0x11, 0x11, 0x11)},
+            {"#2f855a", QColor(0x2f, 0x85, 0x5a)}, {"#abc", QColor(0xaa, 0xbb, 0xcc)},
+            {"bleu", QColor(0x11, 0x11, 0x11)},    {"", QColor(0x11, 0x11, 0x11)},
             {"#12345", QColor(0x11, 0x11, 0x11)},
         };
         for (const Case& c : cases) {

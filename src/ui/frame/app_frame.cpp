@@ -10,12 +10,12 @@
 #include <QVBoxLayout>
 
 #include "bulletins/credit_line.h"
+#include "ui/backend.h"
 #include "ui/frame/app_state.h"
 #include "ui/frame/page_factory.h"
 #include "ui/frame/page_table.h"
 #include "ui/frame/sidebar.h"
 #include "ui/frame/top_bar.h"
-#include "ui/backend.h"
 #include "ui/widgets/panel.h"
 
 // The style sheet draws pictures from the compiled-in resources, which a
@@ -45,8 +45,8 @@ QScrollArea* makeScroller(QWidget* parent)
 }  // namespace
 
 AppFrame::AppFrame(Backend& backend, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_backend(backend), m_dialogs(dialogs), m_state(std::make_shared<const Json>(actions::defaultState())),
-      m_currentKey(QStringLiteral("dashboard"))
+    : QWidget(parent), m_backend(backend), m_dialogs(dialogs),
+      m_state(std::make_shared<const Json>(actions::defaultState())), m_currentKey(QStringLiteral("dashboard"))
 {
     registerStyleResources();
     setObjectName(QStringLiteral("appFrame"));
@@ -240,11 +240,12 @@ void AppFrame::placeToast()
     constexpr int kMaxWidth = 420;
     const int available = std::max(120, width() - 2 * kMargin);
     const QMargins padding = m_toast->contentsMargins();
-    const int natural = m_toast->fontMetrics().horizontalAdvance(m_toast->text()) + padding.left() +
-                        padding.right() + 2 * m_toast->frameWidth() + 44;
+    const int natural = m_toast->fontMetrics().horizontalAdvance(m_toast->text()) + padding.left() + padding.right() +
+                        2 * m_toast->frameWidth() + 44;
     const int width = std::min({kMaxWidth, available, natural});
     const int height = m_toast->heightForWidth(width);
-    m_toast->setGeometry(this->width() - kMargin - width, kMargin, width, height > 0 ? height : m_toast->sizeHint().height());
+    m_toast->setGeometry(this->width() - kMargin - width, kMargin, width,
+                         height > 0 ? height : m_toast->sizeHint().height());
 }
 
 void AppFrame::resizeEvent(QResizeEvent* event)

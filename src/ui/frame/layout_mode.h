@@ -4,7 +4,7 @@ namespace kerovane::ui {
 
 // The three arrangements of the window, chosen by its width.
 enum class LayoutMode {
-    Wide,    // above 1100 px: sidebar on the left
+    Wide,  // above 1100 px: sidebar on the left
     Medium,  // 1100 px or less: sidebar above, two columns of navigation
     Narrow,  // 700 px or less: one column everywhere, tighter padding
 };

@@ -50,7 +50,8 @@ Sidebar::Sidebar(QWidget* parent) : QWidget(parent)
     for (const auto& page : kPages) {
         const QString key = QString::fromLatin1(page.key);
         // "&" would mark a shortcut letter in a button's text.
-        auto* button = new QPushButton(QString::fromUtf8(page.caption).replace(QLatin1Char('&'), QStringLiteral("&&")), this);
+        auto* button =
+            new QPushButton(QString::fromUtf8(page.caption).replace(QLatin1Char('&'), QStringLiteral("&&")), this);
         button->setObjectName(QStringLiteral("nav_") + key);
         button->setProperty("nav", true);
         button->setCheckable(true);

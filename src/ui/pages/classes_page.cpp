@@ -11,12 +11,12 @@
 #include <map>
 
 #include "common/values.h"
+#include "ui/backend.h"
 #include "ui/dialogs.h"
 #include "ui/frame/app_state.h"
-#include "ui/backend.h"
 #include "ui/widgets/button.h"
-#include "ui/widgets/folder_icon.h"
 #include "ui/widgets/field.h"
+#include "ui/widgets/folder_icon.h"
 #include "ui/widgets/form.h"
 #include "ui/widgets/page_title.h"
 #include "ui/widgets/panel.h"

@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "common/values.h"
-#include "ui/frame/app_state.h"
 #include "ui/backend.h"
+#include "ui/frame/app_state.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/panel.h"
 #include "ui/widgets/responsive_grid.h"
@@ -90,8 +90,9 @@ DashboardPage::DashboardPage(PageHost& host, QWidget* parent) : Page(host, paren
     auto* demo = new Panel(Panel::Direction::Vertical, this);
     demo->setObjectName(QStringLiteral("demoPanel"));
     demo->box()->addWidget(makeLabel(QStringLiteral("Données d’essai"), "heading", demo));
-    demo->box()->addWidget(makeLabel(
-        QStringLiteral("Insère une classe, des élèves et des matières proches du modèle fourni."), "text", demo));
+    demo->box()->addWidget(
+        makeLabel(QStringLiteral("Insère une classe, des élèves et des matières proches du modèle fourni."), "text",
+                  demo));
     auto* add = makeButton(QStringLiteral("Ajouter données démo"), ButtonKind::Primary, ButtonSize::Normal,
                            QStringLiteral("demoButton"), demo);
     connect(add, &QPushButton::clicked, this, &DashboardPage::addDemoData);

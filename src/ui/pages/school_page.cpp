@@ -6,9 +6,9 @@
 
 #include "common/build_config.h"
 #include "common/values.h"
+#include "ui/backend.h"
 #include "ui/dialogs.h"
 #include "ui/frame/app_state.h"
-#include "ui/backend.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/form.h"
@@ -77,11 +77,10 @@ SchoolPage::SchoolPage(PageHost& host, QWidget* parent) : Page(host, parent), m_
     addField(QStringLiteral("Question de récupération"), "recovery_question", FieldType::Text);
     addField(QStringLiteral("Réponse de récupération"), "recovery_answer", FieldType::Password);
 
-    m_logo = new ImagePicker(QStringLiteral("Logo de l’école"), QSize(94, 94), PhotoCache::Fit::Contain,
-                             host.dialogs(), host.photoCache(), m_grid);
+    m_logo = new ImagePicker(QStringLiteral("Logo de l’école"), QSize(94, 94), PhotoCache::Fit::Contain, host.dialogs(),
+                             host.photoCache(), m_grid);
     m_logo->setObjectName(QStringLiteral("field_logo"));
-    connect(m_logo, &ImagePicker::changed, this,
-            [this](const QString& uri) { m_school["logo"] = uri.toStdString(); });
+    connect(m_logo, &ImagePicker::changed, this, [this](const QString& uri) { m_school["logo"] = uri.toStdString(); });
     m_grid->addWidget(m_logo, true);
     panel->box()->addWidget(m_grid);
 
@@ -117,7 +116,8 @@ TextField* SchoolPage::addField(const QString& caption, const char* key, FieldTy
     auto* field = new TextField(caption, type, m_grid);
     field->setObjectName(QStringLiteral("field_") + QLatin1String(key));
     const std::string name = key;
-    connect(field, &TextField::changed, this, [this, name](const QString& value) { m_school[name] = value.toStdString(); });
+    connect(field, &TextField::changed, this,
+            [this, name](const QString& value) { m_school[name] = value.toStdString(); });
     m_fields[name] = field;
     m_grid->addWidget(field);
     m_form->addField(field);

@@ -14,8 +14,8 @@ namespace kerovane::ui {
 
 namespace {
 
-constexpr int kGap = 10;       // between cards
-constexpr int kPadding = 14;   // inside a card
+constexpr int kGap = 10;  // between cards
+constexpr int kPadding = 14;  // inside a card
 constexpr int kAvatar = 48;
 constexpr int kControlHeight = 34;
 constexpr int kSelectWidth = 220;
@@ -145,8 +145,8 @@ void StudentCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
     // Name and line, cut short before the controls on a wide card.
     const int textLeft = avatar.right() + 1 + 14;
-    const int textRight = m_mode == LayoutMode::Narrow ? card.right() - kPadding
-                                                        : controlRect(option.rect, Control::Select).left() - 14;
+    const int textRight =
+        m_mode == LayoutMode::Narrow ? card.right() - kPadding : controlRect(option.rect, Control::Select).left() - 14;
     const QRect nameRect(textLeft, avatar.top() + 2, std::max(0, textRight - textLeft), 22);
     const QRect lineRect(textLeft, avatar.top() + 26, nameRect.width(), 20);
     const QFont nameFont = withSize(option.font, 15, QFont::ExtraBold);
@@ -245,9 +245,13 @@ QWidget* StudentCardDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     return combo;
 }
 
-void StudentCardDelegate::setEditorData(QWidget*, const QModelIndex&) const {}
+void StudentCardDelegate::setEditorData(QWidget*, const QModelIndex&) const
+{
+}
 
-void StudentCardDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const {}
+void StudentCardDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const
+{
+}
 
 void StudentCardDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                                const QModelIndex&) const

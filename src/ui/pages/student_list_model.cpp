@@ -1,13 +1,14 @@
 #include "ui/pages/student_list_model.h"
 
-
 #include "common/values.h"
 #include "ui/frame/app_state.h"
 #include "ui/widgets/photo_cache.h"
 
 namespace kerovane::ui {
 
-StudentListModel::StudentListModel(QObject* parent) : QAbstractListModel(parent) {}
+StudentListModel::StudentListModel(QObject* parent) : QAbstractListModel(parent)
+{
+}
 
 QString StudentListModel::displayName(const Json& student)
 {

@@ -6,8 +6,8 @@
 
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/json.h"
@@ -24,7 +24,7 @@ class StudentListModel : public QAbstractListModel {
 public:
     enum Role {
         IdRole = Qt::UserRole + 1,
-        LineRole,      // "{matricule} • {classes}"
+        LineRole,  // "{matricule} • {classes}"
         InitialsRole,
     };
 

@@ -5,11 +5,11 @@
 #include <QPushButton>
 
 #include "common/values.h"
+#include "ui/backend.h"
 #include "ui/dialogs.h"
 #include "ui/frame/app_state.h"
 #include "ui/pages/student_list_model.h"
 #include "ui/pages/student_list_view.h"
-#include "ui/backend.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/form.h"
 #include "ui/widgets/image_picker.h"
@@ -26,17 +26,18 @@ namespace {
 // 4 cm at 96 dots per inch.
 constexpr int kPhotoPreview = 151;
 
-const char* const kPupilFields[] = {"matricule", "last_name", "first_name", "gender", "birth_date",
-                                    "birth_place", "address", "guardian", "phone", "photo"};
+const char* const kPupilFields[] = {"matricule",   "last_name", "first_name", "gender", "birth_date",
+                                    "birth_place", "address",   "guardian",   "phone",  "photo"};
 
 }  // namespace
 
 StudentsPage::StudentsPage(PageHost& host, QWidget* parent) : Page(host, parent)
 {
-    stack()->addWidget(new PageTitle(QStringLiteral("Inscription des élèves"),
-                                     QStringLiteral("Ajoutez les élèves et une photo d’identité carrée. La photo peut "
-                                                    "être affichée ou masquée dans le bulletin depuis Personnalisation."),
-                                     this));
+    stack()->addWidget(
+        new PageTitle(QStringLiteral("Inscription des élèves"),
+                      QStringLiteral("Ajoutez les élèves et une photo d’identité carrée. La photo peut "
+                                     "être affichée ou masquée dans le bulletin depuis Personnalisation."),
+                      this));
 
     auto* panel = new Panel(Panel::Direction::Vertical, this);
     panel->setObjectName(QStringLiteral("studentForm"));

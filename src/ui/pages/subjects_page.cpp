@@ -5,9 +5,9 @@
 #include <QPushButton>
 
 #include "common/values.h"
+#include "ui/backend.h"
 #include "ui/dialogs.h"
 #include "ui/frame/app_state.h"
-#include "ui/backend.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/form.h"
@@ -73,8 +73,10 @@ SubjectsPage::SubjectsPage(PageHost& host, QWidget* parent) : Page(host, parent)
     formPanel->box()->addWidget(alignedWithInputs(m_cancel));
     stack()->addWidget(formPanel);
 
-    const std::pair<TextField*, const char*> fields[] = {
-        {m_name, "name"}, {m_coefficient, "coefficient"}, {m_teacher, "teacher"}, {m_order, "sort_order"}};
+    const std::pair<TextField*, const char*> fields[] = {{m_name, "name"},
+                                                         {m_coefficient, "coefficient"},
+                                                         {m_teacher, "teacher"},
+                                                         {m_order, "sort_order"}};
     m_form = new Form(this);
     for (const auto& [field, key] : fields) {
         const std::string name = key;
@@ -130,8 +132,8 @@ void SubjectsPage::showTable()
         QString teacher = fieldText(subject, "teacher");
         if (teacher.isEmpty())
             teacher = QStringLiteral("-");
-        const QString order = isEmptyValue(member(subject, "sort_order")) ? QStringLiteral("0")
-                                                                          : fieldText(subject, "sort_order");
+        const QString order =
+            isEmptyValue(member(subject, "sort_order")) ? QStringLiteral("0") : fieldText(subject, "sort_order");
         auto* actions = new QWidget;
         auto* layout = new QHBoxLayout(actions);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -145,8 +147,9 @@ void SubjectsPage::showTable()
         layout->addWidget(remove);
         connect(edit, &QPushButton::clicked, this, [this, subject] { editSubject(subject); });
         connect(remove, &QPushButton::clicked, this, [this, id] { deleteSubject(id); });
-        rows.push_back({TableCell::strong(fieldText(subject, "name")), TableCell::plain(fieldText(subject, "coefficient")),
-                        TableCell::plain(teacher), TableCell::plain(order), TableCell::of(actions)});
+        rows.push_back({TableCell::strong(fieldText(subject, "name")),
+                        TableCell::plain(fieldText(subject, "coefficient")), TableCell::plain(teacher),
+                        TableCell::plain(order), TableCell::of(actions)});
     }
     m_table->setRows(std::move(rows));
 }

@@ -41,7 +41,7 @@ private:
     Form* m_form;
     SimpleTable* m_table;
     QString m_classId;  // the chosen class
-    Json m_subject;     // the form
+    Json m_subject;  // the form
 };
 
 }  // namespace kerovane::ui

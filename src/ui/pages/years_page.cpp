@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "common/values.h"
+#include "ui/backend.h"
 #include "ui/dialogs.h"
 #include "ui/frame/app_state.h"
-#include "ui/backend.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/form.h"
@@ -62,10 +62,9 @@ YearsPage::YearsPage(PageHost& host, QWidget* parent) : Page(host, parent)
     connect(m_form, &Form::submitted, this, &YearsPage::createYear);
     stack()->addWidget(formPanel);
 
-    m_table = new SimpleTable(
-        {QStringLiteral("Année scolaire"), QStringLiteral("Statut"), QStringLiteral("Code clôture"),
-         QStringLiteral("Actions")},
-        this);
+    m_table = new SimpleTable({QStringLiteral("Année scolaire"), QStringLiteral("Statut"),
+                               QStringLiteral("Code clôture"), QStringLiteral("Actions")},
+                              this);
     m_table->setObjectName(QStringLiteral("yearsTable"));
     m_table->setEmptyRowShown(false);
     stack()->addWidget(m_table);
@@ -122,11 +121,11 @@ void YearsPage::showState(const Json& state)
 void YearsPage::createYear()
 {
     host().backend().send({"/academic-years", "POST", Json{{"name", m_name->text().toStdString()}}}, this,
-                         [this](Json) {
-                             m_name->setValue(Json(""));
-                             host().notify(QStringLiteral("Année scolaire créée."));
-                             host().load();
-                         });
+                          [this](Json) {
+                              m_name->setValue(Json(""));
+                              host().notify(QStringLiteral("Année scolaire créée."));
+                              host().load();
+                          });
 }
 
 void YearsPage::chooseYear(const QString& id)
@@ -144,14 +143,16 @@ void YearsPage::closeYear(const QString& id)
         return;
     }
     if (!host().dialogs().confirm(
-            this, QStringLiteral("Clôturer cette année scolaire ? Les données seront consultables mais non modifiables.")))
+            this,
+            QStringLiteral("Clôturer cette année scolaire ? Les données seront consultables mais non modifiables.")))
         return;
-    host().backend().send({"/academic-years/" + id.toStdString() + "/close", "POST", Json{{"code", m_code.toStdString()}}},
-                         this, [this](Json) {
-                             m_code.clear();
-                             host().notify(QStringLiteral("Année scolaire clôturée."));
-                             host().load();
-                         });
+    host().backend().send({"/academic-years/" + id.toStdString() + "/close", "POST",
+                           Json{{"code", m_code.toStdString()}}},
+                          this, [this](Json) {
+                              m_code.clear();
+                              host().notify(QStringLiteral("Année scolaire clôturée."));
+                              host().load();
+                          });
 }
 
 }  // namespace kerovane::ui

@@ -26,7 +26,8 @@ QImage decodeDataUri(std::string_view dataUri, QSize targetSize)
     if (at == std::string_view::npos)
         return {};
     const std::string_view text = dataUri.substr(at + marker.size());
-    QByteArray bytes = QByteArray::fromBase64(QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
+    QByteArray bytes =
+        QByteArray::fromBase64(QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);

@@ -52,9 +52,8 @@ void Field::showMissingValuePrompt()
 
 bool Field::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_focusTarget &&
-        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut || event->type() == QEvent::Move ||
-         event->type() == QEvent::Resize))
+    if (watched == m_focusTarget && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut ||
+                                     event->type() == QEvent::Move || event->type() == QEvent::Resize))
         update();
     return QWidget::eventFilter(watched, event);
 }

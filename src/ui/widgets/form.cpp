@@ -6,7 +6,9 @@
 
 namespace kerovane::ui {
 
-Form::Form(QObject* parent) : QObject(parent) {}
+Form::Form(QObject* parent) : QObject(parent)
+{
+}
 
 void Form::addField(TextField* field)
 {

@@ -70,8 +70,8 @@ void ImagePicker::showPreview()
         m_preview->hide();
         return;
     }
-    const QPixmap picture = m_cache.pixmap(PhotoCache::keyOf(m_value), m_value, m_previewSize, m_fit,
-                                           devicePixelRatioF());
+    const QPixmap picture =
+        m_cache.pixmap(PhotoCache::keyOf(m_value), m_value, m_previewSize, m_fit, devicePixelRatioF());
     m_preview->setPixmap(picture);
     // The frame keeps the preview's size even when the picture is narrower.
     m_preview->setFixedSize(m_previewSize + QSize(10, 10));

@@ -7,7 +7,9 @@
 
 namespace kerovane::ui {
 
-PhotoCache::PhotoCache(qsizetype maxBytes) : m_cache(maxBytes) {}
+PhotoCache::PhotoCache(qsizetype maxBytes) : m_cache(maxBytes)
+{
+}
 
 QByteArray PhotoCache::keyOf(std::string_view dataUri)
 {
@@ -15,8 +17,7 @@ QByteArray PhotoCache::keyOf(std::string_view dataUri)
                                     QCryptographicHash::Sha1);
 }
 
-QPixmap PhotoCache::pixmap(const QByteArray& key, std::string_view dataUri, QSize size, Fit fit,
-                           qreal devicePixelRatio)
+QPixmap PhotoCache::pixmap(const QByteArray& key, std::string_view dataUri, QSize size, Fit fit, qreal devicePixelRatio)
 {
     QByteArray cacheKey = key;
     cacheKey.append(QStringLiteral("/%1x%2/%3/%4")

@@ -14,7 +14,7 @@ namespace kerovane::ui {
 class PhotoCache {
 public:
     enum class Fit {
-        Cover,    // fills the square, cropped
+        Cover,  // fills the square, cropped
         Contain,  // fits inside the square, whole
     };
 

@@ -32,10 +32,9 @@ QString gradient(const QColor& from, const QColor& to, double alpha = 1.0)
 QString buttonKind(const QString& selector, const QColor& text, const QString& background,
                    const QString& disabledBackground, const QString& border = QStringLiteral("none"))
 {
-    return QStringLiteral(
-               "%1 { color: %2; background: %3; border: %5; }\n"
-               "%1:hover { background: %3; border: %5; }\n"
-               "%1:disabled { color: %4; background: %6; }\n")
+    return QStringLiteral("%1 { color: %2; background: %3; border: %5; }\n"
+                          "%1:hover { background: %3; border: %5; }\n"
+                          "%1:disabled { color: %4; background: %6; }\n")
         .arg(selector, text.name(), background, rgba(text, 0.55), border, disabledBackground);
 }
 
@@ -161,8 +160,8 @@ QHeaderView::section {
   padding: 10px;
 }
 )");
-    css += QStringLiteral("QLabel[role=\"statFigure\"] { font-size: 34px; font-weight: 900; color: %1; }\n")
-               .arg(p.name());
+    css +=
+        QStringLiteral("QLabel[role=\"statFigure\"] { font-size: 34px; font-weight: 900; color: %1; }\n").arg(p.name());
 
     // Inputs, with the focus border in the primary colour.
     css += QStringLiteral(R"(
@@ -195,15 +194,15 @@ QPushButton[buttonSize="big"] { border-radius: 18px; padding: 15px 26px; font-si
     css += buttonKind(QStringLiteral("QPushButton[kind=\"plain\"]"), ink, plain.name(), rgba(plain, 0.55));
     css += buttonKind(QStringLiteral("QPushButton[kind=\"primary\"]"), white, gradient(p, s), gradient(p, s, 0.55));
     css += buttonKind(QStringLiteral("QPushButton[kind=\"ghost\"]"), p, QStringLiteral("rgba(255, 255, 255, 0.9)"),
-                      QStringLiteral("rgba(255, 255, 255, 0.5)"),
-                      QStringLiteral("1px solid %1").arg(rgba(p, 0.25)));
+                      QStringLiteral("rgba(255, 255, 255, 0.5)"), QStringLiteral("1px solid %1").arg(rgba(p, 0.25)));
     const QColor danger(0xdc, 0x26, 0x26);
     const QColor dangerEnd(0xfb, 0x71, 0x85);
     css += buttonKind(QStringLiteral("QPushButton[kind=\"danger\"]"), white, gradient(danger, dangerEnd),
                       gradient(danger, dangerEnd, 0.55));
     // Pupil cards draw their avatars and buttons themselves, in the theme.
-    css += QStringLiteral("kerovane--ui--StudentListView { qproperty-primaryColor: %1; qproperty-secondaryColor: %2; }\n")
-               .arg(p.name(), s.name());
+    css +=
+        QStringLiteral("kerovane--ui--StudentListView { qproperty-primaryColor: %1; qproperty-secondaryColor: %2; }\n")
+            .arg(p.name(), s.name());
     return css;
 }
 

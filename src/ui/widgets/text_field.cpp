@@ -42,14 +42,16 @@ TextField::TextField(const QString& label, FieldType type, QWidget* parent) : Fi
     case FieldType::Number:
         // What a number input lets through while typing: sign, digits, one
         // decimal point, an exponent.
-        m_input->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("^[+-]?\\d*(\\.\\d*)?([eE][+-]?\\d*)?$")), m_input));
+        m_input->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[+-]?\\d*(\\.\\d*)?([eE][+-]?\\d*)?$")),
+                                            m_input));
         m_input->installEventFilter(this);
         break;
     case FieldType::Date:
         m_input->setPlaceholderText(QStringLiteral("AAAA-MM-JJ"));
-        m_input->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("^\\d{0,4}(-\\d{0,2}(-\\d{0,2})?)?$")), m_input));
+        m_input->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d{0,4}(-\\d{0,2}(-\\d{0,2})?)?$")),
+                                            m_input));
         break;
     }
     addInput(m_input, m_input);

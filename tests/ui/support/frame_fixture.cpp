@@ -37,7 +37,8 @@ Json runOnWorker(shell::DatabaseWorker& worker, std::function<Json(store::Sessio
 
 FrameFixture::FrameFixture(std::optional<std::filesystem::path> file, bool waitForFirstLoad)
 {
-    m_file = file ? *file : std::filesystem::path(m_dir.filePath(QStringLiteral("bulletin_scolaire.sqlite")).toStdString());
+    m_file =
+        file ? *file : std::filesystem::path(m_dir.filePath(QStringLiteral("bulletin_scolaire.sqlite")).toStdString());
     m_worker = std::make_unique<shell::DatabaseWorker>(m_file);
     m_backend = std::make_unique<shell::WorkerBackend>(*m_worker);
     m_frame = std::make_unique<ui::AppFrame>(*m_backend, m_dialogs);
