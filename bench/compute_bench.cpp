@@ -53,6 +53,7 @@ public:
                                Json::array({pupil, m_classId, subjects[static_cast<size_t>(j)], term,
                                             (i * 7 + j * 3) % 41 / 2.0, j % 3 == 0 ? "Peut mieux faire" : ""}));
         }
+        transaction.commit();
     }
     ~BenchDatabase()
     {

@@ -99,6 +99,7 @@ void populateSchool(db::Database& db, const SchoolShape& shape)
             }
         }
     }
+    transaction.commit();
 }
 
 Json gradeItemsForClass(db::Database& db, long long classId, const char* period, int seed)

@@ -41,8 +41,7 @@ Json dispatchAction(store::Session& session, const ActionRequest& request)
     // A writing request takes the write lock up front, so that another copy of
     // the program writing meanwhile makes it wait (busy timeout) instead of
     // failing when it turns from reading to writing.
-    db::Transaction transaction(db,
-                                method == "GET" ? db::Transaction::Kind::Deferred : db::Transaction::Kind::Immediate);
+    db::KeepWhatRanTransaction transaction(db, method == "GET" ? db::Lock::Deferred : db::Lock::Immediate);
     Json result = runRoute(*route, call);
     // Committed here rather than by the destructor, so that a failing commit
     // (disk full) fails the request instead of passing for a success.

@@ -1,9 +1,8 @@
-#include <exception>
-#include <optional>
 #include <ostream>
 #include <string>
 
 #include "cli/command.h"
+#include "cli/session.h"
 #include "store/backup.h"
 #include "store/session.h"
 
@@ -20,25 +19,18 @@ int runBackup(CommandContext& context)
         context.err << "Usage : kerovane-cli [--db FICHIER] " << kUsage << "\n";
         return kExitUsage;
     }
-    try {
-        auto session = context.databaseFile ? std::optional<store::Session>(std::in_place, *context.databaseFile)
-                                            : std::optional<store::Session>(std::in_place);
+    return withSession(context, [&](store::Session& session) {
         if (args[0] == "export") {
-            store::writeBackupFile(args[1], store::exportBackup(session->openDatabase()));
+            store::writeBackupFile(args[1], store::exportBackup(session.openDatabase()));
             context.out << "Sauvegarde générée : " << args[1] << "\n";
         } else {
             // Parsed before the database is touched: a file that is not JSON
             // changes nothing.
             const Json document = store::readBackupFile(args[1]);
-            store::importBackup(session->openDatabase(), document);
+            store::importBackup(session.openDatabase(), document);
             context.out << "Restauration terminée.\n";
         }
-        session->close();
-    } catch (const std::exception& error) {
-        context.err << error.what() << "\n";
-        return kExitFailure;
-    }
-    return kExitOk;
+    });
 }
 
 const bool registered = registerCommand({"backup", kUsage,

@@ -11,6 +11,7 @@
 #include "actions/router.h"
 #include "bulletins/output_files.h"
 #include "cli/command.h"
+#include "cli/session.h"
 #include "common/error.h"
 #include "common/safe_file.h"
 #include "common/text.h"
@@ -109,11 +110,9 @@ int runBulletins(CommandContext& context)
         context.err << "Usage : kerovane-cli [--db FICHIER] " << kUsage << "\n";
         return kExitUsage;
     }
-    try {
-        auto session = context.databaseFile ? std::optional<store::Session>(std::in_place, *context.databaseFile)
-                                            : std::optional<store::Session>(std::in_place);
+    return withSession(context, [&](store::Session& session) {
         auto request = [&](std::string path, std::string method, Json body) {
-            return actions::dispatchAction(*session,
+            return actions::dispatchAction(session,
                                            actions::ActionRequest{std::move(path), std::move(method), std::move(body)});
         };
 
@@ -152,14 +151,9 @@ int runBulletins(CommandContext& context)
             cards = 1;
             bulletins::generateStudentPdf(set, *found, paperSize, host);
         }
-        session->close();
         context.out << written.string() << " : " << cards << (cards > 1 ? " bulletins" : " bulletin") << " enregistré"
                     << (cards > 1 ? "s" : "") << " dans la banque.\n";
-    } catch (const std::exception& error) {
-        context.err << error.what() << "\n";
-        return kExitFailure;
-    }
-    return kExitOk;
+    });
 }
 
 const bool registered = registerCommand({"bulletins", kUsage,

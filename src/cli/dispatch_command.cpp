@@ -12,6 +12,7 @@
 
 #include "actions/router.h"
 #include "cli/command.h"
+#include "cli/session.h"
 #include "common/error.h"
 #include "common/json.h"
 #include "store/session.h"
@@ -77,8 +78,7 @@ int runDispatch(CommandContext& context)
 
     // One session for the run, as in the window: the file is opened (and its
     // schema brought up to date) by the first request.
-    auto session = context.databaseFile ? std::make_unique<store::Session>(*context.databaseFile)
-                                        : std::make_unique<store::Session>();
+    const std::unique_ptr<store::Session> session = openSession(context);
     std::string line;
     while (std::getline(context.in, line)) {
         if (isBlank(line))

@@ -1,8 +1,7 @@
-#include <exception>
-#include <optional>
 #include <ostream>
 
 #include "cli/command.h"
+#include "cli/session.h"
 #include "store/demo_data.h"
 #include "store/session.h"
 
@@ -16,18 +15,11 @@ int runSeedDemo(CommandContext& context)
         context.err << "Usage : kerovane-cli [--db FICHIER] seed-demo\n";
         return kExitUsage;
     }
-    try {
-        auto session = context.databaseFile ? std::optional<store::Session>(std::in_place, *context.databaseFile)
-                                            : std::optional<store::Session>(std::in_place);
-        const Json result = store::seedDemoData(session->openDatabase());
-        session->close();
+    return withSession(context, [&](store::Session& session) {
+        const Json result = store::seedDemoData(session.openDatabase());
         context.out << (result.value("skipped", false) ? "L’année active a déjà une classe : rien n’a été ajouté.\n"
                                                        : "Données démo ajoutées.\n");
-    } catch (const std::exception& error) {
-        context.err << error.what() << "\n";
-        return kExitFailure;
-    }
-    return kExitOk;
+    });
 }
 
 const bool registered =

@@ -7,7 +7,7 @@
 
 namespace kerovane {
 
-void writeFileSafely(const std::filesystem::path& file, std::string_view bytes)
+void writeFileSafely(const std::filesystem::path& file, const std::function<void(std::ostream&)>& write)
 {
     const std::string failure = "Impossible d’écrire le fichier " + file.string() + ".";
     std::filesystem::path temporary = file;
@@ -17,16 +17,17 @@ void writeFileSafely(const std::filesystem::path& file, std::string_view bytes)
         std::filesystem::remove(temporary, ignored);
     };
 
-    {
+    try {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out)
             throw Error(failure);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        write(out);
         out.close();
-        if (!out) {
-            discard();
+        if (!out)
             throw Error(failure);
-        }
+    } catch (...) {
+        discard();
+        throw;
     }
     std::error_code error;
     std::filesystem::rename(temporary, file, error);
@@ -34,6 +35,13 @@ void writeFileSafely(const std::filesystem::path& file, std::string_view bytes)
         discard();
         throw Error(failure);
     }
+}
+
+void writeFileSafely(const std::filesystem::path& file, std::string_view bytes)
+{
+    writeFileSafely(file, [bytes](std::ostream& out) {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    });
 }
 
 }  // namespace kerovane

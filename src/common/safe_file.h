@@ -1,14 +1,20 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string_view>
 
 namespace kerovane {
 
-// Writes `bytes` to a temporary file beside `file`, then renames it over
+// Lets `write` fill a temporary file beside `file`, then renames it over
 // `file`, so a failure never leaves a half-written file under that name.
-// Throws kerovane::Error "Impossible d’écrire le fichier …" on failure,
-// leaving no temporary file behind.
+// Throws kerovane::Error "Impossible d’écrire le fichier …" when the file
+// cannot be written (or rethrows what `write` threw), leaving no temporary
+// file behind.
+void writeFileSafely(const std::filesystem::path& file, const std::function<void(std::ostream&)>& write);
+
+// The same with the whole content at hand.
 void writeFileSafely(const std::filesystem::path& file, std::string_view bytes);
 
 }  // namespace kerovane

@@ -256,46 +256,47 @@ Json selectFirstRow(Database& db, std::string_view sql, const Json& values)
     return std::move(rows.front());
 }
 
-Transaction::Transaction(Database& db, Kind kind) : m_db(db)
+Transaction::Transaction(Database& db, Lock lock) : m_db(db)
 {
+    // Inside a transaction already (a request's), the outer one decides.
     if (!m_db.inTransaction()) {
-        m_db.execute(kind == Kind::Immediate ? "BEGIN IMMEDIATE" : "BEGIN");
+        m_db.execute(lock == Lock::Immediate ? "BEGIN IMMEDIATE" : "BEGIN");
         m_open = true;
     }
 }
 
 Transaction::~Transaction()
 {
-    if (!m_open)
-        return;
-    try {
-        commit();
-    } catch (...) {
-        // A commit that fails (disk full) leaves SQLite to roll back; the
-        // caller already reports the statement's own failure, if any.
-        try {
-            rollback();
-        } catch (...) {
-        }
-    }
+    if (m_open && m_db.inTransaction())
+        m_db.executeIgnoringErrors("ROLLBACK");
 }
 
 void Transaction::commit()
 {
     if (!m_open)
         return;
-    m_open = false;
     if (m_db.inTransaction())
-        m_db.execute("COMMIT");
+        m_db.execute("COMMIT");  // on failure the destructor rolls back
+    m_open = false;
 }
 
-void Transaction::rollback()
+KeepWhatRanTransaction::KeepWhatRanTransaction(Database& db, Lock lock) : m_transaction(db, lock)
 {
-    if (!m_open)
-        return;
-    m_open = false;
-    if (m_db.inTransaction())
-        m_db.execute("ROLLBACK");
+}
+
+KeepWhatRanTransaction::~KeepWhatRanTransaction()
+{
+    try {
+        m_transaction.commit();
+    } catch (...) {
+        // The caller is already reporting a failure of its own; what the
+        // commit could not keep is rolled back by the transaction.
+    }
+}
+
+void KeepWhatRanTransaction::commit()
+{
+    m_transaction.commit();
 }
 
 }  // namespace kerovane::db

@@ -70,28 +70,43 @@ private:
     std::unordered_map<std::string_view, decltype(m_lru)::iterator> m_cache;
 };
 
-// Runs the statements a scope issues as one transaction, so a request costs
-// one disk sync instead of one per statement. The destructor commits what ran:
-// a statement that failed changed nothing, and those before it stay applied.
-// rollback() undoes everything instead.
-//
-// Immediate takes the write lock at once: a transaction that reads before it
-// writes would otherwise fail, instead of waiting, when another connection
-// writes in between.
+// When a transaction takes the write lock: at its first write (Deferred), or
+// at once (Immediate), so that a transaction that reads before it writes
+// waits for another connection's writer instead of failing in between.
+enum class Lock { Deferred, Immediate };
+
+// All or nothing: everything the scope ran is rolled back unless commit() is
+// called. A commit that fails rolls back too, and throws.
 class Transaction {
 public:
-    enum class Kind { Deferred, Immediate };
-    explicit Transaction(Database& db, Kind kind = Kind::Deferred);
+    explicit Transaction(Database& db, Lock lock = Lock::Deferred);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
     void commit();
-    void rollback();
 
 private:
     Database& m_db;
     bool m_open = false;
+};
+
+// The statements of one request as one transaction, so a request costs one
+// disk sync instead of one per statement, with the outcome of running them
+// one by one: a statement that failed changed nothing, and those that ran
+// before it are kept, also when the scope ends by an exception. Call
+// commit() on success so that a failing commit (disk full) is reported.
+class KeepWhatRanTransaction {
+public:
+    explicit KeepWhatRanTransaction(Database& db, Lock lock);
+    ~KeepWhatRanTransaction();
+    KeepWhatRanTransaction(const KeepWhatRanTransaction&) = delete;
+    KeepWhatRanTransaction& operator=(const KeepWhatRanTransaction&) = delete;
+
+    void commit();
+
+private:
+    Transaction m_transaction;
 };
 
 // The error text of the bridge for an engine code and message.

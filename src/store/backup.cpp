@@ -9,6 +9,8 @@
 
 #include "common/clock.h"
 #include "common/error.h"
+#include "common/json_stream.h"
+#include "common/safe_file.h"
 #include "common/values.h"
 #include "database/database.h"
 #include "store/schema.h"
@@ -90,35 +92,32 @@ void insertRows(db::Database& db, std::string_view table, const Json& rows)
     }
 }
 
-void rollBackQuietly(db::Database& db, db::Transaction& transaction) noexcept
-{
-    try {
-        transaction.rollback();
-    } catch (...) {
-    }
-    // A COMMIT that failed (busy, disk full) can leave the transaction open.
-    if (db.inTransaction())
-        db.executeIgnoringErrors("ROLLBACK");
-}
+// The tables are emptied and refilled in an order that breaks references in
+// between; enforcement comes back on whatever happens.
+class ForeignKeysOff {
+public:
+    explicit ForeignKeysOff(db::Database& db) : m_db(db) { m_db.execute("PRAGMA foreign_keys = OFF"); }
+    ~ForeignKeysOff() { m_db.executeIgnoringErrors("PRAGMA foreign_keys = ON"); }
+    ForeignKeysOff(const ForeignKeysOff&) = delete;
+    ForeignKeysOff& operator=(const ForeignKeysOff&) = delete;
+
+private:
+    db::Database& m_db;
+};
 
 // Deletes and refills every table in one transaction, so a refused row
 // leaves the store as it was.
 void replaceContent(db::Database& db, const Json& tables)
 {
-    db::Transaction transaction(db, db::Transaction::Kind::Immediate);
-    try {
-        for (const auto table : kDeletionOrder)
-            db.execute("DELETE FROM " + quotedIdentifier(table));
-        for (const auto table : kInsertionOrder) {
-            const auto it = tables.find(table);
-            if (it != tables.end() && it->is_array())
-                insertRows(db, table, *it);
-        }
-        transaction.commit();
-    } catch (...) {
-        rollBackQuietly(db, transaction);
-        throw;
+    db::Transaction transaction(db, db::Lock::Immediate);
+    for (const auto table : kDeletionOrder)
+        db.execute("DELETE FROM " + quotedIdentifier(table));
+    for (const auto table : kInsertionOrder) {
+        const auto it = tables.find(table);
+        if (it != tables.end() && it->is_array())
+            insertRows(db, table, *it);
     }
+    transaction.commit();
 }
 
 }  // namespace
@@ -146,14 +145,10 @@ Json importBackup(db::Database& db, const Json& document)
     if (db.inTransaction())
         throw Error("La restauration doit s’exécuter hors de toute transaction.");
 
-    db.execute("PRAGMA foreign_keys = OFF");
-    try {
+    {
+        const ForeignKeysOff unchecked(db);
         replaceContent(db, *tables);
-    } catch (...) {
-        db.executeIgnoringErrors("PRAGMA foreign_keys = ON");
-        throw;
     }
-    db.execute("PRAGMA foreign_keys = ON");
     ensureSchema(db);
     return Json{{"ok", true}};
 }
@@ -172,33 +167,7 @@ std::string backupFileText(const Json& document)
 
 void writeBackupFile(const std::filesystem::path& file, const Json& document)
 {
-    const std::string failure = "Impossible d’écrire le fichier " + file.string() + ".";
-    auto temporary = file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw Error(failure);
-        // Streams the text instead of building it whole: the document can
-        // weigh hundreds of megabytes.
-        nlohmann::detail::serializer<Json> writer(nlohmann::detail::output_adapter<char>(out), ' ',
-                                                  Json::error_handler_t::replace);
-        writer.dump(document, true, false, 2);
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw Error(failure);
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw Error(failure);
-    }
+    writeFileSafely(file, [&document](std::ostream& out) { writeIndentedJson(out, document); });
 }
 
 Json readBackupFile(const std::filesystem::path& file)

@@ -47,4 +47,19 @@ TEST(SafeFile, FailureNamesTheFileAndLeavesNothing)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+TEST(SafeFile, AWriterThatThrowsLeavesTheOldFileAndNoTemporary)
+{
+    kerovane::test::TempDir dir;
+    const auto file = dir / "sauvegarde.json";
+    std::ofstream(file) << "ancienne sauvegarde";
+    EXPECT_THROW(kerovane::writeFileSafely(file,
+                                           [](std::ostream& out) {
+                                               out << "{\"version\": 2";
+                                               throw kerovane::Error("interrompu");
+                                           }),
+                 kerovane::Error);
+    EXPECT_EQ(slurp(file), "ancienne sauvegarde");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
 }  // namespace

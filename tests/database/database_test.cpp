@@ -141,11 +141,12 @@ TEST_F(DatabaseTest, ReusesPreparedStatementsWithinTheCacheBound)
     EXPECT_EQ(db().select("SELECT COUNT(*) AS n FROM u")[0]["n"], 2);
 }
 
-TEST_F(DatabaseTest, TransactionKeepsStatementsBeforeAFailure)
+TEST_F(DatabaseTest, RequestTransactionKeepsStatementsBeforeAFailureWhileAPlainOneKeepsNothing)
 {
+    using kerovane::db::Lock;
     db().execute("CREATE TABLE u (v INTEGER UNIQUE)");
     try {
-        kerovane::db::Transaction transaction(db());
+        kerovane::db::KeepWhatRanTransaction transaction(db(), Lock::Immediate);
         db().execute("INSERT INTO u VALUES (1)");
         db().execute("INSERT INTO u VALUES (2)");
         db().execute("INSERT INTO u VALUES (1)");
@@ -154,11 +155,18 @@ TEST_F(DatabaseTest, TransactionKeepsStatementsBeforeAFailure)
     }
     EXPECT_FALSE(db().inTransaction());
     EXPECT_EQ(db().select("SELECT v FROM u ORDER BY v").dump(), R"([{"v":1},{"v":2}])");
-    {
-        kerovane::db::Transaction transaction(db());
+    try {
+        kerovane::db::Transaction transaction(db(), Lock::Immediate);
         db().execute("INSERT INTO u VALUES (5)");
-        transaction.rollback();
+        db().execute("INSERT INTO u VALUES (1)");
+        transaction.commit();
+    } catch (const kerovane::Error&) {
     }
+    {
+        kerovane::db::Transaction uncommitted(db());
+        db().execute("INSERT INTO u VALUES (6)");
+    }
+    EXPECT_FALSE(db().inTransaction());
     EXPECT_EQ(db().select("SELECT COUNT(*) AS n FROM u")[0]["n"], 2);
 }
 

@@ -279,7 +279,6 @@ TEST_F(BackupTest, ImportRefusesToRunInsideAnOpenTransaction)
     {
         kerovane::db::Transaction transaction(db());
         EXPECT_THROW(importBackup(db(), Json{{"tables", Json::object()}}), kerovane::Error);
-        transaction.rollback();
     }
     EXPECT_EQ(wholeStore(), before);
 }
