@@ -8,6 +8,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "archive/deflater.h"
 #include "common/error.h"
 
 namespace kerovane::archive {
@@ -73,58 +74,17 @@ zip_int64_t compressedSource(void* state, void* data, zip_uint64_t length, zip_s
 
 }  // namespace
 
-namespace {
-
-// One compressor per thread, reset between files: setting one up allocates
-// and clears some 256 KB, more than compressing a card costs.
-class Deflater {
-public:
-    Deflater()
-    {
-        // Raw DEFLATE (no zlib header), as ZIP entries hold it.
-        m_ready = deflateInit2(&m_stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-    }
-    ~Deflater()
-    {
-        if (m_ready)
-            deflateEnd(&m_stream);
-    }
-    Deflater(const Deflater&) = delete;
-    Deflater& operator=(const Deflater&) = delete;
-
-    ZipEntryData compress(std::string_view bytes)
-    {
-        if (!m_ready || deflateReset(&m_stream) != Z_OK)
-            failWith("compression impossible");
-        ZipEntryData entry;
-        entry.deflated.resize(deflateBound(&m_stream, static_cast<uLong>(bytes.size())));
-        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-        m_stream.avail_in = static_cast<uInt>(bytes.size());
-        m_stream.next_out = reinterpret_cast<Bytef*>(entry.deflated.data());
-        m_stream.avail_out = static_cast<uInt>(entry.deflated.size());
-        const int result = deflate(&m_stream, Z_FINISH);
-        if (result != Z_STREAM_END)
-            failWith("compression impossible");
-        entry.deflated.resize(m_stream.total_out);
-        entry.crc = static_cast<std::uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
-        entry.size = bytes.size();
-        return entry;
-    }
-
-private:
-    z_stream m_stream{};
-    bool m_ready = false;
-};
-
-}  // namespace
-
 ZipEntryData deflateZipEntry(std::string_view bytes)
 {
-    if (bytes.size() > std::numeric_limits<uInt>::max() / 2)
-        failWith("fichier trop volumineux");
-    thread_local Deflater deflater;
-    return deflater.compress(bytes);
+    std::optional<std::string> deflated = deflateBytes(bytes, DeflateFormat::Raw);
+    if (!deflated)
+        failWith("compression impossible");
+    ZipEntryData entry;
+    entry.deflated = std::move(*deflated);
+    entry.crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    entry.size = bytes.size();
+    return entry;
 }
 
 struct ZipArchiveWriter::Impl {

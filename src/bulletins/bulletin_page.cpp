@@ -33,20 +33,6 @@ std::string text(const Json& object, std::string_view key)
     return textOrEmpty(member(object, key));
 }
 
-// A setting read as a number, the fallback standing for 0 and empty values.
-double number(const Json& object, std::string_view key, double fallback)
-{
-    const Json* value = member(object, key);
-    const double n = toNumber(value, fallback);
-    return isEmptyValue(value) || n == 0 ? fallback : n;
-}
-
-pdf::Rgb color(const Json& settings, std::string_view key, const char* fallback)
-{
-    const Json value = valueOr(member(settings, key), fallback);
-    return pdf::hexColorToRgb(textOrEmpty(&value));
-}
-
 // Absences and delays print in their plain form, 0 when missing.
 std::string countText(const Json& term, std::string_view key)
 {
@@ -124,162 +110,237 @@ void drawPageFooter(pdf::Canvas& canvas, double u)
     canvas.text(creditLine(), canvas.pageWidth() / 2, canvas.pageHeight() - 4.8 * u, pdf::TextAlign::Center);
 }
 
-void drawBulletinPage(pdf::Canvas& canvas, const Json& bulletin, const Json& school, const Json& settings,
-                      double classAverage, double bestAverage)
+namespace {
+
+// The page being drawn and its scale u = page width ÷ 210: the layout is the
+// A4 one in millimetres, scaled as a whole.
+struct PageGeometry {
+    pdf::Canvas& canvas;
+    double W;
+    double H;
+    double u;
+};
+
+// The main table's columns: the subject column, then the settings' columns,
+// their widths shared out over the printable width.
+struct TableColumns {
+    std::vector<double> widths;
+    std::vector<std::string> titles;
+    std::vector<ColumnContent> contents;
+};
+
+void drawPaper(const PageGeometry& p, const store::BulletinSettings& settings)
 {
-    const double W = canvas.pageWidth();
-    const double H = canvas.pageHeight();
-    const double u = W / 210;
-    const Json& student = record(bulletin, "student");
-    const Json& schoolClass = record(bulletin, "class");
-    const Json& term = record(bulletin, "term");
+    p.canvas.setFillColor(pdf::hexColorToRgb(settings.backgroundColor));
+    p.canvas.rect(0, 0, p.W, p.H, pdf::PaintStyle::Fill);
+    p.canvas.setFillColor(pdf::hexColorToRgb(settings.paperBackground));
+    p.canvas.rect(4 * p.u, 4 * p.u, p.W - 8 * p.u, p.H - 8 * p.u, pdf::PaintStyle::Fill);
+}
 
-    const pdf::Rgb outer = color(settings, "background_color", "#FFF36D");
-    const pdf::Rgb paper = color(settings, "paper_background", "#ffffff");
-    const pdf::Rgb border = color(settings, "table_border_color", "#444444");
-    const pdf::Rgb title = color(settings, "title_color", "#111111");
-    const pdf::Rgb header = color(settings, "table_header_color", "#ffffff");
-    const double gradeMax = number(settings, "grade_max", 20);
-    const long rowCount =
-        std::max(1L, static_cast<long>(std::floor(std::min(number(settings, "table_rows", 10), 1e9))));
-    const Json columns = store::displayColumns(settings);
-    const Json summaryRows = store::displaySummaryRows(settings);
-    const bool photoShown = !isEmptyValue(member(settings, "show_student_photo")) && !text(student, "photo").empty();
-
-    // 1-2: background and paper.
-    canvas.setFillColor(outer);
-    canvas.rect(0, 0, W, H, pdf::PaintStyle::Fill);
-    canvas.setFillColor(paper);
-    canvas.rect(4 * u, 4 * u, W - 8 * u, H - 8 * u, pdf::PaintStyle::Fill);
-
-    // 3-7: school heading and logo.
+void drawSchoolHeading(const PageGeometry& p, const Json& school, const Json& schoolClass, const pdf::Rgb& title)
+{
+    pdf::Canvas& canvas = p.canvas;
+    const double u = p.u;
     canvas.setTextColor(title);
     canvas.setFont(pdf::Font::HelveticaBold, 15 * u);
     const std::string schoolName = text(school, "name");
-    canvas.text(schoolName.empty() ? "NOM DE L’ECOLE" : upperCase(schoolName), W / 2, 14 * u, pdf::TextAlign::Center);
+    canvas.text(schoolName.empty() ? "NOM DE L’ECOLE" : upperCase(schoolName), p.W / 2, 14 * u, pdf::TextAlign::Center);
     if (const std::string motto = text(school, "motto"); !motto.empty()) {
         canvas.setFont(pdf::Font::HelveticaBoldOblique, 8.5 * u);
-        canvas.text(motto, W / 2, 20 * u, pdf::TextAlign::Center);
+        canvas.text(motto, p.W / 2, 20 * u, pdf::TextAlign::Center);
     }
     const std::string year = text(schoolClass, "school_year");
     canvas.setFont(pdf::Font::Helvetica, 10 * u);
-    canvas.text("Année Scolaire : " + (year.empty() ? std::string("20..... - 20.....") : year), W / 2, 31 * u,
+    canvas.text("Année Scolaire : " + (year.empty() ? std::string("20..... - 20.....") : year), p.W / 2, 31 * u,
                 pdf::TextAlign::Center);
     const std::string cycle = text(schoolClass, "cycle");
     canvas.setFont(pdf::Font::HelveticaBold, 9 * u);
-    canvas.text(cycle.empty() ? std::string("CYCLE") : upperCase(cycle), W / 2, 37 * u, pdf::TextAlign::Center);
+    canvas.text(cycle.empty() ? std::string("CYCLE") : upperCase(cycle), p.W / 2, 37 * u, pdf::TextAlign::Center);
     if (const std::string logo = text(school, "logo"); !logo.empty())
-        canvas.image(logo, W - 45 * u, 10 * u, 25 * u, 25 * u);
+        canvas.image(logo, p.W - 45 * u, 10 * u, 25 * u, 25 * u);
+}
 
-    // 8-12: pupil fields and photo. The fields stay narrow even when the
-    // photo turns out not to be an image.
+// The fields stay narrow even when the photo turns out not to be an image.
+void drawPupilBlock(const PageGeometry& p, const Json& student, const Json& schoolClass, bool photoShown)
+{
+    pdf::Canvas& canvas = p.canvas;
+    const double u = p.u;
     drawLabelledField(canvas, u, 10 * u, 52 * u, 72 * u, "Nom", text(student, "last_name"));
     drawLabelledField(canvas, u, 10 * u, 59 * u, 72 * u, "Prénoms", text(student, "first_name"));
     const double fieldWidth = (photoShown ? 38 : 55) * u;
     drawLabelledField(canvas, u, 104 * u, 52 * u, fieldWidth, "Classe", text(schoolClass, "name"));
     drawLabelledField(canvas, u, 104 * u, 59 * u, fieldWidth, "N°", text(student, "matricule"));
-    if (photoShown && canvas.image(text(student, "photo"), W - 40 * u, 42 * u, 24 * u, 24 * u)) {
+    if (photoShown && canvas.image(text(student, "photo"), p.W - 40 * u, 42 * u, 24 * u, 24 * u)) {
         canvas.setStrokeColor(kDotGrey);
         canvas.setLineWidth(0.13 * u);
-        canvas.rect(W - 40 * u, 42 * u, 24 * u, 24 * u, pdf::PaintStyle::Stroke);
+        canvas.rect(p.W - 40 * u, 42 * u, 24 * u, 24 * u, pdf::PaintStyle::Stroke);
     }
+}
 
-    // 13-14: period band; the border stroke and 0.35 u hold from here on.
+// Sets the border stroke and its 0.35 u width, which hold for the rest of
+// the page.
+void drawPeriodBand(const PageGeometry& p, std::string_view period, const pdf::Rgb& border, const pdf::Rgb& title)
+{
+    pdf::Canvas& canvas = p.canvas;
+    const double u = p.u;
     canvas.setFillColor(kWhite);
     canvas.setStrokeColor(border);
     canvas.setLineWidth(0.35 * u);
-    canvas.rect(8 * u, 70 * u, W - 16 * u, 8.5 * u, pdf::PaintStyle::FillStroke);
+    canvas.rect(8 * u, 70 * u, p.W - 16 * u, 8.5 * u, pdf::PaintStyle::FillStroke);
     canvas.setTextColor(title);
     canvas.setFont(pdf::Font::HelveticaBold, 16 * u);
-    canvas.text(periodHeading(text(bulletin, "period")), W / 2, 76.1 * u, pdf::TextAlign::Center);
+    canvas.text(periodHeading(period), p.W / 2, 76.1 * u, pdf::TextAlign::Center);
+}
 
-    // 15: column titles, widths shared out over the printable width.
-    std::vector<double> widths{std::max(18.0, number(settings, "subject_width", 32))};
-    std::vector<std::string> titles{"MATIERES"};
-    std::vector<ColumnContent> contents{ColumnContent::Nothing};
-    for (const Json& column : columns) {
-        widths.push_back(std::max(8.0, number(column, "width", 18)));
-        titles.push_back(text(column, "title"));
-        contents.push_back(columnContent(titles.back()));
+TableColumns tableColumns(const PageGeometry& p, const store::BulletinSettings& settings)
+{
+    TableColumns columns;
+    columns.widths.push_back(std::max(18.0, settings.subjectWidth));
+    columns.titles.push_back("MATIERES");
+    columns.contents.push_back(ColumnContent::Nothing);
+    for (const store::BulletinColumn& column : settings.tableColumns) {
+        columns.widths.push_back(std::max(8.0, column.width));
+        columns.titles.push_back(column.title);
+        columns.contents.push_back(columnContent(column.title));
     }
     double weightSum = 0;
-    for (double weight : widths)
+    for (double weight : columns.widths)
         weightSum += weight;
-    for (double& width : widths)
-        width = width * (W - 16 * u) / weightSum;
+    for (double& width : columns.widths)
+        width = width * (p.W - 16 * p.u) / weightSum;
+    return columns;
+}
+
+void drawColumnTitles(const PageGeometry& p, const TableColumns& columns, const pdf::Rgb& header)
+{
+    pdf::Canvas& canvas = p.canvas;
+    const double u = p.u;
     canvas.setFillColor(header);
     canvas.setTextColor(kLabelGrey);
     double x = 8 * u;
-    for (size_t i = 0; i < widths.size(); ++i) {
-        canvas.rect(x, 78.5 * u, widths[i], 11.5 * u, pdf::PaintStyle::FillStroke);
-        drawCellText(canvas, u, titles[i], x, 78.5 * u, widths[i], 11.5 * u, (i == 0 ? 7.8 : 6.8) * u, true);
-        x += widths[i];
+    for (size_t i = 0; i < columns.widths.size(); ++i) {
+        canvas.rect(x, 78.5 * u, columns.widths[i], 11.5 * u, pdf::PaintStyle::FillStroke);
+        drawCellText(canvas, u, columns.titles[i], x, 78.5 * u, columns.widths[i], 11.5 * u, (i == 0 ? 7.8 : 6.8) * u,
+                     true);
+        x += columns.widths[i];
     }
+}
 
-    // 16: subject rows; rows past the bottom edge would be invisible.
+// Rows past the bottom edge would be invisible and are not drawn. Returns
+// where the table ends.
+double drawSubjectRows(const PageGeometry& p, const Json& bulletin, const TableColumns& columns, long long rowCount)
+{
+    pdf::Canvas& canvas = p.canvas;
+    const double u = p.u;
     const Json* rows = member(bulletin, "rows");
     canvas.setTextColor(kTextGrey);
-    for (long k = 0; k < rowCount; ++k) {
+    for (long long k = 0; k < rowCount; ++k) {
         const double y = 90 * u + static_cast<double>(k) * 8.5 * u;
-        if (y > H)
+        if (y > p.H)
             break;
         const bool present = rows != nullptr && rows->is_array() && static_cast<size_t>(k) < rows->size();
         const Json& row = present ? (*rows)[static_cast<size_t>(k)] : kNoRecord;
-        x = 8 * u;
-        for (size_t i = 0; i < widths.size(); ++i) {
-            canvas.rect(x, y, widths[i], 8.5 * u, pdf::PaintStyle::Stroke);
+        double x = 8 * u;
+        for (size_t i = 0; i < columns.widths.size(); ++i) {
+            canvas.rect(x, y, columns.widths[i], 8.5 * u, pdf::PaintStyle::Stroke);
             if (i == 0)
-                drawCellText(canvas, u, upperCase(text(row, "subject")), x, y, widths[i], 8.5 * u, 7.8 * u, true);
+                drawCellText(canvas, u, upperCase(text(row, "subject")), x, y, columns.widths[i], 8.5 * u, 7.8 * u,
+                             true);
             else
-                drawCellText(canvas, u, cellValue(contents[i], row), x, y, widths[i], 8.5 * u, 7 * u, false);
-            x += widths[i];
+                drawCellText(canvas, u, cellValue(columns.contents[i], row), x, y, columns.widths[i], 8.5 * u, 7 * u,
+                             false);
+            x += columns.widths[i];
         }
     }
-    const double T = 90 * u + static_cast<double>(rowCount) * 8.5 * u;
+    return 90 * u + static_cast<double>(rowCount) * 8.5 * u;
+}
 
-    // 17-18: notice and summary table.
-    canvas.setTextColor(title);
-    canvas.setFont(pdf::Font::HelveticaBold, 12 * u);
-    canvas.text("AUCUN DUPLICATA NE SERA DELIVRE", W / 2, T + 11 * u, pdf::TextAlign::Center);
-    const double S = T + 31 * u;
-    const double labelWidth = number(settings, "summary_label_width", 35) * u;
-    const double valueWidth = number(settings, "summary_value_width", 18) * u;
-    const double rowHeight = number(settings, "summary_row_height", 8) * u;
+void drawNotice(const PageGeometry& p, double tableEnd, const pdf::Rgb& title)
+{
+    p.canvas.setTextColor(title);
+    p.canvas.setFont(pdf::Font::HelveticaBold, 12 * p.u);
+    p.canvas.text("AUCUN DUPLICATA NE SERA DELIVRE", p.W / 2, tableEnd + 11 * p.u, pdf::TextAlign::Center);
+}
+
+void drawSummaryTable(const PageGeometry& p, double top, const Json& bulletin, const store::BulletinSettings& settings,
+                      double classAverage, double bestAverage)
+{
+    pdf::Canvas& canvas = p.canvas;
+    const double u = p.u;
+    const double labelWidth = settings.summaryLabelWidth * u;
+    const double valueWidth = settings.summaryValueWidth * u;
+    const double rowHeight = settings.summaryRowHeight * u;
     canvas.setTextColor(kTextGrey);
-    for (size_t j = 0; j < summaryRows.size(); ++j) {
-        const double y = S + static_cast<double>(j) * rowHeight;
-        if (y > H)
+    for (size_t j = 0; j < settings.summaryRows.size(); ++j) {
+        const double y = top + static_cast<double>(j) * rowHeight;
+        if (y > p.H)
             break;
-        const Json& summaryRow = summaryRows[j];
+        const store::SummaryRow& summaryRow = settings.summaryRows[j];
         canvas.rect(12 * u, y, labelWidth, rowHeight, pdf::PaintStyle::Stroke);
-        drawCellText(canvas, u, text(summaryRow, "title"), 12 * u, y, labelWidth, rowHeight, 7.2 * u, true);
+        drawCellText(canvas, u, summaryRow.title, 12 * u, y, labelWidth, rowHeight, 7.2 * u, true);
         canvas.rect(12 * u + labelWidth, y, valueWidth, rowHeight, pdf::PaintStyle::Stroke);
-        drawCellText(canvas, u, summaryValue(text(summaryRow, "key"), bulletin, classAverage, bestAverage, gradeMax),
+        drawCellText(canvas, u, summaryValue(summaryRow.key, bulletin, classAverage, bestAverage, settings.gradeMax),
                      12 * u + labelWidth, y, valueWidth, rowHeight, 7 * u, false);
     }
+}
 
-    // 19-23: conduct, attendance and the general appreciation. The underline
-    // and the frame use the border stroke set for the table.
-    drawConductLine(canvas, u, 98 * u, S + 3 * u, text(term, "conduct"));
+// The underline and the frame use the border stroke set for the table.
+void drawConductAndAppreciation(const PageGeometry& p, double top, const Json& bulletin, const Json& term,
+                                const store::BulletinSettings& settings)
+{
+    pdf::Canvas& canvas = p.canvas;
+    const double u = p.u;
+    drawConductLine(canvas, u, 98 * u, top + 3 * u, text(term, "conduct"));
     canvas.setFont(pdf::Font::Helvetica, 8.5 * u);
     canvas.setTextColor(kTextGrey);
-    canvas.text(attendanceLine(term), 98 * u, S + 12 * u);
+    canvas.text(attendanceLine(term), 98 * u, top + 12 * u);
     canvas.setFont(pdf::Font::HelveticaBold, 8.5 * u);
-    canvas.text("Appréciation générale", 98 * u, S + 23 * u);
-    const double frameWidth = std::min(number(settings, "appreciation_box_width", 88) * u, W - 108 * u);
-    const double frameHeight = std::min(number(settings, "appreciation_box_height", 26) * u, 54 * u);
-    canvas.rect(98 * u, S + 27 * u, frameWidth, frameHeight, pdf::PaintStyle::Stroke);
+    canvas.text("Appréciation générale", 98 * u, top + 23 * u);
+    const double frameWidth = std::min(settings.appreciationBoxWidth * u, p.W - 108 * u);
+    const double frameHeight = std::min(settings.appreciationBoxHeight * u, 54 * u);
+    canvas.rect(98 * u, top + 27 * u, frameWidth, frameHeight, pdf::PaintStyle::Stroke);
     const Json appreciation =
         valueOr(member(term, "general_appreciation"), valueOr(member(bulletin, "appreciation"), ""));
     canvas.setFont(pdf::Font::Helvetica, 8 * u);
-    canvas.text(textOrEmpty(&appreciation), 100 * u, S + 33 * u, pdf::TextAlign::Left, frameWidth - 4 * u);
+    canvas.text(textOrEmpty(&appreciation), 100 * u, top + 33 * u, pdf::TextAlign::Left, frameWidth - 4 * u);
+}
 
-    // 24-25: signatures and footer, fixed near the bottom edge.
+// Fixed near the bottom edge, whatever the content above.
+void drawSignatures(const PageGeometry& p)
+{
+    pdf::Canvas& canvas = p.canvas;
+    const double u = p.u;
     canvas.setFont(pdf::Font::Helvetica, 8.5 * u);
-    canvas.text("Responsable", 22 * u, H - 20 * u);
-    canvas.text("Direction", W / 2, H - 20 * u, pdf::TextAlign::Center);
-    canvas.text("Parents", W - 35 * u, H - 20 * u, pdf::TextAlign::Center);
-    drawPageFooter(canvas, u);
+    canvas.text("Responsable", 22 * u, p.H - 20 * u);
+    canvas.text("Direction", p.W / 2, p.H - 20 * u, pdf::TextAlign::Center);
+    canvas.text("Parents", p.W - 35 * u, p.H - 20 * u, pdf::TextAlign::Center);
+}
+
+}  // namespace
+
+void drawBulletinPage(pdf::Canvas& canvas, const Json& bulletin, const Json& school, const Json& settingsRecord,
+                      double classAverage, double bestAverage)
+{
+    const PageGeometry p{canvas, canvas.pageWidth(), canvas.pageHeight(), canvas.pageWidth() / 210};
+    const store::BulletinSettings settings = store::drawingSettings(settingsRecord);
+    const Json& student = record(bulletin, "student");
+    const Json& schoolClass = record(bulletin, "class");
+    const pdf::Rgb title = pdf::hexColorToRgb(settings.titleColor);
+    const bool photoShown = settings.showStudentPhoto && !text(student, "photo").empty();
+
+    drawPaper(p, settings);
+    drawSchoolHeading(p, school, schoolClass, title);
+    drawPupilBlock(p, student, schoolClass, photoShown);
+    drawPeriodBand(p, text(bulletin, "period"), pdf::hexColorToRgb(settings.tableBorderColor), title);
+    const TableColumns columns = tableColumns(p, settings);
+    drawColumnTitles(p, columns, pdf::hexColorToRgb(settings.tableHeaderColor));
+    const double tableEnd = drawSubjectRows(p, bulletin, columns, settings.tableRows);
+    drawNotice(p, tableEnd, title);
+    const double summaryTop = tableEnd + 31 * p.u;
+    drawSummaryTable(p, summaryTop, bulletin, settings, classAverage, bestAverage);
+    drawConductAndAppreciation(p, summaryTop, bulletin, record(bulletin, "term"), settings);
+    drawSignatures(p);
+    drawPageFooter(canvas, p.u);
 }
 
 }  // namespace kerovane::bulletins

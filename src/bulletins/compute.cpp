@@ -139,26 +139,27 @@ Json nullableNumber(double value)
 
 }  // namespace
 
-Json computeBulletins(db::Database& db, const Json& classId, const Json& period)
+ClassData readClass(db::Database& db, const Json& classId, const Json& period)
 {
     const std::optional<double> id = toNumber(&classId, std::optional<double>());
     if (!id || *id == 0)
         throw Error("classId requis");
     const Json idValue = numberJson(*id);
-    const std::string label = isEmptyValue(period) ? std::string("Trimestre 1") : textOrEmpty(&period);
+    ClassData data;
+    data.period = isEmptyValue(period) ? std::string("Trimestre 1") : textOrEmpty(&period);
 
-    Json school = db::selectFirstRow(db, "SELECT * FROM schools WHERE id=1");
-    Json settings = store::normalizeSettings(db::selectFirstRow(db, "SELECT * FROM bulletin_settings WHERE id=1"));
-    Json classRow = db::selectFirstRow(db, "SELECT * FROM classes WHERE id=?", Json::array({idValue}));
-    const Json classYear = classRow.is_null() ? Json("") : classRow.value("school_year", Json());
-    Json students = db.select("SELECT s.* FROM students s JOIN enrollments e ON e.student_id = s.id "
+    data.school = db::selectFirstRow(db, "SELECT * FROM schools WHERE id=1");
+    data.settings = store::normalizeSettings(db::selectFirstRow(db, "SELECT * FROM bulletin_settings WHERE id=1"));
+    data.schoolClass = db::selectFirstRow(db, "SELECT * FROM classes WHERE id=?", Json::array({idValue}));
+    const Json classYear = data.schoolClass.is_null() ? Json("") : data.schoolClass.value("school_year", Json());
+    data.students = db.select("SELECT s.* FROM students s JOIN enrollments e ON e.student_id = s.id "
                               "WHERE e.class_id = ? AND e.school_year=? ORDER BY s.last_name, s.first_name",
                               Json::array({idValue, classYear}));
-    const Json subjects =
+    data.subjects =
         db.select("SELECT * FROM subjects WHERE class_id=? ORDER BY sort_order, name", Json::array({idValue}));
 
-    std::vector<std::string> gradePeriods{label};
-    if (label == "Annuel")
+    std::vector<std::string> gradePeriods{data.period};
+    if (data.period == "Annuel")
         gradePeriods = {"Trimestre 1", "Trimestre 2", "Trimestre 3"};
     std::string gradeSql = "SELECT * FROM grades WHERE class_id=? AND period IN (";
     Json gradeValues = Json::array({idValue});
@@ -167,11 +168,23 @@ Json computeBulletins(db::Database& db, const Json& classId, const Json& period)
         gradeValues.push_back(gradePeriods[i]);
     }
     gradeSql += ")";
-    const Json gradeRows = db.select(gradeSql, gradeValues);
-    const Json termRows =
-        db.select("SELECT * FROM term_records WHERE class_id=? AND period=?", Json::array({idValue, label}));
+    data.grades = db.select(gradeSql, gradeValues);
+    data.termRecords =
+        db.select("SELECT * FROM term_records WHERE class_id=? AND period=?", Json::array({idValue, data.period}));
+    return data;
+}
 
-    const GradeIndex grades = indexGrades(gradeRows);
+Json computeBulletinSet(ClassData data)
+{
+    const std::string& label = data.period;
+    Json& students = data.students;
+    const Json& subjects = data.subjects;
+    const Json& termRows = data.termRecords;
+    Json& settings = data.settings;
+    Json& classRow = data.schoolClass;
+    Json& school = data.school;
+
+    const GradeIndex grades = indexGrades(data.grades);
     std::unordered_map<std::int64_t, size_t> termByStudent;
     for (size_t i = 0; i < termRows.size(); ++i)
         if (const auto student = rowId(member(termRows[i], "student_id")))
@@ -277,6 +290,11 @@ Json computeBulletins(db::Database& db, const Json& classId, const Json& period)
     set["bestAverage"] = numberJson(bestAverage);
     set["bulletins"] = std::move(bulletins);
     return set;
+}
+
+Json computeBulletins(db::Database& db, const Json& classId, const Json& period)
+{
+    return computeBulletinSet(readClass(db, classId, period));
 }
 
 }  // namespace kerovane::bulletins

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "common/json.h"
 
 namespace kerovane::db {
@@ -19,5 +21,25 @@ namespace kerovane::bulletins {
 // when the id reads as 0 or as no number, before any read; an unknown class
 // is no error (class null, no bulletin).
 Json computeBulletins(db::Database& db, const Json& classId, const Json& period);
+
+// What a class's cards are computed from, as read from the database: rows as
+// the tables hold them.
+struct ClassData {
+    Json school;  // the schools row, or null
+    Json settings;  // normalised
+    Json schoolClass;  // the classes row, or null for an unknown class
+    std::string period;
+    Json students;  // enrolled in the class under its year, by last then first name
+    Json subjects;  // by sort_order, then name
+    Json grades;  // of the period, or of the three terms for "Annuel"
+    Json termRecords;  // of the period
+};
+
+// Reads the class for one period (the SQL half of computeBulletins). Throws
+// "classId requis" as computeBulletins does.
+ClassData readClass(db::Database& db, const Json& classId, const Json& period);
+
+// The BulletinSet of that data, without touching a database.
+Json computeBulletinSet(ClassData data);
 
 }  // namespace kerovane::bulletins

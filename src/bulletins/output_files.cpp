@@ -6,7 +6,6 @@
 #include "archive/zip_archive.h"
 #include "bulletins/bank_item.h"
 #include "bulletins/file_names.h"
-#include "common/base64.h"
 #include "common/error.h"
 #include "common/values.h"
 
@@ -56,30 +55,6 @@ void generateClassZip(const Json& set, const Json& paperSize, const OutputHost& 
     const Json& schoolClass = memberOrNull(set, "class");
     host.saveFile(std::move(archive),
                   classZipFileName(memberOrNull(schoolClass, "name"), memberOrNull(set, "period"), paperSize));
-}
-
-FileContent dataUriToBytes(std::string_view dataUri)
-{
-    const size_t comma = dataUri.find(',');
-    const std::string_view header = dataUri.substr(0, comma);
-    std::string_view payload;
-    if (comma != std::string_view::npos) {
-        payload = dataUri.substr(comma + 1);
-        payload = payload.substr(0, payload.find(','));
-    }
-
-    FileContent content{"application/pdf", {}};
-    if (const size_t colon = header.find(':'); colon != std::string_view::npos) {
-        const size_t semicolon = header.find(';', colon + 1);
-        if (semicolon != std::string_view::npos && semicolon > colon + 1)
-            content.mediaType = std::string(header.substr(colon + 1, semicolon - colon - 1));
-    }
-
-    std::optional<std::string> bytes = comma == std::string_view::npos ? std::nullopt : base64Decode(payload);
-    if (!bytes)
-        throw Error("Fichier illisible : son contenu base64 est invalide.");
-    content.bytes = std::move(*bytes);
-    return content;
 }
 
 }  // namespace kerovane::bulletins

@@ -44,14 +44,4 @@ void generateStudentPdf(const Json& set, const Json& bulletin, const Json& paper
 // with the archive, are held at once.
 void generateClassZip(const Json& set, const Json& paperSize, const OutputHost& host);
 
-struct FileContent {
-    std::string mediaType;
-    std::string bytes;
-};
-
-// The media type and bytes of a base64 data URI (media type
-// "application/pdf" when the header names none). Throws kerovane::Error when
-// the payload is not valid base64.
-FileContent dataUriToBytes(std::string_view dataUri);
-
 }  // namespace kerovane::bulletins

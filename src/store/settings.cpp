@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 
 #include "common/text.h"
 #include "common/values.h"
@@ -13,33 +14,58 @@ namespace kerovane::store {
 
 namespace {
 
-struct NumberField {
+// Every field of the record with its default, in column order: the one place
+// the defaults are written. Numbers also carry their minimum (table_rows has
+// a rule of its own).
+enum class FieldKind { Colour, Text, Number, Rows, Columns, Flag, SummaryRows };
+
+struct Field {
     const char* name;
-    double fallback;
+    FieldKind kind;
+    const char* text;  // default of a colour or text
+    double number;  // default of a number (or 1/0 of the flag)
     double minimum;  // -infinity when unbounded
 };
 
 constexpr double kUnbounded = -HUGE_VAL;
 
-// Every number field of the record with its default and minimum, in column
-// order (table_rows has its own rule).
-constexpr NumberField kNumberFields[] = {
-    {"grade_max", 20, kUnbounded},      {"passing_average", 10, kUnbounded}, {"subject_width", 32, 18},
-    {"summary_label_width", 35, 15},    {"summary_value_width", 18, 10},     {"summary_row_height", 8, 5},
-    {"appreciation_box_width", 88, 35}, {"appreciation_box_height", 26, 12},
+constexpr Field kFields[] = {
+    {"primary_color", FieldKind::Colour, "#111111", 0, 0},
+    {"secondary_color", FieldKind::Colour, "#666666", 0, 0},
+    {"background_color", FieldKind::Colour, "#FFF36D", 0, 0},
+    {"paper_background", FieldKind::Colour, "#ffffff", 0, 0},
+    {"table_header_color", FieldKind::Colour, "#ffffff", 0, 0},
+    {"title_color", FieldKind::Colour, "#111111", 0, 0},
+    {"table_border_color", FieldKind::Colour, "#444444", 0, 0},
+    {"paper_size", FieldKind::Text, "A4", 0, 0},
+    {"grade_max", FieldKind::Number, nullptr, 20, kUnbounded},
+    {"passing_average", FieldKind::Number, nullptr, 10, kUnbounded},
+    {"table_rows", FieldKind::Rows, nullptr, 10, 1},
+    {"subject_width", FieldKind::Number, nullptr, 32, 18},
+    {"table_columns", FieldKind::Columns, nullptr, 0, 0},
+    {"show_student_photo", FieldKind::Flag, nullptr, 0, 0},
+    {"summary_rows", FieldKind::SummaryRows, nullptr, 0, 0},
+    {"summary_label_width", FieldKind::Number, nullptr, 35, 15},
+    {"summary_value_width", FieldKind::Number, nullptr, 18, 10},
+    {"summary_row_height", FieldKind::Number, nullptr, 8, 5},
+    {"appreciation_box_width", FieldKind::Number, nullptr, 88, 35},
+    {"appreciation_box_height", FieldKind::Number, nullptr, 26, 12},
 };
 
-const NumberField& numberField(const char* name)
+// A field of the table above by name; a name that is not there is a
+// programming error, caught by the tests at once rather than read as another
+// field.
+constexpr const Field& field(std::string_view name)
 {
-    for (const auto& field : kNumberFields)
-        if (std::string_view(field.name) == name)
-            return field;
-    return kNumberFields[0];
+    for (const Field& f : kFields)
+        if (name == f.name)
+            return f;
+    throw std::logic_error("unknown settings field");
 }
 
-Json readNumber(const Json& source, const NumberField& field)
+Json readNumber(const Json& source, const Field& f)
 {
-    return numberJson(std::max(toNumber(member(source, field.name), field.fallback), field.minimum));
+    return numberJson(std::max(toNumber(member(source, f.name), f.number), f.minimum));
 }
 
 // Empty, absent or 0 -> 10; else its leading integer (none or 0 -> 10); at least 1.
@@ -121,9 +147,6 @@ Json displayList(const Json& settings, const char* key, const Json& defaults, co
     return buildList(list, defaults, fallbackTitle, Titles::AsTyped, second);
 }
 
-const char* const kColourFields[] = {"primary_color",      "secondary_color", "background_color",  "paper_background",
-                                     "table_header_color", "title_color",     "table_border_color"};
-
 }  // namespace
 
 std::string normalizePaperSize(const Json& value)
@@ -169,26 +192,27 @@ const Json& defaultSettings()
 {
     static const Json settings = [] {
         Json s = Json::object();
-        s["primary_color"] = "#111111";
-        s["secondary_color"] = "#666666";
-        s["background_color"] = "#FFF36D";
-        s["paper_background"] = "#ffffff";
-        s["table_header_color"] = "#ffffff";
-        s["title_color"] = "#111111";
-        s["table_border_color"] = "#444444";
-        s["paper_size"] = "A4";
-        s["grade_max"] = 20;
-        s["passing_average"] = 10;
-        s["table_rows"] = 10;
-        s["subject_width"] = 32;
-        s["table_columns"] = defaultColumns();
-        s["show_student_photo"] = false;
-        s["summary_rows"] = defaultSummaryRows();
-        s["summary_label_width"] = 35;
-        s["summary_value_width"] = 18;
-        s["summary_row_height"] = 8;
-        s["appreciation_box_width"] = 88;
-        s["appreciation_box_height"] = 26;
+        for (const Field& f : kFields) {
+            switch (f.kind) {
+            case FieldKind::Colour:
+            case FieldKind::Text:
+                s[f.name] = f.text;
+                break;
+            case FieldKind::Number:
+            case FieldKind::Rows:
+                s[f.name] = numberJson(f.number);
+                break;
+            case FieldKind::Columns:
+                s[f.name] = defaultColumns();
+                break;
+            case FieldKind::Flag:
+                s[f.name] = f.number != 0;
+                break;
+            case FieldKind::SummaryRows:
+                s[f.name] = defaultSummaryRows();
+                break;
+            }
+        }
         return s;
     }();
     return settings;
@@ -204,10 +228,11 @@ Json normalizeSettings(const Json& row)
 
     for (const char* colour : {"title_color", "table_border_color"})
         if (isEmptyValue(member(settings, colour)))
-            settings[colour] = defaultSettings()[colour];
+            settings[colour] = field(colour).text;
     settings["paper_size"] = normalizePaperSize(settings["paper_size"]);
-    for (const auto& field : kNumberFields)
-        settings[field.name] = readNumber(settings, field);
+    for (const Field& f : kFields)
+        if (f.kind == FieldKind::Number)
+            settings[f.name] = readNumber(settings, f);
     settings["table_rows"] = tableRows(member(settings, "table_rows"));
     settings["table_columns"] = normalizeColumns(settings);
     settings["summary_rows"] = normalizeSummaryRows(settings);
@@ -231,14 +256,15 @@ Json saveSettings(db::Database& db, const Json& body)
     };
 
     Json values = Json::array();
-    for (const char* colour : kColourFields)
-        values.push_back(valueOr(member(body, colour), defaultSettings()[colour]));
+    for (const Field& f : kFields)
+        if (f.kind == FieldKind::Colour)
+            values.push_back(valueOr(member(body, f.name), Json(f.text)));
     const Json* paper = member(body, "paper_size");
     values.push_back(normalizePaperSize(paper ? *paper : Json()));
-    values.push_back(readNumber(body, numberField("grade_max")));
-    values.push_back(readNumber(body, numberField("passing_average")));
+    values.push_back(readNumber(body, field("grade_max")));
+    values.push_back(readNumber(body, field("passing_average")));
     values.push_back(tableRows(member(body, "table_rows")));
-    values.push_back(readNumber(body, numberField("subject_width")));
+    values.push_back(readNumber(body, field("subject_width")));
     values.push_back(listText("table_columns", normalizeColumns, defaultColumns()));
     const Json* photo = member(body, "show_student_photo");
     const bool showPhoto =
@@ -247,7 +273,7 @@ Json saveSettings(db::Database& db, const Json& body)
     values.push_back(listText("summary_rows", normalizeSummaryRows, defaultSummaryRows()));
     for (const char* name : {"summary_label_width", "summary_value_width", "summary_row_height",
                              "appreciation_box_width", "appreciation_box_height"})
-        values.push_back(readNumber(body, numberField(name)));
+        values.push_back(readNumber(body, field(name)));
 
     db.execute("UPDATE bulletin_settings SET primary_color=?, secondary_color=?, background_color=?, "
                "paper_background=?, table_header_color=?, title_color=?, table_border_color=?, paper_size=?, "
@@ -274,6 +300,54 @@ Json displayColumns(const Json& settings)
 Json displaySummaryRows(const Json& settings)
 {
     return displayList(settings, "summary_rows", defaultSummaryRows(), "Ligne ", summaryKey("empty"));
+}
+
+namespace {
+
+// A number as a card reads it: the default stands for 0 and empty values.
+double drawingNumber(const Json& settings, std::string_view name)
+{
+    const Field& f = field(name);
+    const Json* value = member(settings, name);
+    const double n = toNumber(value, f.number);
+    return isEmptyValue(value) || n == 0 ? f.number : n;
+}
+
+std::string drawingColour(const Json& settings, std::string_view name)
+{
+    return textOrEmpty(&static_cast<const Json&>(valueOr(member(settings, name), Json(field(name).text))));
+}
+
+}  // namespace
+
+BulletinSettings drawingSettings(const Json& settings)
+{
+    BulletinSettings s;
+    s.primaryColor = drawingColour(settings, "primary_color");
+    s.secondaryColor = drawingColour(settings, "secondary_color");
+    s.backgroundColor = drawingColour(settings, "background_color");
+    s.paperBackground = drawingColour(settings, "paper_background");
+    s.tableHeaderColor = drawingColour(settings, "table_header_color");
+    s.titleColor = drawingColour(settings, "title_color");
+    s.tableBorderColor = drawingColour(settings, "table_border_color");
+    s.paperSize = normalizePaperSize(memberOrNull(settings, "paper_size"));
+    s.gradeMax = drawingNumber(settings, "grade_max");
+    s.passingAverage = drawingNumber(settings, "passing_average");
+    // Beyond a billion rows nothing would be drawn anyway.
+    s.tableRows =
+        std::max(1LL, static_cast<long long>(std::floor(std::min(drawingNumber(settings, "table_rows"), 1e9))));
+    s.subjectWidth = drawingNumber(settings, "subject_width");
+    for (const Json& column : displayColumns(settings))
+        s.tableColumns.push_back({textOrEmpty(member(column, "title")), toNumber(member(column, "width"), 18.0)});
+    s.showStudentPhoto = !isEmptyValue(member(settings, "show_student_photo"));
+    for (const Json& row : displaySummaryRows(settings))
+        s.summaryRows.push_back({textOrEmpty(member(row, "title")), textOrEmpty(member(row, "key"))});
+    s.summaryLabelWidth = drawingNumber(settings, "summary_label_width");
+    s.summaryValueWidth = drawingNumber(settings, "summary_value_width");
+    s.summaryRowHeight = drawingNumber(settings, "summary_row_height");
+    s.appreciationBoxWidth = drawingNumber(settings, "appreciation_box_width");
+    s.appreciationBoxHeight = drawingNumber(settings, "appreciation_box_height");
+    return s;
 }
 
 }  // namespace kerovane::store

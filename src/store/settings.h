@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/json.h"
 
@@ -32,5 +33,46 @@ const Json& defaultSettings();
 // The lists as the interface shows and the page drawing draws them.
 Json displayColumns(const Json& settings);
 Json displaySummaryRows(const Json& settings);
+
+struct BulletinColumn {
+    std::string title;
+    double width = 0;
+};
+
+struct SummaryRow {
+    std::string title;
+    std::string key;  // total, average, rank, bestAverage, classAverage, empty…
+};
+
+// The settings as a card is drawn with them, typed. Every default is the
+// one of defaultSettings().
+struct BulletinSettings {
+    std::string primaryColor;
+    std::string secondaryColor;
+    std::string backgroundColor;
+    std::string paperBackground;
+    std::string tableHeaderColor;
+    std::string titleColor;
+    std::string tableBorderColor;
+    std::string paperSize;
+    double gradeMax = 0;
+    double passingAverage = 0;
+    long long tableRows = 0;
+    double subjectWidth = 0;
+    std::vector<BulletinColumn> tableColumns;
+    bool showStudentPhoto = false;
+    std::vector<SummaryRow> summaryRows;
+    double summaryLabelWidth = 0;
+    double summaryValueWidth = 0;
+    double summaryRowHeight = 0;
+    double appreciationBoxWidth = 0;
+    double appreciationBoxHeight = 0;
+};
+
+// Reads the settings a card is drawn with, from the normalised record or
+// from the customisation form's own copy as typed: a field that is empty or
+// 0 takes its default, the lists are displayColumns and displaySummaryRows,
+// the paper size is normalised.
+BulletinSettings drawingSettings(const Json& settings);
 
 }  // namespace kerovane::store

@@ -26,8 +26,10 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
-    // Modal question with OK and Cancel; true for OK.
-    virtual bool confirm(QWidget* parent, const QString& question) = 0;
+    // Modal question with a yes and "Annuler", "Annuler" being the default
+    // (Enter does not delete by accident); `detail`, when given, says under
+    // the question what the action acts on. True for yes.
+    virtual bool confirm(QWidget* parent, const QString& question, const QString& detail = {}) = 0;
     // Modal message with one button.
     virtual void alert(QWidget* parent, const QString& text) = 0;
     // The path of the chosen file, or nothing when the chooser was closed.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -19,15 +20,26 @@
 
 namespace kerovane::ui {
 
-bool QtDialogs::confirm(QWidget* parent, const QString& question)
+bool QtDialogs::confirm(QWidget* parent, const QString& question, const QString& detail)
 {
-    return QMessageBox::question(parent, QStringLiteral("Kerovane"), question, QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Ok) == QMessageBox::Ok;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Kerovane"), question, QMessageBox::NoButton, parent);
+    box.setInformativeText(detail);
+    // Our own French captions: they do not depend on Qt's translation being installed.
+    QPushButton* yes = box.addButton(QStringLiteral("Confirmer"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    yes->setAccessibleName(yes->text());
+    cancel->setAccessibleName(cancel->text());
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 void QtDialogs::alert(QWidget* parent, const QString& text)
 {
-    QMessageBox::information(parent, QStringLiteral("Kerovane"), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Kerovane"), text, QMessageBox::NoButton, parent);
+    box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+    box.exec();
 }
 
 std::optional<QString> QtDialogs::chooseFile(QWidget* parent, FileKind kind)

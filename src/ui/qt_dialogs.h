@@ -7,7 +7,7 @@ namespace kerovane::ui {
 // The dialogs of the toolkit and the system.
 class QtDialogs : public Dialogs {
 public:
-    bool confirm(QWidget* parent, const QString& question) override;
+    bool confirm(QWidget* parent, const QString& question, const QString& detail = {}) override;
     void alert(QWidget* parent, const QString& text) override;
     std::optional<QString> chooseFile(QWidget* parent, FileKind kind) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;

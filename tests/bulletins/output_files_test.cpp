@@ -12,6 +12,7 @@
 #include "common/base64.h"
 #include "common/clock.h"
 #include "common/error.h"
+#include "images/data_uri.h"
 #include "support/image_samples.h"
 #include "support/router_fixture.h"
 
@@ -142,7 +143,8 @@ TEST_F(OutputFilesTest, ClassArchiveHoldsOneCardPerFileNameAndTheBankEveryCard)
     ASSERT_EQ(bank.size(), 3u);
     for (const Json& entry : bank) {
         EXPECT_EQ(entry["class_name"], "3ème A/B");
-        const FileContent pdf = dataUriToBytes(entry["pdf_data"].get<std::string>());
+        const kerovane::images::DataUriContent pdf =
+            kerovane::images::dataUriToBytes(entry["pdf_data"].get<std::string>());
         EXPECT_EQ(pdf.mediaType, "application/pdf");
         EXPECT_EQ(pdf.bytes.substr(0, 5), "%PDF-");
     }
@@ -161,7 +163,7 @@ TEST_F(OutputFilesTest, PupilCardIsBankedThenOffered)
 
     const Json bank = call("GET", "/bulletin-bank");
     ASSERT_EQ(bank.size(), 1u);
-    EXPECT_EQ(dataUriToBytes(bank[0]["pdf_data"].get<std::string>()).bytes, files[0].bytes);
+    EXPECT_EQ(kerovane::images::dataUriToBytes(bank[0]["pdf_data"].get<std::string>()).bytes, files[0].bytes);
     EXPECT_EQ(bank[0]["average"], set["bulletins"][0]["average"]);
 }
 
@@ -235,7 +237,7 @@ TEST(DataUriToBytes, ReadsMediaTypeAndRefusesBadBase64)
     };
     for (const auto& c : valid) {
         SCOPED_TRACE(c.uri);
-        const FileContent content = dataUriToBytes(c.uri);
+        const kerovane::images::DataUriContent content = kerovane::images::dataUriToBytes(c.uri);
         EXPECT_EQ(content.mediaType, c.mediaType);
         EXPECT_EQ(content.bytes, c.bytes);
     }
@@ -243,7 +245,7 @@ TEST(DataUriToBytes, ReadsMediaTypeAndRefusesBadBase64)
          {"data:application/pdf;base64,JVB@ERi0=", "data:application/pdf;base64,A", "JVBERi0xLjM="}) {
         SCOPED_TRACE(invalid);
         try {
-            dataUriToBytes(invalid);
+            kerovane::images::dataUriToBytes(invalid);
             ADD_FAILURE() << "accepted";
         } catch (const kerovane::Error& error) {
             EXPECT_EQ(std::string(error.what()), "Fichier illisible : son contenu base64 est invalide.");

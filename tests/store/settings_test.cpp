@@ -133,4 +133,50 @@ TEST(SettingsLists, DisplayKeepsTypedTitlesAndPositionDefaults)
     EXPECT_EQ(displayColumns(normalizeSettings(nullptr)), defaultColumns());
 }
 
+TEST(DrawingSettings, EmptyAndZeroFieldsTakeTheirDefaultsAndTypedValuesStay)
+{
+    // Every field empty: the defaults, the same as a fresh record's.
+    Json blank = Json::object();
+    for (const auto& [key, value] : defaultSettings().items())
+        blank[key] = key == "table_columns" || key == "summary_rows" ? Json::array() : Json(0);
+    for (const Json& source : {Json(nullptr), blank, normalizeSettings(nullptr)}) {
+        SCOPED_TRACE(source.dump());
+        const BulletinSettings s = drawingSettings(source);
+        EXPECT_EQ(s.backgroundColor, "#FFF36D");
+        EXPECT_EQ(s.tableBorderColor, "#444444");
+        EXPECT_EQ(s.paperSize, "A4");
+        EXPECT_EQ(s.gradeMax, 20);
+        EXPECT_EQ(s.tableRows, 10);
+        EXPECT_EQ(s.subjectWidth, 32);
+        EXPECT_EQ(s.summaryLabelWidth, 35);
+        EXPECT_EQ(s.summaryValueWidth, 18);
+        EXPECT_EQ(s.summaryRowHeight, 8);
+        EXPECT_EQ(s.appreciationBoxWidth, 88);
+        EXPECT_EQ(s.appreciationBoxHeight, 26);
+        EXPECT_FALSE(s.showStudentPhoto);
+        ASSERT_EQ(s.tableColumns.size(), 7u);
+        EXPECT_EQ(s.tableColumns[6].title, "Appréciation et Observation");
+        ASSERT_EQ(s.summaryRows.size(), 5u);
+        EXPECT_EQ(s.summaryRows[3].key, "bestAverage");
+    }
+
+    // Values typed in the form, text included, are read as they are.
+    const BulletinSettings typed =
+        drawingSettings(Json{{"grade_max", "10"},
+                             {"table_rows", 12.7},
+                             {"paper_size", "a3"},
+                             {"title_color", "#abc"},
+                             {"appreciation_box_height", 40},
+                             {"show_student_photo", true},
+                             {"table_columns", Json::array({{{"title", "Note"}, {"width", 5}}})}});
+    EXPECT_EQ(typed.gradeMax, 10);
+    EXPECT_EQ(typed.tableRows, 12);
+    EXPECT_EQ(typed.paperSize, "A3");
+    EXPECT_EQ(typed.titleColor, "#abc");
+    EXPECT_EQ(typed.appreciationBoxHeight, 40);
+    EXPECT_TRUE(typed.showStudentPhoto);
+    ASSERT_EQ(typed.tableColumns.size(), 1u);
+    EXPECT_EQ(typed.tableColumns[0].width, 8);  // the narrowest column a card draws
+}
+
 }  // namespace

@@ -113,7 +113,12 @@ private slots:
         QCOMPARE(dialogs.questions.last(),
                  QStringLiteral(
                      "Clôturer cette année scolaire ? Les données seront consultables mais non modifiables."));
-        QCOMPARE(frame.toastText(), QString());
+        // A refusal is said, in the danger style, and the typed code stays.
+        QCOMPARE(frame.toastText(), QStringLiteral("Code de clôture incorrect."));
+        QVERIFY(frame.toastIsFailure());
+        QCOMPARE(dialogs.details.last(),
+                 QStringLiteral("L’année « 2026-2027 » ne pourra plus être modifiée, et aucune année clôturée ne se "
+                                "rouvre."));
         QCOMPARE(js(isClosed(fixture, "2026-2027")), js(Json(0)));
         QCOMPARE(child<QLineEdit>(years, QStringLiteral("closureCode"))->text(), QStringLiteral("123456"));
 

@@ -62,8 +62,9 @@ private slots:
         typeText(field(page, "new_closure_code")->input(), QStringLiteral("1234"));
         click(save);
         fixture.settle();
-        // Refused by the store, and nothing is shown.
-        QCOMPARE(fixture.frame().toastText(), QString());
+        // Refused before anything is sent, and said.
+        QCOMPARE(fixture.frame().toastText(), QStringLiteral("Le nouveau code doit compter 6 chiffres."));
+        QVERIFY(fixture.frame().toastIsFailure());
         QCOMPARE(js(storedCode(fixture)), js(codeBefore));
         QCOMPARE(field(page, "new_closure_code")->text(), QStringLiteral("1234"));
 

@@ -6,13 +6,14 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "bulletins/credit_line.h"
 #include "ui/backend.h"
+#include "ui/failure_text.h"
 #include "ui/frame/app_state.h"
-#include "ui/frame/page_factory.h"
 #include "ui/frame/page_table.h"
 #include "ui/frame/sidebar.h"
 #include "ui/frame/top_bar.h"
@@ -146,7 +147,7 @@ void AppFrame::load(QObject* context, std::function<void()> done)
         },
         [this, finish](const QString& error) {
             // Stays until another message replaces it: no timer of its own.
-            setToast(error);
+            setToast(failureText(error), true);
             finish();
         });
 }
@@ -158,9 +159,20 @@ void AppFrame::notify(const QString& text)
     QTimer::singleShot(kToastMilliseconds, this, [this] { setToast(QString()); });
 }
 
+void AppFrame::notifyFailure(const QString& text)
+{
+    setToast(text, true);
+    QTimer::singleShot(kToastMilliseconds, this, [this] { setToast(QString()); });
+}
+
 QString AppFrame::toastText() const
 {
     return m_toast->text();
+}
+
+bool AppFrame::toastIsFailure() const
+{
+    return m_toast->property("danger").toBool();
 }
 
 void AppFrame::setPage(const QString& key)
@@ -214,7 +226,8 @@ void AppFrame::showCurrentPage()
         // Later: the click that asked for the new page may come from the old one.
         m_page->deleteLater();
     }
-    Page* page = createPage(m_currentKey, *this);
+    const PageEntry* entry = findPage(m_currentKey);
+    Page* page = (entry ? entry : &kPages.front())->create(*this);
     page->setObjectName(QStringLiteral("page_") + m_currentKey);
     m_page = page;
     m_pageArea->insertWidget(0, page);
@@ -224,8 +237,13 @@ void AppFrame::showCurrentPage()
     m_mainScroll->verticalScrollBar()->setValue(0);
 }
 
-void AppFrame::setToast(const QString& text)
+void AppFrame::setToast(const QString& text, bool danger)
 {
+    if (m_toast->property("danger").toBool() != danger) {
+        m_toast->setProperty("danger", danger);
+        m_toast->style()->unpolish(m_toast);
+        m_toast->style()->polish(m_toast);
+    }
     m_toast->setText(text);
     m_toast->setVisible(!text.isEmpty());
     if (!text.isEmpty()) {

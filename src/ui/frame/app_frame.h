@@ -36,6 +36,7 @@ public:
     void load() override;
     void load(QObject* context, std::function<void()> done) override;
     void notify(const QString& text) override;
+    void notifyFailure(const QString& text) override;
     void setPage(const QString& key) override;
     Backend& backend() override { return m_backend; }
     Dialogs& dialogs() override { return m_dialogs; }
@@ -50,6 +51,8 @@ public:
     Page* currentPage() const { return m_page; }
     bool firstLoadPending() const { return m_firstLoad; }
     QString toastText() const;
+    // Whether the toast shows a failure (its danger style).
+    bool toastIsFailure() const;
     Sidebar* sidebar() const { return m_sidebar; }
     TopBar* topBar() const { return m_topBar; }
     const Theme& theme() const { return m_theme; }
@@ -61,7 +64,7 @@ private:
     void applyState(Json state);
     void finishLoad();
     void showCurrentPage();
-    void setToast(const QString& text);
+    void setToast(const QString& text, bool danger = false);
     void placeToast();
     void applyLayoutMode(LayoutMode mode);
     void applyTheme(const Theme& theme);

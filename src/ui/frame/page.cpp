@@ -2,7 +2,11 @@
 
 #include <QVBoxLayout>
 
+#include "ui/backend.h"
+#include "ui/dialogs.h"
+#include "ui/failure_text.h"
 #include "ui/frame/app_state.h"
+#include "ui/messages.h"
 #include "ui/widgets/style.h"
 
 namespace kerovane::ui {
@@ -17,6 +21,39 @@ Page::Page(PageHost& host, QWidget* parent) : QWidget(parent), m_host(host)
 bool Page::yearClosed() const
 {
     return isYearClosed(m_host.state());
+}
+
+bool Page::refuseInClosedYear(Change change)
+{
+    if (!yearClosed())
+        return false;
+    m_host.notify(change == Change::Edit ? messages::yearClosedForChange() : messages::yearClosedForDeletion());
+    return true;
+}
+
+void Page::submitChange(actions::ActionRequest request, const QString& success, std::function<void()> after)
+{
+    m_host.backend().send(
+        std::move(request), this,
+        [this, success, after = std::move(after)](Json) {
+            m_host.notify(success);
+            if (after)
+                after();
+            m_host.load();
+        },
+        [this](const QString& error) { showFailure(error); });
+}
+
+void Page::confirmAndDelete(const QString& question, const QString& detail, std::string path, const QString& success)
+{
+    if (!m_host.dialogs().confirm(this, question, detail))
+        return;
+    submitChange({std::move(path), "DELETE", Json()}, success);
+}
+
+void Page::showFailure(const QString& error)
+{
+    m_host.notifyFailure(failureText(error));
 }
 
 }  // namespace kerovane::ui

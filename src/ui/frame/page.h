@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "actions/router.h"
 #include "common/json.h"
 #include "ui/frame/layout_mode.h"
 
@@ -34,6 +35,9 @@ public:
     virtual void load(QObject* context, std::function<void()> done) = 0;
     // Shows the text in the toast for 3800 ms.
     virtual void notify(const QString& text) = 0;
+    // The same in the toast's danger style: something the user asked for
+    // did not happen.
+    virtual void notifyFailure(const QString& text) = 0;
     // Shows the page of that key, as its navigation button does.
     virtual void setPage(const QString& key) = 0;
 
@@ -60,6 +64,23 @@ protected:
     PageHost& host() const { return m_host; }
     QVBoxLayout* stack() const { return m_stack; }
     bool yearClosed() const;
+
+    enum class Change { Edit, Deletion };
+    // While the active year is closed, says in the toast that the change is
+    // impossible and answers true: the caller sends nothing.
+    bool refuseInClosedYear(Change change);
+
+    // Sends a change. On success: the toast shows `success`, `after` runs
+    // (it empties a form, say), and the state is reloaded. On failure the
+    // toast shows why, in French, and the page stays as it was.
+    void submitChange(actions::ActionRequest request, const QString& success, std::function<void()> after = {});
+
+    // Asks `question` (with `detail` under it, naming what goes), and on a
+    // yes deletes through `path` as submitChange does.
+    void confirmAndDelete(const QString& question, const QString& detail, std::string path, const QString& success);
+
+    // What the toast says of a failed request.
+    void showFailure(const QString& error);
 
 private:
     PageHost& m_host;

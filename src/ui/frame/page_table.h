@@ -6,34 +6,25 @@
 
 namespace kerovane::ui {
 
+class Page;
+class PageHost;
+
 struct PageEntry {
     const char* key;
     const char* caption;  // the navigation button's text (UTF-8)
+    Page* (*create)(PageHost& host);
 };
 
-// The twelve pages, in the order of the navigation.
-inline constexpr std::array<PageEntry, 12> kPages{{
-    {"dashboard", "Tableau de bord"},
-    {"years", "Année scolaire"},
-    {"school", "École"},
-    {"classes", "Classes"},
-    {"students", "Élèves"},
-    {"subjects", "Matières"},
-    {"grades", "Notes"},
-    {"term", "Conduite & assiduité"},
-    {"settings", "Personnalisation"},
-    {"backup", "Sauvegarde"},
-    {"bulletins", "Bulletins PDF"},
-    {"bank", "Banque de bulletin"},
-}};
+// The twelve pages, in the order of the navigation: the one table that says
+// which pages exist, what the navigation calls them and how each is built.
+extern const std::array<PageEntry, 12> kPages;
+
+// The entry of `key`, or null for a key that names no page.
+const PageEntry* findPage(const QString& key);
 
 inline bool isPageKey(const QString& key)
 {
-    for (const auto& page : kPages) {
-        if (key == QLatin1String(page.key))
-            return true;
-    }
-    return false;
+    return findPage(key) != nullptr;
 }
 
 }  // namespace kerovane::ui

@@ -178,19 +178,13 @@ void ClassesPage::showFolders()
 
 void ClassesPage::saveClass()
 {
-    if (yearClosed()) {
-        host().notify(QStringLiteral("Année clôturée : modification impossible."));
+    if (refuseInClosedYear(Change::Edit))
         return;
-    }
     const Json body{{"name", m_class["name"]}, {"cycle", m_class["cycle"]}, {"sort_order", m_class["sort_order"]}};
     const Json* id = member(m_class, "id");
     actions::ActionRequest request = id ? actions::ActionRequest{"/classes/" + textOrEmpty(id), "PUT", body}
                                         : actions::ActionRequest{"/classes", "POST", body};
-    host().backend().send(std::move(request), this, [this](Json) {
-        cancelEdit();
-        host().notify(QStringLiteral("Classe enregistrée."));
-        host().load();
-    });
+    submitChange(std::move(request), QStringLiteral("Classe enregistrée."), [this] { cancelEdit(); });
 }
 
 void ClassesPage::editClass(const Json& schoolClass)
@@ -204,16 +198,18 @@ void ClassesPage::editClass(const Json& schoolClass)
 
 void ClassesPage::deleteClass(const QString& id)
 {
-    if (yearClosed()) {
-        host().notify(QStringLiteral("Année clôturée : suppression impossible."));
+    if (refuseInClosedYear(Change::Deletion))
         return;
+    QString name;
+    for (const Json& schoolClass : listOf(host().state(), "classes")) {
+        if (fieldText(schoolClass, "id") == id)
+            name = fieldText(schoolClass, "name");
     }
-    if (!host().dialogs().confirm(this, QStringLiteral("Supprimer cette classe ?")))
-        return;
-    host().backend().send({"/classes/" + id.toStdString(), "DELETE", Json()}, this, [this](Json) {
-        host().notify(QStringLiteral("Classe supprimée."));
-        host().load();
-    });
+    confirmAndDelete(QStringLiteral("Supprimer cette classe ?"),
+                     QStringLiteral("La classe « %1 » sera supprimée avec ses matières, ses inscriptions, ses notes et "
+                                    "ses fiches de conduite. Les élèves restent enregistrés.")
+                         .arg(name),
+                     "/classes/" + id.toStdString(), QStringLiteral("Classe supprimée."));
 }
 
 void ClassesPage::cancelEdit()

@@ -127,10 +127,23 @@ void DashboardPage::addDemoData()
 {
     // The one data action that is not a route: the sample is written through
     // the database handle itself. A failure shows nothing.
-    host().backend().addDemoData(this, [this](Json) {
-        host().notify(QStringLiteral("Données démo ajoutées."));
-        host().load();
-    });
+    host().backend().addDemoData(
+        this,
+        [this](Json) {
+            host().notify(QStringLiteral("Données démo ajoutées."));
+            host().load();
+        },
+        [this](const QString& error) {
+            // The sample's pupils keep their matricules from an earlier year; what was added before
+            // them (the class and its subjects) stays, so the page shows it.
+            if (error.contains(QStringLiteral("students.matricule")))
+                host().notifyFailure(QStringLiteral(
+                    "Les élèves de démonstration (matricules 001 à 004) existent déjà : la classe et ses matières ont "
+                    "été ajoutées, sans élèves."));
+            else
+                showFailure(error);
+            host().load();
+        });
 }
 
 }  // namespace kerovane::ui

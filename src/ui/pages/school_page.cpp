@@ -145,12 +145,14 @@ void SchoolPage::setLayoutMode(LayoutMode mode)
 void SchoolPage::saveSchool()
 {
     Json body = m_school;
-    if (!m_newCode->text().isEmpty())
+    if (!m_newCode->text().isEmpty()) {
+        if (m_newCode->text().size() != 6) {
+            host().notifyFailure(QStringLiteral("Le nouveau code doit compter 6 chiffres."));
+            return;
+        }
         body["new_closure_code"] = m_newCode->text().toStdString();
-    host().backend().send({"/school", "POST", std::move(body)}, this, [this](Json) {
-        host().notify(QStringLiteral("Informations de l’école enregistrées."));
-        host().load();
-    });
+    }
+    submitChange({"/school", "POST", std::move(body)}, QStringLiteral("Informations de l’école enregistrées."));
 }
 
 void SchoolPage::showCode()
@@ -160,7 +162,7 @@ void SchoolPage::showCode()
         [this](Json result) {
             host().dialogs().alert(this, QStringLiteral("Code de clôture : ") + fieldText(result, "code"));
         },
-        [this](const QString& error) { host().notify(error); });
+        [this](const QString& error) { showFailure(error); });
 }
 
 }  // namespace kerovane::ui

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include "bulletins/file_names.h"
 #include "common/values.h"
 #include "ui/backend.h"
 #include "ui/dialogs.h"
@@ -183,18 +184,12 @@ void StudentsPage::showForm()
 
 void StudentsPage::saveStudent()
 {
-    if (yearClosed()) {
-        host().notify(QStringLiteral("Année clôturée : modification impossible."));
+    if (refuseInClosedYear(Change::Edit))
         return;
-    }
     const Json* id = member(m_student, "id");
     actions::ActionRequest request = id ? actions::ActionRequest{"/students/" + textOrEmpty(id), "PUT", m_student}
                                         : actions::ActionRequest{"/students", "POST", m_student};
-    host().backend().send(std::move(request), this, [this](Json) {
-        host().notify(QStringLiteral("Élève enregistré."));
-        cancelEdit();
-        host().load();
-    });
+    submitChange(std::move(request), QStringLiteral("Élève enregistré."), [this] { cancelEdit(); });
 }
 
 void StudentsPage::editStudent(const QString& id)
@@ -218,31 +213,26 @@ void StudentsPage::editStudent(const QString& id)
 
 void StudentsPage::enrollStudent(const QString& studentId, const QString& classId)
 {
-    if (classId.isEmpty())
+    if (classId.isEmpty() || refuseInClosedYear(Change::Edit))
         return;
-    if (yearClosed()) {
-        host().notify(QStringLiteral("Année clôturée : modification impossible."));
-        return;
-    }
     const Json body{{"student_id", studentId.toLongLong()}, {"class_id", classId.toLongLong()}};
-    host().backend().send({"/enrollments", "POST", body}, this, [this](Json) {
-        host().notify(QStringLiteral("Élève ajouté à la classe."));
-        host().load();
-    });
+    submitChange({"/enrollments", "POST", body}, QStringLiteral("Élève ajouté à la classe."));
 }
 
 void StudentsPage::deleteStudent(const QString& id)
 {
-    if (yearClosed()) {
-        host().notify(QStringLiteral("Année clôturée : suppression impossible."));
+    if (refuseInClosedYear(Change::Deletion))
         return;
+    QString name;
+    for (const Json& student : listOf(host().state(), "students")) {
+        if (fieldText(student, "id") == id)
+            name = QString::fromStdString(bulletins::studentDisplayName(student));
     }
-    if (!host().dialogs().confirm(this, QStringLiteral("Supprimer cet élève ?")))
-        return;
-    host().backend().send({"/students/" + id.toStdString(), "DELETE", Json()}, this, [this](Json) {
-        host().notify(QStringLiteral("Élève supprimé."));
-        host().load();
-    });
+    confirmAndDelete(QStringLiteral("Supprimer cet élève ?"),
+                     QStringLiteral("L’élève « %1 » sera supprimé avec ses inscriptions, ses notes et ses fiches de "
+                                    "conduite.")
+                         .arg(name),
+                     "/students/" + id.toStdString(), QStringLiteral("Élève supprimé."));
 }
 
 void StudentsPage::cancelEdit()

@@ -156,15 +156,17 @@ void SubjectsPage::showTable()
 
 void SubjectsPage::saveSubject()
 {
-    if (yearClosed()) {
-        host().notify(QStringLiteral("Année clôturée : modification impossible."));
+    if (refuseInClosedYear(Change::Edit))
         return;
-    }
     Json body{{"name", m_subject["name"]},
               {"coefficient", m_subject["coefficient"]},
               {"teacher", m_subject["teacher"]},
               {"sort_order", m_subject["sort_order"]}};
     actions::ActionRequest request;
+    if (!member(m_subject, "id") && m_classId.isEmpty()) {
+        host().notifyFailure(QStringLiteral("Créez d'abord une classe."));
+        return;
+    }
     if (const Json* id = member(m_subject, "id")) {
         request = {"/subjects/" + textOrEmpty(id), "PUT", std::move(body)};
     } else {
@@ -175,11 +177,9 @@ void SubjectsPage::saveSubject()
     }
     // The next subject's order follows the rows shown when the button was pressed.
     const int nextOrder = m_table->rowCount() + 1;
-    host().backend().send(std::move(request), this, [this, nextOrder](Json) {
+    submitChange(std::move(request), QStringLiteral("Matière enregistrée."), [this, nextOrder] {
         m_subject = emptySubject(nextOrder);
         showForm();
-        host().notify(QStringLiteral("Matière enregistrée."));
-        host().load();
     });
 }
 
@@ -195,16 +195,16 @@ void SubjectsPage::editSubject(const Json& subject)
 
 void SubjectsPage::deleteSubject(const QString& id)
 {
-    if (yearClosed()) {
-        host().notify(QStringLiteral("Année clôturée : suppression impossible."));
+    if (refuseInClosedYear(Change::Deletion))
         return;
+    QString name;
+    for (const Json& subject : listOf(host().state(), "subjects")) {
+        if (fieldText(subject, "id") == id)
+            name = fieldText(subject, "name");
     }
-    if (!host().dialogs().confirm(this, QStringLiteral("Supprimer cette matière ?")))
-        return;
-    host().backend().send({"/subjects/" + id.toStdString(), "DELETE", Json()}, this, [this](Json) {
-        host().notify(QStringLiteral("Matière supprimée."));
-        host().load();
-    });
+    confirmAndDelete(QStringLiteral("Supprimer cette matière ?"),
+                     QStringLiteral("La matière « %1 » sera supprimée avec toutes ses notes.").arg(name),
+                     "/subjects/" + id.toStdString(), QStringLiteral("Matière supprimée."));
 }
 
 void SubjectsPage::cancelEdit()

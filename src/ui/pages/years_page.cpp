@@ -120,20 +120,14 @@ void YearsPage::showState(const Json& state)
 
 void YearsPage::createYear()
 {
-    host().backend().send({"/academic-years", "POST", Json{{"name", m_name->text().toStdString()}}}, this,
-                          [this](Json) {
-                              m_name->setValue(Json(""));
-                              host().notify(QStringLiteral("Année scolaire créée."));
-                              host().load();
-                          });
+    submitChange({"/academic-years", "POST", Json{{"name", m_name->text().toStdString()}}},
+                 QStringLiteral("Année scolaire créée."), [this] { m_name->setValue(Json("")); });
 }
 
 void YearsPage::chooseYear(const QString& id)
 {
-    host().backend().send({"/academic-years/" + id.toStdString() + "/activate", "POST", Json()}, this, [this](Json) {
-        host().notify(QStringLiteral("Année scolaire choisie."));
-        host().load();
-    });
+    submitChange({"/academic-years/" + id.toStdString() + "/activate", "POST", Json()},
+                 QStringLiteral("Année scolaire choisie."));
 }
 
 void YearsPage::closeYear(const QString& id)
@@ -142,17 +136,19 @@ void YearsPage::closeYear(const QString& id)
         host().notify(QStringLiteral("Entrez le code à 6 chiffres."));
         return;
     }
+    QString name;
+    for (const Json& year : listOf(host().state(), "academicYears")) {
+        if (fieldText(year, "id") == id)
+            name = fieldText(year, "name");
+    }
     if (!host().dialogs().confirm(
             this,
-            QStringLiteral("Clôturer cette année scolaire ? Les données seront consultables mais non modifiables.")))
+            QStringLiteral("Clôturer cette année scolaire ? Les données seront consultables mais non modifiables."),
+            QStringLiteral("L’année « %1 » ne pourra plus être modifiée, et aucune année clôturée ne se rouvre.")
+                .arg(name)))
         return;
-    host().backend().send({"/academic-years/" + id.toStdString() + "/close", "POST",
-                           Json{{"code", m_code.toStdString()}}},
-                          this, [this](Json) {
-                              m_code.clear();
-                              host().notify(QStringLiteral("Année scolaire clôturée."));
-                              host().load();
-                          });
+    submitChange({"/academic-years/" + id.toStdString() + "/close", "POST", Json{{"code", m_code.toStdString()}}},
+                 QStringLiteral("Année scolaire clôturée."), [this] { m_code.clear(); });
 }
 
 }  // namespace kerovane::ui

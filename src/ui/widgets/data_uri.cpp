@@ -5,6 +5,8 @@
 #include <QImageReader>
 #include <QMimeDatabase>
 
+#include "images/data_uri.h"
+
 namespace kerovane::ui {
 
 std::optional<QString> readFileAsDataUri(const QString& path)

@@ -2,9 +2,10 @@
 
 namespace kerovane::test {
 
-bool ScriptedDialogs::confirm(QWidget*, const QString& question)
+bool ScriptedDialogs::confirm(QWidget*, const QString& question, const QString& detail)
 {
     questions << question;
+    details << detail;
     if (confirmAnswers.isEmpty()) {
         unexpected << question;
         return false;

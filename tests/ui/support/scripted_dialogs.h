@@ -25,13 +25,14 @@ public:
     QQueue<ui::SaveResult> saveAnswers;
 
     QStringList questions;
+    QStringList details;  // what each question said it acts on
     QStringList alerts;
     QList<ui::FileKind> fileRequests;
     QList<SavedFile> saved;
     QList<SavedFile> shownPdfs;
     QStringList unexpected;
 
-    bool confirm(QWidget* parent, const QString& question) override;
+    bool confirm(QWidget* parent, const QString& question, const QString& detail = {}) override;
     void alert(QWidget* parent, const QString& text) override;
     std::optional<QString> chooseFile(QWidget* parent, ui::FileKind kind) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
