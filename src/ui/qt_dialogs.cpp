@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -95,6 +96,13 @@ void QtDialogs::showPdf(QWidget* parent, const QString& title, const QByteArray&
     }
     (void)title;
 #endif
+}
+
+bool QtDialogs::openFolder(QWidget*, const QString& folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 }  // namespace kerovane::ui

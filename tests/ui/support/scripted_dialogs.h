@@ -23,12 +23,14 @@ public:
     QQueue<std::optional<QString>> fileAnswers;
     QQueue<std::optional<QColor>> colorAnswers;
     QQueue<ui::SaveResult> saveAnswers;
+    QQueue<bool> openFolderAnswers;
 
     QStringList questions;
     QStringList alerts;
     QList<ui::FileKind> fileRequests;
     QList<SavedFile> saved;
     QList<SavedFile> shownPdfs;
+    QStringList openedFolders;
     QStringList unexpected;
 
     bool confirm(QWidget* parent, const QString& question) override;
@@ -37,6 +39,7 @@ public:
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     ui::SaveResult saveFile(QWidget* parent, const QString& proposedName, const QByteArray& bytes) override;
     void showPdf(QWidget* parent, const QString& title, const QByteArray& pdf) override;
+    bool openFolder(QWidget* parent, const QString& folder) override;
 };
 
 }  // namespace kerovane::test
