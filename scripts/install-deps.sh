@@ -18,6 +18,10 @@ packages=(
   fonts-dejavu-core fonts-urw-base35
   # looking at what a person sees, and checking output files
   xvfb xauth x11-apps imagemagick poppler-utils qpdf unzip
+  # installing: checking the menu entry, the AppStream metadata and the manual
+  # pages (tests/packaging), building the Debian package with CPack and
+  # checking it (scripts/check-package.sh)
+  desktop-file-utils appstream man-db dpkg-dev file lintian
 )
 
 missing=()

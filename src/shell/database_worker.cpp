@@ -3,7 +3,9 @@
 #include <QMetaObject>
 
 #include <exception>
+#include <system_error>
 
+#include "database/bridge.h"
 #include "store/session.h"
 
 namespace kerovane::shell {
@@ -62,6 +64,21 @@ void DatabaseWorker::post(Job job, QObject* context, Reply reply)
                     this, [this, ticket, result] { deliver(ticket, result); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
+}
+
+std::optional<std::filesystem::path> DatabaseWorker::databaseFile() const
+{
+    std::error_code ec;
+    if (m_file) {
+        // Relative to the folder the program started in, as the session opens it.
+        std::filesystem::path absolute = std::filesystem::absolute(*m_file, ec);
+        return ec ? *m_file : absolute;
+    }
+    try {
+        return db::databasePathForName(db::kDatabaseName, db::appConfigFolder());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 void DatabaseWorker::deliver(std::uint64_t ticket, const std::shared_ptr<JobResult>& result)

@@ -57,6 +57,11 @@ public:
     // the jobs already posted; their answers are no longer delivered.
     void shutdown();
 
+    // The full path of the file the worker opens: the one it was given, or
+    // the per-user default; nothing when the per-user folder is unknown.
+    // Opens nothing, and may be called from any thread.
+    std::optional<std::filesystem::path> databaseFile() const;
+
 private:
     struct Pending {
         QPointer<QObject> context;

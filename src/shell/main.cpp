@@ -18,6 +18,8 @@ int main(int argc, char* argv[])
         QApplication::setApplicationName(productName());
         QApplication::setApplicationVersion(productVersion());
         QApplication::setWindowIcon(applicationIcon());
+        // Ties the window to the installed menu entry: Wayland desktops take its name and icon from there.
+        QApplication::setDesktopFileName(applicationId());
 
         Application application;
         application.start();

@@ -63,4 +63,10 @@ void WorkerBackend::release(std::shared_ptr<const Json> state)
         nullptr, nullptr);
 }
 
+QString WorkerBackend::dataFilePath() const
+{
+    const auto file = m_worker.databaseFile();
+    return file ? QString::fromStdU16String(file->u16string()) : QString();
+}
+
 }  // namespace kerovane::shell

@@ -15,6 +15,7 @@ public:
     void loadState(QObject* context, Success onSuccess, Failure onFailure = {}) override;
     void addDemoData(QObject* context, Success onSuccess, Failure onFailure = {}) override;
     void release(std::shared_ptr<const Json> state) override;
+    QString dataFilePath() const override;
 
 private:
     DatabaseWorker& m_worker;

@@ -38,6 +38,11 @@ public:
     // Lets go of a state away from the interface thread, where freeing its
     // many rows and photos does not hold up the window.
     virtual void release(std::shared_ptr<const Json> state) = 0;
+
+    // The full path of the database file the window works on, or empty text
+    // when the per-user folder cannot be found. Answers at once: it opens
+    // nothing.
+    virtual QString dataFilePath() const = 0;
 };
 
 }  // namespace kerovane::ui

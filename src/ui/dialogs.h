@@ -40,6 +40,9 @@ public:
     virtual SaveResult saveFile(QWidget* parent, const QString& proposedName, const QByteArray& bytes) = 0;
     // Opens a window of its own that shows the PDF document.
     virtual void showPdf(QWidget* parent, const QString& title, const QByteArray& pdf) = 0;
+    // Shows the folder in the system's file manager; false when it cannot
+    // (the folder is missing, or nothing opens folders).
+    virtual bool openFolder(QWidget* parent, const QString& folder) = 0;
 };
 
 }  // namespace kerovane::ui

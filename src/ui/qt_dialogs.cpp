@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
@@ -107,6 +108,13 @@ void QtDialogs::showPdf(QWidget* parent, const QString& title, const QByteArray&
     }
     (void)title;
 #endif
+}
+
+bool QtDialogs::openFolder(QWidget*, const QString& folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 }  // namespace kerovane::ui

@@ -13,6 +13,7 @@ public:
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     SaveResult saveFile(QWidget* parent, const QString& proposedName, const QByteArray& bytes) override;
     void showPdf(QWidget* parent, const QString& title, const QByteArray& pdf) override;
+    bool openFolder(QWidget* parent, const QString& folder) override;
 };
 
 }  // namespace kerovane::ui

@@ -13,6 +13,7 @@
 #include "bulletins/credit_line.h"
 #include "ui/backend.h"
 #include "ui/failure_text.h"
+#include "ui/frame/about_dialog.h"
 #include "ui/frame/app_state.h"
 #include "ui/frame/page_table.h"
 #include "ui/frame/sidebar.h"
@@ -116,6 +117,8 @@ AppFrame::AppFrame(Backend& backend, Dialogs& dialogs, QWidget* parent)
 
     connect(m_sidebar, &Sidebar::pageChosen, this, [this](const QString& key) { setPage(key); });
     connect(m_topBar->refreshButton(), &QPushButton::clicked, this, [this] { load(); });
+    connect(m_sidebar, &Sidebar::aboutRequested, this,
+            [this] { AboutDialog::showOver(window(), m_backend.dataFilePath(), m_dialogs); });
 
     m_sidebar->setCurrent(m_currentKey);
     applyTheme(themeFromSettings((*m_state)["settings"]));

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ui/frame/page_table.h"
+#include "ui/widgets/button.h"
 
 namespace kerovane::ui {
 
@@ -43,7 +44,6 @@ Sidebar::Sidebar(QWidget* parent) : QWidget(parent)
     m_nav->setHorizontalSpacing(8);
     m_nav->setVerticalSpacing(8);
     layout->addLayout(m_nav);
-    layout->addStretch(1);
 
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
@@ -60,6 +60,13 @@ Sidebar::Sidebar(QWidget* parent) : QWidget(parent)
         m_buttons[key] = button;
         connect(button, &QPushButton::clicked, this, [this, key] { emit pageChosen(key); });
     }
+    // Made after the navigation, so the Tab key reaches it after the last page.
+    m_about = makeButton(QStringLiteral("À propos"), ButtonKind::Ghost, ButtonSize::Small,
+                         QStringLiteral("aboutButton"), this);
+    m_about->setAccessibleName(m_about->text());
+    connect(m_about, &QPushButton::clicked, this, &Sidebar::aboutRequested);
+    layout->addWidget(m_about, 0, Qt::AlignLeft);
+    layout->addStretch(1);
     setColumns(1);
     setYearName(QString());
 }

@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace kerovane::ui {
 
-// The brand block and the twelve navigation buttons.
+// The brand block, the twelve navigation buttons and "À propos" under them.
 class Sidebar : public QWidget {
     Q_OBJECT
 public:
@@ -24,18 +24,21 @@ public:
     void setColumns(int columns);
 
     QPushButton* button(const QString& key) const;
+    QPushButton* aboutButton() const { return m_about; }
     QString yearText() const;
 
     static constexpr int kWidth = 280;
 
 signals:
     void pageChosen(const QString& key);
+    void aboutRequested();
 
 private:
     QLabel* m_year;
     QGridLayout* m_nav;
     QButtonGroup* m_group;
     std::map<QString, QPushButton*> m_buttons;
+    QPushButton* m_about;
     int m_columns = 0;
 };
 

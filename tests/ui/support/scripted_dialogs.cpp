@@ -54,4 +54,14 @@ void ScriptedDialogs::showPdf(QWidget*, const QString& title, const QByteArray& 
     shownPdfs.append({title, pdf});
 }
 
+bool ScriptedDialogs::openFolder(QWidget*, const QString& folder)
+{
+    openedFolders << folder;
+    if (openFolderAnswers.isEmpty()) {
+        unexpected << QStringLiteral("openFolder ") + folder;
+        return false;
+    }
+    return openFolderAnswers.dequeue();
+}
+
 }  // namespace kerovane::test

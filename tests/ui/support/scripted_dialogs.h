@@ -23,6 +23,7 @@ public:
     QQueue<std::optional<QString>> fileAnswers;
     QQueue<std::optional<QColor>> colorAnswers;
     QQueue<ui::SaveResult> saveAnswers;
+    QQueue<bool> openFolderAnswers;
 
     QStringList questions;
     QStringList details;  // what each question said it acts on
@@ -30,6 +31,7 @@ public:
     QList<ui::FileKind> fileRequests;
     QList<SavedFile> saved;
     QList<SavedFile> shownPdfs;
+    QStringList openedFolders;
     QStringList unexpected;
 
     bool confirm(QWidget* parent, const QString& question, const QString& detail = {}) override;
@@ -38,6 +40,7 @@ public:
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     ui::SaveResult saveFile(QWidget* parent, const QString& proposedName, const QByteArray& bytes) override;
     void showPdf(QWidget* parent, const QString& title, const QByteArray& pdf) override;
+    bool openFolder(QWidget* parent, const QString& folder) override;
 };
 
 }  // namespace kerovane::test
