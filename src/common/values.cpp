@@ -204,4 +204,50 @@ std::optional<long long> leadingInteger(const Json* value)
     return negative ? -result : result;
 }
 
+std::optional<std::string> typedNumberText(std::string_view typed)
+{
+    std::string compact;
+    for (size_t i = 0; i < typed.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(typed[i]);
+        if (c == ' ' || c == '\t')
+            continue;
+        // U+00A0 and U+202F, the spaces a French keyboard or spreadsheet puts
+        // between thousands.
+        if (c == 0xC2 && i + 1 < typed.size() && static_cast<unsigned char>(typed[i + 1]) == 0xA0) {
+            ++i;
+            continue;
+        }
+        if (c == 0xE2 && i + 2 < typed.size() && static_cast<unsigned char>(typed[i + 1]) == 0x80 &&
+            static_cast<unsigned char>(typed[i + 2]) == 0xAF) {
+            i += 2;
+            continue;
+        }
+        compact += c == ',' ? '.' : static_cast<char>(c);
+    }
+    if (compact.empty())
+        return std::string();
+    size_t i = 0;
+    if (compact[0] == '+' || compact[0] == '-')
+        ++i;
+    size_t digits = 0;
+    size_t points = 0;
+    for (; i < compact.size(); ++i) {
+        if (compact[i] >= '0' && compact[i] <= '9')
+            ++digits;
+        else if (compact[i] == '.')
+            ++points;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0 || points > 1)
+        return std::nullopt;
+    if (compact.back() == '.')
+        compact.pop_back();
+    const Json text = compact;
+    const std::optional<double> value = toNumber(&text, std::optional<double>());
+    if (!value)
+        return std::nullopt;
+    return shortestNumberText(*value);
+}
+
 }  // namespace kerovane

@@ -47,4 +47,12 @@ std::string textOrEmpty(const Json* value);
 // `value` when it is not an empty value, else `fallback` ("X or D").
 Json valueOr(const Json* value, const Json& fallback);
 
+// A number as a French user types it: blanks (no-break spaces included)
+// ignored anywhere, an optional sign, digits with one decimal comma or point
+// (a trailing one is allowed while typing: "12," is 12). Gives the number
+// written with a point in its shortest form ("1,5" -> "1.5", " 12,5 " ->
+// "12.5"), empty text for blanks only, and none for anything else ("abc",
+// "1,2,3", "1.5e3").
+std::optional<std::string> typedNumberText(std::string_view typed);
+
 }  // namespace kerovane

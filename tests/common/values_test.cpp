@@ -113,3 +113,39 @@ TEST(Text, LowerCasesByUnicodeDefaultMapping)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TypedNumberText, ReadsADecimalCommaOrPointAndRefusesTheRest)
+{
+    struct Case {
+        const char* typed;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"1,5", "1.5"},
+        {"1.5", "1.5"},
+        {" 12,5 ", "12.5"},
+        {"12,", "12"},
+        {"abc", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {"", ""},
+        {"   ", ""},
+        {"-3,25", "-3.25"},
+        {"+7", "7"},
+        {"1 250,5", "1250.5"},
+        {"1\u00a0250", "1250"},
+        {",5", "0.5"},
+        {"1.5e3", std::nullopt},
+        {"12 abc", std::nullopt},
+        {"-", std::nullopt},
+        {",", std::nullopt},
+        {"15", "15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(kerovane::typedNumberText(c.typed), c.expected);
+    }
+}
+
+}  // namespace

@@ -69,9 +69,9 @@ private slots:
         QCOMPARE(field(page, "new_closure_code")->text(), QStringLiteral("1234"));
 
         typeText(field(page, "new_closure_code")->input(), QStringLiteral("56"));
-        retype(field(page, "opening_date"), QStringLiteral("2001-09-1"));
+        retype(field(page, "opening_date"), QStringLiteral("15/09/200"));
         QCOMPARE(field(page, "opening_date")->value(), QString());  // not a whole date yet
-        typeText(field(page, "opening_date")->input(), QStringLiteral("5"));
+        typeText(field(page, "opening_date")->input(), QStringLiteral("1"));
         QTest::keyClick(field(page, "city")->input(), Qt::Key_Return);
         fixture.settle();
         QCOMPARE(fixture.frame().toastText(), QStringLiteral("Informations de l’école enregistrées."));

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include "ui/support/frame_fixture.h"
 #include "ui/support/scripted_dialogs.h"
@@ -77,33 +78,92 @@ private slots:
         QCOMPARE(changed.last().at(0).toString(), QStringLiteral("#00ff00"));
     }
 
-    void textFieldsGiveTheirRawText()
+    void numberFieldsTakeADecimalCommaAndShowWhatIsNotANumber_data()
     {
-        ui::TextField number(QStringLiteral("Nombre"), ui::FieldType::Number);
-        QSignalSpy numberChanged(&number, &ui::TextField::changed);
-        number.setValue(Json(0));
-        QCOMPARE(number.text(), QStringLiteral("0"));
-        number.input()->selectAll();
-        typeText(number.input(), QStringLiteral("1a2.5"));  // the letter does not enter
-        QCOMPARE(numberChanged.last().at(0).toString(), QStringLiteral("12.5"));
-        QTest::keyClick(number.input(), Qt::Key_Backspace);
-        QTest::keyClick(number.input(), Qt::Key_Backspace);
-        QTest::keyClick(number.input(), Qt::Key_Backspace);
-        QTest::keyClick(number.input(), Qt::Key_Backspace);
-        QCOMPARE(numberChanged.last().at(0).toString(), QString());
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("comma") << "1,5"
+                               << "1.5" << false;
+        QTest::newRow("point") << "1.5"
+                               << "1.5" << false;
+        QTest::newRow("blanks") << " 12,5 "
+                                << "12.5" << false;
+        QTest::newRow("trailing comma") << "12,"
+                                        << "12" << false;
+        QTest::newRow("word") << "abc"
+                              << "abc" << true;
+        QTest::newRow("two commas") << "1,2,3"
+                                    << "1,2,3" << true;
+        QTest::newRow("cleared") << ""
+                                 << "" << false;
+    }
 
+    void numberFieldsTakeADecimalCommaAndShowWhatIsNotANumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, value);
+        QFETCH(bool, refused);
+        ui::TextField number(QStringLiteral("Coefficient"), ui::FieldType::Number);
+        QSignalSpy changed(&number, &ui::TextField::changed);
+        number.setValue(Json(1));
+        number.input()->selectAll();
+        QTest::keyClick(number.input(), Qt::Key_Backspace);
+        typeText(number.input(), typed);
+        QCOMPARE(number.text(), typed);  // shown as typed, never silently changed
+        QCOMPARE(changed.last().at(0).toString(), value);
+        QCOMPARE(number.input()->property("invalid").toBool(), refused);
+        QCOMPARE(number.problem(),
+                 refused ? QStringLiteral("« Coefficient » attend un nombre, par exemple 12,5.") : QString());
+        QCOMPARE(number.input()->toolTip(), number.problem());
+    }
+
+    void dateFieldsTakeTheFrenchFormAndRefuseImpossibleDates_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("french") << "14/05/2012"
+                                << "2012-05-14" << false;
+        QTest::newRow("short day and month") << "1/9/2001"
+                                             << "2001-09-01" << false;
+        QTest::newRow("iso") << "2012-05-14"
+                             << "2012-05-14" << false;
+        QTest::newRow("leap day") << "29/02/2024"
+                                  << "2024-02-29" << false;
+        QTest::newRow("impossible") << "31/02/2012"
+                                    << "" << true;
+        QTest::newRow("incomplete") << "14/05/201"
+                                    << "" << true;
+        QTest::newRow("empty") << ""
+                               << "" << false;
+    }
+
+    void dateFieldsTakeTheFrenchFormAndRefuseImpossibleDates()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, value);
+        QFETCH(bool, refused);
+        ui::TextField date(QStringLiteral("Date de naissance"), ui::FieldType::Date);
+        QCOMPARE(date.input()->placeholderText(), QStringLiteral("JJ/MM/AAAA"));
+        QSignalSpy changed(&date, &ui::TextField::changed);
+        typeText(date.input(), typed + QStringLiteral("x"));
+        QTest::keyClick(date.input(), Qt::Key_Backspace);
+        QCOMPARE(changed.last().at(0).toString(), value);
+        QCOMPARE(date.problem().isEmpty(), !refused);
+        emit date.input()->editingFinished();
+        QCOMPARE(date.input()->property("invalid").toBool(), refused);
+    }
+
+    void dateFieldsShowStoredDatesTheFrenchWay()
+    {
         ui::TextField date(QStringLiteral("Date"), ui::FieldType::Date);
-        QSignalSpy dateChanged(&date, &ui::TextField::changed);
-        typeText(date.input(), QStringLiteral("2024-02-3"));
-        QCOMPARE(dateChanged.last().at(0).toString(), QString());
-        typeText(date.input(), QStringLiteral("0"));
-        QCOMPARE(dateChanged.last().at(0).toString(), QString());  // 30 February is no date
-        QTest::keyClick(date.input(), Qt::Key_Backspace);
-        QTest::keyClick(date.input(), Qt::Key_Backspace);
-        typeText(date.input(), QStringLiteral("29"));
-        QCOMPARE(dateChanged.last().at(0).toString(), QStringLiteral("2024-02-29"));
+        date.setValue(Json("2012-05-14"));
+        QCOMPARE(date.text(), QStringLiteral("14/05/2012"));
+        QCOMPARE(date.value(), QStringLiteral("2012-05-14"));
         date.setValue(Json());
         QCOMPARE(date.text(), QString());
+        QVERIFY(date.findChild<QToolButton*>(QStringLiteral("calendarButton")));
     }
 
     void formsSubmitOnlyWhenRequiredFieldsHoldSomething()

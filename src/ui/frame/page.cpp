@@ -7,6 +7,7 @@
 #include "ui/failure_text.h"
 #include "ui/frame/app_state.h"
 #include "ui/messages.h"
+#include "ui/widgets/form.h"
 #include "ui/widgets/style.h"
 
 namespace kerovane::ui {
@@ -49,6 +50,13 @@ void Page::confirmAndDelete(const QString& question, const QString& detail, std:
     if (!m_host.dialogs().confirm(this, question, detail))
         return;
     submitChange({std::move(path), "DELETE", Json()}, success);
+}
+
+Form* Page::makeForm()
+{
+    auto* form = new Form(this);
+    connect(form, &Form::refused, this, [this](const QString& message) { m_host.notifyFailure(message); });
+    return form;
 }
 
 void Page::showFailure(const QString& error)

@@ -15,6 +15,7 @@ class QVBoxLayout;
 namespace kerovane::ui {
 
 class Dialogs;
+class Form;
 class PhotoCache;
 class Backend;
 
@@ -81,6 +82,10 @@ protected:
 
     // What the toast says of a failed request.
     void showFailure(const QString& error);
+
+    // A form of this page: a value it refuses (text in a number field) is
+    // said in the toast.
+    Form* makeForm();
 
 private:
     PageHost& m_host;

@@ -68,7 +68,7 @@ ClassesPage::ClassesPage(PageHost& host, QWidget* parent) : Page(host, parent), 
     connect(m_cycle, &TextField::changed, this, [this](const QString& v) { m_class["cycle"] = v.toStdString(); });
     connect(m_order, &TextField::changed, this, [this](const QString& v) { m_class["sort_order"] = v.toStdString(); });
     connect(m_cancel, &QPushButton::clicked, this, &ClassesPage::cancelEdit);
-    m_form = new Form(this);
+    m_form = makeForm();
     for (TextField* field : {m_name, m_cycle, m_order})
         m_form->addField(field);
     m_form->setSubmitButton(m_submit);

@@ -45,7 +45,7 @@ SchoolPage::SchoolPage(PageHost& host, QWidget* parent) : Page(host, parent), m_
     auto* panel = new Panel(Panel::Direction::Vertical, this);
     panel->setObjectName(QStringLiteral("schoolForm"));
     m_grid = new ResponsiveGrid(3, panel);
-    m_form = new Form(this);
+    m_form = makeForm();
     addField(QStringLiteral("Nom de l’école"), "name", FieldType::Text)->setRequired(true);
     addField(QStringLiteral("Devise / slogan"), "motto", FieldType::Text);
     addField(QStringLiteral("Adresse"), "address", FieldType::Text);

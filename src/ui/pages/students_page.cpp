@@ -43,7 +43,7 @@ StudentsPage::StudentsPage(PageHost& host, QWidget* parent) : Page(host, parent)
     auto* panel = new Panel(Panel::Direction::Vertical, this);
     panel->setObjectName(QStringLiteral("studentForm"));
     m_grid = new ResponsiveGrid(3, panel);
-    m_form = new Form(this);
+    m_form = makeForm();
     addField(QStringLiteral("Matricule / N°"), "matricule");
     addField(QStringLiteral("Nom"), "last_name")->setRequired(true);
     addField(QStringLiteral("Prénom"), "first_name")->setRequired(true);

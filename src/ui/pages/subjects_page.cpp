@@ -77,7 +77,7 @@ SubjectsPage::SubjectsPage(PageHost& host, QWidget* parent) : Page(host, parent)
                                                          {m_coefficient, "coefficient"},
                                                          {m_teacher, "teacher"},
                                                          {m_order, "sort_order"}};
-    m_form = new Form(this);
+    m_form = makeForm();
     for (const auto& [field, key] : fields) {
         const std::string name = key;
         connect(field, &TextField::changed, this,

@@ -56,7 +56,7 @@ YearsPage::YearsPage(PageHost& host, QWidget* parent) : Page(host, parent)
                               QStringLiteral("createYear"), formPanel);
     formPanel->box()->addWidget(m_name, 1);
     formPanel->box()->addWidget(alignedWithInputs(create));
-    m_form = new Form(this);
+    m_form = makeForm();
     m_form->addField(m_name);
     m_form->setSubmitButton(create);
     connect(m_form, &Form::submitted, this, &YearsPage::createYear);

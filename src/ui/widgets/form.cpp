@@ -33,6 +33,13 @@ void Form::submit()
             return;
         }
     }
+    for (const auto& field : m_fields) {
+        if (field && !field->problem().isEmpty()) {
+            field->setFocus();
+            emit refused(field->problem());
+            return;
+        }
+    }
     emit submitted();
 }
 

@@ -12,9 +12,10 @@ namespace kerovane::ui {
 class TextField;
 
 // Submits a form by its submit button or by Enter in one of its fields, but
-// only when every required field holds something (spaces count) and the
-// submit button is enabled; otherwise the first empty required field shows
-// the prompt for a missing value.
+// only when every required field holds something (spaces count), every
+// field holds an acceptable value, and the submit button is enabled;
+// otherwise the first empty required field shows the prompt for a missing
+// value, or the first unacceptable one takes the focus and `refused` says why.
 class Form : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +29,9 @@ public:
 
 signals:
     void submitted();
+    // A field holds a value the form cannot send (a number field holding
+    // text): the message names it; nothing is submitted.
+    void refused(const QString& message);
 
 private:
     std::vector<QPointer<TextField>> m_fields;

@@ -202,6 +202,15 @@ QPushButton[buttonSize="big"] { border-radius: 18px; padding: 15px 26px; font-si
     const QColor dangerEnd(0xfb, 0x71, 0x85);
     css += buttonKind(QStringLiteral("QPushButton[kind=\"danger\"]"), white, gradient(danger, dangerEnd),
                       gradient(danger, dangerEnd, 0.55));
+    // A keyboard user sees where the focus is, on light and dark buttons
+    // alike: a ring in the secondary colour over a white gap.
+    css += QStringLiteral("QPushButton:focus, QToolButton:focus { border: 3px solid %1; padding: 7px 13px; }\n"
+                          "QPushButton[buttonSize=\"small\"]:focus { padding: 3px 8px; }\n"
+                          "QPushButton[buttonSize=\"big\"]:focus { padding: 12px 23px; }\n"
+                          "QCheckBox:focus { border: 2px solid %1; border-radius: 6px; }\n")
+               .arg(s.name());
+    // A value that cannot be sent: red, with its tooltip saying why.
+    css += QStringLiteral("QLineEdit[invalid=\"true\"] { border: 2px solid #dc2626; background: #fff1f2; }\n");
     // Pupil cards draw their avatars and buttons themselves, in the theme.
     css +=
         QStringLiteral("kerovane--ui--StudentListView { qproperty-primaryColor: %1; qproperty-secondaryColor: %2; }\n")

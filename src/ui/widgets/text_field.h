@@ -9,9 +9,11 @@ namespace kerovane::ui {
 
 enum class FieldType { Text, Number, Date, Password };
 
-// A caption above a full-width input. `changed` gives the raw text at every
-// keystroke: a number field its text (empty when cleared), a date field the
-// date as YYYY-MM-DD, or empty text while it holds no complete date.
+// A caption above a full-width input. `changed` gives the value at every
+// keystroke: a number field the number written with a point ("12,5" typed
+// gives "12.5"; empty when cleared; the text as typed while it is not a
+// number), a date field the date as YYYY-MM-DD, or empty text while it holds
+// no complete date.
 class TextField : public Field {
     Q_OBJECT
 public:
@@ -23,6 +25,9 @@ public:
     QString value() const;
     // What the input shows.
     QString text() const;
+    // Empty when the field holds an acceptable value, else what is wrong with
+    // it, naming the field (a number field holding "abc").
+    QString problem() const;
 
     void setRequired(bool required) { m_required = required; }
     bool isRequired() const { return m_required; }
@@ -43,6 +48,9 @@ protected:
 
 private:
     void stepBy(int steps);
+    void showValidity();
+    // The input with a button that opens a calendar beside it.
+    QWidget* withCalendar();
 
     FieldType m_type;
     QLineEdit* m_input;
