@@ -2,12 +2,14 @@
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "common/values.h"
 #include "ui/backend.h"
 #include "ui/dialogs.h"
 #include "ui/frame/app_state.h"
+#include "ui/messages.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/form.h"
@@ -34,6 +36,8 @@ SubjectsPage::SubjectsPage(PageHost& host, QWidget* parent) : Page(host, parent)
                                      QStringLiteral("Les matières sont liées à une classe. Les coefficients sont "
                                                     "utilisés automatiquement dans les bulletins."),
                                      this));
+    m_closedNote = makeDangerNote(messages::yearClosedNote(), this);
+    stack()->addWidget(m_closedNote);
 
     auto* classPanel = new Panel(Panel::Direction::Horizontal, this);
     classPanel->setObjectName(QStringLiteral("classPanel"));
@@ -49,6 +53,7 @@ SubjectsPage::SubjectsPage(PageHost& host, QWidget* parent) : Page(host, parent)
     stack()->addWidget(classPanel);
 
     auto* formPanel = new Panel(Panel::Direction::Horizontal, this);
+    m_formPanel = formPanel;
     formPanel->setObjectName(QStringLiteral("subjectForm"));
     formPanel->box()->setSpacing(10);
     m_name = new TextField(QStringLiteral("Matière"), FieldType::Text, formPanel);
@@ -106,6 +111,7 @@ void SubjectsPage::showState(const Json& state)
         m_classId = options.front().second.toString();
     m_class->setOptions(options, m_classId);
     m_submit->setEnabled(!isYearClosed(state));
+    m_closedNote->setVisible(isYearClosed(state));
     showTable();
 }
 
@@ -147,9 +153,12 @@ void SubjectsPage::showTable()
         layout->addWidget(remove);
         connect(edit, &QPushButton::clicked, this, [this, subject] { editSubject(subject); });
         connect(remove, &QPushButton::clicked, this, [this, id] { deleteSubject(id); });
-        rows.push_back({TableCell::strong(fieldText(subject, "name")),
-                        TableCell::plain(fieldText(subject, "coefficient")), TableCell::plain(teacher),
-                        TableCell::plain(order), TableCell::of(actions)});
+        // The row of the subject the form is editing stays tinted until the save or the cancel.
+        const bool edited = fieldText(m_subject, "id") == id;
+        rows.push_back({TableCell::strong(fieldText(subject, "name")).markedIf(edited),
+                        TableCell::plain(fieldText(subject, "coefficient")).markedIf(edited),
+                        TableCell::plain(teacher).markedIf(edited), TableCell::plain(order).markedIf(edited),
+                        TableCell::of(actions).markedIf(edited)});
     }
     m_table->setRows(std::move(rows));
 }
@@ -191,6 +200,8 @@ void SubjectsPage::editSubject(const Json& subject)
                      {"teacher", valueOr(member(subject, "teacher"), Json(""))},
                      {"sort_order", valueOr(member(subject, "sort_order"), Json(0))}};
     showForm();
+    showTable();
+    beginEdit(m_formPanel, m_name->input());
 }
 
 void SubjectsPage::deleteSubject(const QString& id)
@@ -211,6 +222,12 @@ void SubjectsPage::cancelEdit()
 {
     m_subject = emptySubject();
     showForm();
+    showTable();
+}
+
+void SubjectsPage::saveForm()
+{
+    m_form->submit();
 }
 
 }  // namespace kerovane::ui
