@@ -34,10 +34,11 @@ struct OutputHost {
 void generateStudentPdf(const Json& set, const Json& bulletin, const Json& paperSize, const OutputHost& host);
 
 // Draws every card of the set, files them all in the bank in one request,
-// and only then assembles and offers the class archive (one entry per pupil
-// file name: a name met again keeps its first place and takes the later
-// card). Does nothing for a set without Bulletins; nothing is offered when
-// any step fails.
+// and only then assembles and offers the class archive: one entry per card,
+// in pupil order, under the pupil's file name; a name met again (two pupils
+// named alike) is stored as "name (2).pdf", "name (3).pdf"..., so every card
+// of the bank is also in the archive. Does nothing for a set without
+// Bulletins; nothing is offered when any step fails.
 //
 // Blocks the calling thread until the file is handed over: run it away from
 // the interface thread. At most the PDFs with their data URIs, then the PDFs

@@ -7,12 +7,14 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
 
 #include "actions/router.h"
 #include "bulletins/output_files.h"
 #include "cli/command.h"
 #include "cli/session.h"
 #include "common/error.h"
+#include "common/protected_files.h"
 #include "common/safe_file.h"
 #include "common/text.h"
 #include "common/values.h"
@@ -126,6 +128,12 @@ int runBulletins(CommandContext& context)
 
         std::filesystem::path written;
         const std::filesystem::path& target = options->zip ? *options->zip : *options->pdf;
+        // Refused before any card is filed in the bank when the target is
+        // the open database itself (a folder target is checked when the
+        // file's name is known, as every write is).
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(target, ignored))
+            refuseProtectedFile(target);
         bulletins::OutputHost host;
         host.bankRequest = [&](std::string_view path, Json body) {
             request(std::string(path), "POST", std::move(body));

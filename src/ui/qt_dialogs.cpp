@@ -14,6 +14,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
+#include "common/protected_files.h"
+
 #ifdef KEROVANE_HAVE_QTPDF
 #include <QPdfDocument>
 #include <QPdfView>
@@ -70,6 +74,12 @@ SaveResult QtDialogs::saveFile(QWidget* parent, const QString& proposedName, con
     const QString path = QFileDialog::getSaveFileName(parent, QString(), QDir(folder).filePath(proposedName));
     if (path.isEmpty())
         return {SaveOutcome::Cancelled, {}};
+    // The database file chosen by mistake would be replaced under the open
+    // connection, and the next start would find no database.
+    if (isProtectedFile(std::filesystem::path(path.toStdU16String())))
+        return {SaveOutcome::Failed,
+                QStringLiteral("Ce fichier appartient à la base de données ouverte : choisissez un autre nom ou "
+                               "un autre dossier.")};
     // Written beside the target and renamed, so a failure never leaves half a file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

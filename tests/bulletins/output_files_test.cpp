@@ -115,7 +115,7 @@ protected:
     std::vector<std::int64_t> m_students;
 };
 
-TEST_F(OutputFilesTest, ClassArchiveHoldsOneCardPerFileNameAndTheBankEveryCard)
+TEST_F(OutputFilesTest, ClassArchiveHoldsEveryCardOfTheBankEvenForPupilsNamedAlike)
 {
     const Json set = computedSet();
     std::vector<SavedFile> files;
@@ -130,13 +130,16 @@ TEST_F(OutputFilesTest, ClassArchiveHoldsOneCardPerFileNameAndTheBankEveryCard)
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].name, "bulletins_3ème_A-B_Trimestre_1_A4.zip");
     const std::vector<ArchiveEntry> entries = readArchive(files[0].bytes);
-    ASSERT_EQ(entries.size(), 2u);
-    // Pupil order is last name first: ANDRY, then the two RABE Soa.
+    ASSERT_EQ(entries.size(), 3u);
+    // Pupil order is last name first: ANDRY, then the two RABE Soa, the
+    // second of whom gets a number rather than replacing the first.
     EXPECT_EQ(entries[0].name, "bulletin_ANDRY_Élodie_Trimestre_1_A4.pdf");
     EXPECT_EQ(entries[1].name, "bulletin_RABE_Soa_Trimestre_1_A4.pdf");
+    EXPECT_EQ(entries[2].name, "bulletin_RABE_Soa_Trimestre_1_A4 (2).pdf");
     const Json settings = drawingSettings(set, "A4");
-    EXPECT_EQ(entries[0].content, drawCard(set, set["bulletins"][0], settings).pdf);
-    EXPECT_EQ(entries[1].content, drawCard(set, set["bulletins"][2], settings).pdf);  // the later pupil's card
+    for (size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i].content, drawCard(set, set["bulletins"][i], settings).pdf) << entries[i].name;
+    EXPECT_NE(entries[1].content, entries[2].content);
     EXPECT_EQ(progress, (std::vector<std::size_t>{1, 2, 3}));
 
     const Json bank = call("GET", "/bulletin-bank");

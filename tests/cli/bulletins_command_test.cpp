@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "actions/router.h"
 #include "common/build_config.h"
 #include "common/json.h"
+#include "database/database.h"
 #include "store/session.h"
 #include "support/temp_dir.h"
 
@@ -67,11 +69,12 @@ protected:
 
     std::filesystem::path database() const { return m_dir / "ecole.sqlite"; }
 
-    Outcome run(const std::string& arguments)
+    Outcome run(const std::string& arguments) { return run(database(), arguments); }
+    Outcome run(const std::filesystem::path& file, const std::string& arguments)
     {
         // Run from the temporary folder, so relative outputs land there.
         const std::string command = "cd '" + m_dir.path().string() + "' && '" + KEROVANE_BINARY_DIR +
-                                    "/kerovane-cli' --db '" + database().string() + "' " + arguments + " > '" +
+                                    "/kerovane-cli' --db '" + file.string() + "' " + arguments + " > '" +
                                     (m_dir / "out.txt").string() + "' 2> '" + (m_dir / "err.txt").string() + "'";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(m_dir / "out.txt"), slurp(m_dir / "err.txt")};
@@ -156,6 +159,96 @@ TEST_F(BulletinsCommandTest, WrongArgumentsPrintUsageAndExitTwo)
         EXPECT_NE(result.err.find("Usage"), std::string::npos);
     }
     EXPECT_EQ(run("bulletins --class 0 --zip a.zip").err, "classId requis\n");
+}
+
+// Names written by another program or an older version, as a restore
+// brings them back: control characters and absurd lengths reach the file
+// names unless these clean them.
+TEST_F(BulletinsCommandTest, EveryCardReachesTheArchiveWhateverThePupilsNames)
+{
+    const std::string longName(70'000, 'x');
+    std::string accented;
+    for (int i = 0; i < 35'000; ++i)
+        accented += "É";
+    const std::vector<std::string> lastNames = {std::string("a\0x", 3),
+                                                std::string("a\0y", 3),
+                                                "\x1b[31mROUGE\x7f",
+                                                "C1\xC2\x85\xC2\x9Fnom",
+                                                longName + "1",
+                                                longName + "2",
+                                                accented,
+                                                "rabe"};
+    {
+        kerovane::store::Session session(database());
+        kerovane::db::Database& db = session.openDatabase();
+        for (const std::string& last : lastNames) {
+            const auto id =
+                db.execute("INSERT INTO students (first_name, last_name) VALUES ('Soa', ?)", Json::array({last}))
+                    .lastInsertId;
+            db.execute("INSERT INTO enrollments (student_id, class_id, school_year) VALUES (?, 1, '2025-2026')",
+                       Json::array({id}));
+        }
+        session.close();
+    }
+
+    const std::filesystem::path folder = m_dir / "sortie";
+    std::filesystem::create_directory(folder);
+    const Outcome result = run("bulletins --class 1 --zip '" + folder.string() + "'");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::filesystem::path archive = folder / "bulletins_3ème_A-B_Trimestre_1_A4.zip";
+    EXPECT_EQ(result.out, archive.string() + " : 10 bulletins enregistrés dans la banque.\n");
+
+    std::vector<std::string> names = archiveNames(archive);
+    ASSERT_EQ(names.size(), 10u);
+    EXPECT_EQ(bank().size(), 10u);
+    std::sort(names.begin(), names.end());
+    const std::string longStem = "bulletin_" + std::string(191, 'x');  // cut at 200 bytes
+    std::string accentedStem = "bulletin_";
+    for (int i = 0; i < 95; ++i)  // 9 + 95 × 2 = 199: the 96th "É" would straddle byte 200
+        accentedStem += "É";
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "bulletin_ANDRY_Élodie_Trimestre_1_A4.pdf",
+                         "bulletin_C1nom_Soa_Trimestre_1_A4.pdf",
+                         "bulletin_RABE_Soa_Trimestre_1_A4.pdf",
+                         "bulletin_[31mROUGE_Soa_Trimestre_1_A4.pdf",
+                         "bulletin_ax_Soa_Trimestre_1_A4.pdf",
+                         "bulletin_ay_Soa_Trimestre_1_A4.pdf",
+                         "bulletin_rabe_Soa_Trimestre_1_A4 (2).pdf",  // unpacks beside RABE on any system
+                         longStem + " (2).pdf",
+                         longStem + ".pdf",
+                         accentedStem + ".pdf",
+                     }));
+
+    // One pupil's card into a folder: the name reported is the file written.
+    const Outcome card = run("bulletins --class 1 --student 3 --pdf '" + folder.string() + "'");
+    ASSERT_EQ(card.status, 0) << card.err;
+    const std::string reported = card.out.substr(0, card.out.find(" : "));
+    EXPECT_EQ(reported, (folder / "bulletin_ax_Soa_Trimestre_1_A4.pdf").string());
+    EXPECT_EQ(slurp(reported).substr(0, 5), "%PDF-");
+}
+
+TEST_F(BulletinsCommandTest, OutputAimedAtTheOpenDatabaseIsRefused)
+{
+    const std::string bytes = slurp(database());
+    const Outcome card = run("bulletins --class 1 --student 2 --pdf '" + database().string() + "'");
+    EXPECT_EQ(card.status, 1);
+    EXPECT_EQ(card.err, "Écriture refusée : « " + database().string() +
+                            " » appartient à la base de données ouverte. Choisissez un autre nom ou un autre "
+                            "dossier.\n");
+    EXPECT_EQ(slurp(database()), bytes);
+    EXPECT_TRUE(bank().empty());  // refused before any card was filed
+
+    // A folder whose file of that name is the database: refused when the
+    // name is known.
+    const std::filesystem::path folder = m_dir / "sortie";
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path named = folder / "bulletins_3ème_A-B_Trimestre_1_A4.zip";
+    std::filesystem::copy_file(database(), named);
+    const Outcome archive = run(named, "bulletins --class 1 --zip '" + folder.string() + "'");
+    EXPECT_EQ(archive.status, 1);
+    EXPECT_EQ(archive.err.rfind("Écriture refusée : « " + named.string() + " »", 0), 0u) << archive.err;
+    kerovane::db::Database reopened(named, kerovane::db::Database::OpenMode::ExistingOnly);
+    EXPECT_EQ(reopened.select("SELECT COUNT(*) AS n FROM students")[0]["n"], 2);
 }
 
 }  // namespace
