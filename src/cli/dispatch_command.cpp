@@ -5,6 +5,9 @@
 // Out: one line per request, {"ok":true,"result":...} or
 //      {"ok":false,"error":"message"}, flushed at once. The message is the
 //      text the window would show. This protocol is public: keep it stable.
+// SIGTERM, SIGINT or SIGHUP end the stream as its end would: the line in hand
+// is answered, no further line is read, the database is closed (its file then
+// holds everything) and the exit status is 0.
 #include <iostream>
 #include <memory>
 #include <string>
@@ -13,6 +16,7 @@
 #include "cli/command.h"
 #include "cli/request_line.h"
 #include "cli/session.h"
+#include "cli/stop_signals.h"
 #include "common/error.h"
 #include "common/json.h"
 #include "store/session.h"
@@ -54,10 +58,11 @@ int runDispatch(CommandContext& context)
     // One session for the run, as in the window: the file is opened (and its
     // schema brought up to date) by the first request.
     const std::unique_ptr<store::Session> session = openSession(context);
+    const StopSignals stop;
     std::string line;
-    while (std::getline(context.in, line)) {
-        if (isBlank(line))
-            continue;
+    while (!stop.requested() && std::getline(context.in, line)) {
+        if (isBlank(line) || (stop.requested() && context.in.eof()))
+            continue;  // blank, or the start of a line that the stop cut short
         auto request = readRequestLine(line);
         if (const auto* reason = std::get_if<std::string>(&request)) {
             writeLine(context.out, failure(*reason));

@@ -59,6 +59,12 @@ db::Database& Session::openDatabase()
     }
 }
 
+void Session::checkpoint()
+{
+    if (m_database)
+        m_database->select("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
 void Session::close()
 {
     m_database = nullptr;

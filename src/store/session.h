@@ -32,6 +32,11 @@ public:
 
     db::Database& openDatabase();
 
+    // Copies the write-ahead log into the file and empties it, the connection
+    // staying open: the file alone then holds every change. Nothing when the
+    // database is not open.
+    void checkpoint();
+
     // Closes the connection, merging the write-ahead log into the file.
     void close();
 
