@@ -11,12 +11,14 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # window
   qt6-base-dev qt6-pdf-dev
-  # core libraries
-  libsqlite3-dev nlohmann-json3-dev libhpdf-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
+  # core libraries (libqpdf assembles and writes the PDF files)
+  libsqlite3-dev nlohmann-json3-dev libqpdf-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libicu-dev libzip-dev zipcmp zipmerge ziptool
   # fonts for the window and for rendering PDF previews with the right metrics
   fonts-dejavu-core fonts-urw-base35
-  # looking at what a person sees, and checking output files
+  # looking at what a person sees, and checking output files: the tests need
+  # qpdf (--check) and poppler-utils (pdffonts, pdftotext, pdftoppm) and fail
+  # without them
   xvfb xauth x11-apps imagemagick poppler-utils qpdf unzip
 )
 

@@ -45,6 +45,7 @@ std::shared_ptr<const PreparedImage> prepare(std::string_view dataUri, int maxWi
     auto prepared = std::make_shared<PreparedImage>();
     prepared->width = raw->width;
     prepared->height = raw->height;
+    prepared->channels = raw->channels;
     if (raw->source == images::ImageFormat::Jpeg && raw->alpha.empty()) {
         if (auto jpeg = images::encodeJpeg(*raw, kPhotoQuality)) {
             prepared->jpeg = std::move(*jpeg);
@@ -52,7 +53,6 @@ std::shared_ptr<const PreparedImage> prepare(std::string_view dataUri, int maxWi
         }
     }
     // Compressed once here rather than by every document that embeds it.
-    prepared->channels = raw->channels;
     prepared->pixels = archive::flateCompress(asText(raw->pixels));
     if (!raw->alpha.empty())
         prepared->alpha = archive::flateCompress(asText(raw->alpha));

@@ -13,8 +13,8 @@ namespace kerovane::pdf {
 struct PreparedImage {
     int width = 0;
     int height = 0;
+    int channels = 0;  // 1 (grey) or 3 (RGB)
     std::string jpeg;  // non-empty: DCT data, embedded as it is
-    int channels = 0;  // 1 or 3, for the compressed samples
     std::string pixels;  // FlateDecode data when jpeg is empty
     std::string alpha;  // FlateDecode opacity samples, empty when opaque
 };
