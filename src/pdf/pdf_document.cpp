@@ -1,18 +1,20 @@
 #include "pdf/pdf_document.h"
 
-#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
-#include <functional>
 #include <string_view>
 #include <unordered_map>
 
 #include "common/error.h"
+#include "pdf/digest.h"
 
 namespace kerovane::pdf {
 
@@ -27,14 +29,28 @@ Object name(std::string_view text)
     return Object::newName(slashed);
 }
 
+// A length in points with two decimals, trailing zeros dropped ("595.28").
+Object points(double value)
+{
+    const long long hundredths = std::llround(value * 100);
+    std::string text = std::to_string(hundredths / 100);
+    if (const long long fraction = std::abs(hundredths % 100); fraction != 0) {
+        text += '.';
+        text += static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0)
+            text += static_cast<char>('0' + fraction % 10);
+    }
+    return Object::newReal(text);
+}
+
 // Media boxes keep the two decimals of their paper's size in points.
 Object mediaBoxArray(MediaBox box)
 {
     Object array = Object::newArray();
     array.appendItem(Object::newInteger(0));
     array.appendItem(Object::newInteger(0));
-    array.appendItem(Object::newReal(box.widthPt, 2));
-    array.appendItem(Object::newReal(box.heightPt, 2));
+    array.appendItem(points(box.widthPt));
+    array.appendItem(points(box.heightPt));
     return array;
 }
 
@@ -73,14 +89,12 @@ public:
 
     Object objectFor(const PreparedImage& image)
     {
-        const std::string_view samples = image.jpeg.empty() ? image.pixels : image.jpeg;
-        const size_t key = std::hash<std::string_view>{}(samples) ^ static_cast<size_t>(image.width) << 1;
-        auto [first, last] = m_objects.equal_range(key);
+        auto [first, last] = m_objects.equal_range(image.digest);
         for (auto it = first; it != last; ++it)
             if (it->second.image == &image || sameSamples(*it->second.image, image))
                 return it->second.object;
         Object object = embed(image);
-        m_objects.emplace(key, Stored{&image, object});
+        m_objects.emplace(image.digest, Stored{&image, object});
         return object;
     }
 
@@ -101,7 +115,7 @@ private:
         Object object;
     };
     QPDF& m_pdf;
-    std::unordered_multimap<size_t, Stored> m_objects;
+    std::unordered_multimap<uint64_t, Stored> m_objects;
 };
 
 class FontObjects {
@@ -128,16 +142,42 @@ private:
     Object m_objects[std::size(kStandardFonts)];
 };
 
-Object infoDictionary(const DocumentInfo& info)
+Object infoDictionary(const DocumentInfo& info, const std::string& created)
 {
     Object dict = Object::newDictionary();
     if (!info.title.empty())
         dict.replaceKey("/Title", Object::newUnicodeString(info.title));
     if (!info.producer.empty())
         dict.replaceKey("/Producer", Object::newUnicodeString(info.producer));
-    if (info.created)
-        dict.replaceKey("/CreationDate", Object::newString(pdfDate(*info.created)));
+    if (!created.empty())
+        dict.replaceKey("/CreationDate", Object::newString(created));
     return dict;
+}
+
+// The permanent part of the file identifier: a digest of everything the
+// document shows, so that the same cards give the same file and different
+// ones (almost surely) different identifiers.
+std::string identifier(std::span<const PdfPage> pages, const DocumentInfo& info, const std::string& created)
+{
+    uint64_t state = kDigestStart;
+    uint64_t length = 0;
+    for (const PdfPage& page : pages) {
+        state = digest(page.content, state);
+        state = digest(static_cast<uint64_t>(std::llround(page.box.widthPt * 100)), state);
+        state = digest(static_cast<uint64_t>(std::llround(page.box.heightPt * 100)), state);
+        state = digest(page.fonts, state);
+        for (const PageImage& image : page.images)
+            state = digest(image.image->digest, digest(image.name, state));
+        length += page.content.size();
+    }
+    state = digest(created, digest(info.producer, digest(info.title, state)));
+    // Sixteen bytes: the digest, then a second one over it and the sizes.
+    const uint64_t second = digest(length, digest(static_cast<uint64_t>(pages.size()), digest(state, ~kDigestStart)));
+    std::string bytes;
+    for (uint64_t part : {state, second})
+        for (int i = 0; i < 8; ++i)
+            bytes += static_cast<char>(part >> (8 * i));
+    return bytes;
 }
 
 std::string assemble(std::span<const PdfPage> pages, const DocumentInfo& info)
@@ -172,10 +212,25 @@ std::string assemble(std::span<const PdfPage> pages, const DocumentInfo& info)
         dict.replaceKey("/Contents", dataStream(pdf, page.content, "FlateDecode"));
         pageTree.addPage(pdf.makeIndirectObject(dict), false);
     }
-    pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(infoDictionary(info)));
+    const std::string created = info.created ? pdfDate(*info.created) : std::string();
+    pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(infoDictionary(info, created)));
+    const std::string id = identifier(pages, info, created);
+    Object idArray = Object::newArray();
+    idArray.appendItem(Object::newString(id));
+    idArray.appendItem(Object::newString(id));
+    pdf.getTrailer().replaceKey("/ID", idArray);
 
+    std::string out;
+    size_t expected = 4096;
+    for (const PdfPage& page : pages) {
+        expected += page.content.size() + 1024;
+        for (const PageImage& image : page.images)
+            expected += image.image->jpeg.size() + image.image->pixels.size() + image.image->alpha.size();
+    }
+    out.reserve(expected);
+    Pl_String output("pdf", nullptr, out);
     QPDFWriter writer(pdf);
-    writer.setOutputMemory();
+    writer.setOutputPipeline(&output);
     // Content and pictures were compressed once when drawn: stored as they
     // are, never decoded or compressed again.
     writer.setStreamDataMode(qpdf_s_preserve);
@@ -184,12 +239,14 @@ std::string assemble(std::span<const PdfPage> pages, const DocumentInfo& info)
     writer.setObjectStreamMode(qpdf_o_disable);
     // Soft masks (transparent logos) need PDF 1.4.
     writer.setMinimumPDFVersion("1.4");
-    // The file identifier is a digest of the content: the same cards give
-    // the same file.
-    writer.setDeterministicID(true);
+    // qpdf keeps the identifier's first part from the trailer (ours, above)
+    // and makes the second. Its content-digest mode passes every byte written
+    // through MD5, which costs as much as the rest of the assembly, and its
+    // usual mode reads the clock: the fixed value keeps the bytes
+    // reproducible at no cost.
+    writer.setStaticID(true);
     writer.write();
-    const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-    return {reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize()};
+    return out;
 }
 
 }  // namespace

@@ -153,7 +153,13 @@ void PdfWriter::showLine(std::string_view line, double x, double y)
 {
     if (!m->drawing)
         return;
-    const std::string encoded = toWinAnsi(line);
+    // Plain ASCII, most lines, is already WinAnsi: no conversion, no copy.
+    std::string converted;
+    std::string_view encoded = line;
+    if (!isPlainAscii(line)) {
+        converted = toWinAnsi(line);
+        encoded = converted;
+    }
     if (encoded.empty())
         return;
     const Font current = font();

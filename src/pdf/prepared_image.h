@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ struct PreparedImage {
     std::string jpeg;  // non-empty: DCT data, embedded as it is
     std::string pixels;  // FlateDecode data when jpeg is empty
     std::string alpha;  // FlateDecode opacity samples, empty when opaque
+    uint64_t digest = 0;  // of all the above (pdf/digest.h): tells pictures apart cheaply
 };
 
 // The picture of a data URI decoded and reduced to at most maxWidth ×
