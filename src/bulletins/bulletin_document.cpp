@@ -1,6 +1,7 @@
 #include "bulletins/bulletin_document.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 
 #include "bulletins/bulletin_page.h"

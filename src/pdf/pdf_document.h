@@ -22,7 +22,9 @@ struct DocumentInfo {
 // several pages (the same prepared image, or one with the same samples) is
 // stored once. The same pages and information always give the same bytes.
 //
-// Throws kerovane::Error when there is no page or the file cannot be written.
+// Several threads may write documents at once: each call has its own qpdf
+// objects, which is what the library asks. Throws kerovane::Error when there
+// is no page or the file cannot be written.
 std::string writePdfDocument(std::span<const PdfPage> pages, const DocumentInfo& info);
 
 // A PDF date in UTC: "D:YYYYMMDDHHmmSSZ".
