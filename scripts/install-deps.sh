@@ -9,8 +9,8 @@ packages=(
   # the build: compiler, CMake and the make it drives, pkg-config (libzip is
   # found through it)
   g++ cmake make pkg-config
-  # the libraries of the core (database, JSON, PDF, images, Unicode text, ZIP)
-  libsqlite3-dev nlohmann-json3-dev libhpdf-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
+  # the libraries of the core (database, JSON, PDF assembly with libqpdf, images, Unicode text, ZIP)
+  libsqlite3-dev nlohmann-json3-dev libqpdf-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libicu-dev libzip-dev
   # the window: Qt Widgets and Qt PDF (the preview), the keyboard library Qt's
   # CMake files look for (without it configure warns "Could NOT find XKB"),

@@ -124,11 +124,24 @@ std::string studentPdfFileName(const Json& student, const Json& period, const Js
                     ".pdf");
 }
 
+namespace {
+
+std::string classFileStem(const Json& className, const Json& period, const Json& paperSize)
+{
+    return "bulletins_" + safeFileNameOf(className) + "_" + safeFileNameOf(period) + "_" +
+           store::normalizePaperSize(paperSize);
+}
+
+}  // namespace
+
 std::string classZipFileName(const Json& className, const Json& period, const Json& paperSize)
 {
-    return fileName("bulletins_" + safeFileNameOf(className) + "_" + safeFileNameOf(period) + "_" +
-                        store::normalizePaperSize(paperSize),
-                    ".zip");
+    return fileName(classFileStem(className, period, paperSize), ".zip");
+}
+
+std::string classPdfFileName(const Json& className, const Json& period, const Json& paperSize)
+{
+    return fileName(classFileStem(className, period, paperSize), ".pdf");
 }
 
 std::string bankEntryFileName(const Json& studentName)

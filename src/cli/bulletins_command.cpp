@@ -1,6 +1,7 @@
-// `kerovane-cli bulletins`: a class archive or one pupil's card, by the same
-// road as the bulletin page: compute through the router, draw, file the
-// cards in the bank, and only then write the file.
+// `kerovane-cli bulletins`: a class archive, a class's cards as one PDF to
+// print, or one pupil's card, by the same road as the bulletin page: compute
+// through the router, draw, file the cards in the bank, and only then write
+// the file.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -25,7 +26,7 @@ namespace kerovane::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "bulletins --class ID [--period PERIODE] [--format A5|A4|A3] (--zip SORTIE.zip | --student ID --pdf SORTIE.pdf)";
+    "bulletins --class ID [--period PERIODE] [--format A5|A4|A3] (--zip SORTIE.zip | [--student ID] --pdf SORTIE.pdf)";
 
 struct Options {
     std::string classId;
@@ -71,9 +72,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args)
             return std::nullopt;
         }
     }
-    const bool oneCard = options.studentId && options.pdf && !options.zip;
-    const bool wholeClass = options.zip && !options.studentId && !options.pdf;
-    if (!sawClass || !(oneCard || wholeClass))
+    // --pdf alone is the class's document; with --student, that pupil's card.
+    const bool toPdf = options.pdf && !options.zip;
+    const bool toZip = options.zip && !options.studentId && !options.pdf;
+    if (!sawClass || !(toPdf || toZip))
         return std::nullopt;
     return options;
 }
@@ -144,11 +146,15 @@ int runBulletins(CommandContext& context)
         };
 
         size_t cards = 0;
-        if (options->zip) {
+        if (!options->studentId) {
             cards = set["bulletins"].size();
             if (cards == 0)
-                throw Error("Aucun élève inscrit dans cette classe : aucune archive générée.");
-            bulletins::generateClassZip(set, paperSize, host);
+                throw Error(options->zip ? "Aucun élève inscrit dans cette classe : aucune archive générée."
+                                         : "Aucun élève inscrit dans cette classe : aucun PDF généré.");
+            if (options->zip)
+                bulletins::generateClassZip(set, paperSize, host);
+            else
+                bulletins::generateClassPdf(set, paperSize, host);
         } else {
             const Json* found = nullptr;
             for (const Json& bulletin : set["bulletins"])
@@ -165,8 +171,8 @@ int runBulletins(CommandContext& context)
 }
 
 const bool registered = registerCommand({"bulletins", kUsage,
-                                         "génère les bulletins d’une classe (archive ZIP) ou d’un élève (PDF), "
-                                         "les archive dans la banque, puis écrit le fichier",
+                                         "génère les bulletins d’une classe (archive ZIP, ou un seul PDF à imprimer) "
+                                         "ou d’un élève (PDF), les archive dans la banque, puis écrit le fichier",
                                          runBulletins});
 
 }  // namespace

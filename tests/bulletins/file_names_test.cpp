@@ -42,11 +42,14 @@ TEST(FileNames, PupilPdfNames)
     }
 }
 
-TEST(FileNames, ClassZipAndBankNames)
+TEST(FileNames, ClassZipPdfAndBankNames)
 {
     EXPECT_EQ(classZipFileName("3ème A/B", "Annuel", "A3"), "bulletins_3ème_A-B_Annuel_A3.zip");
     EXPECT_EQ(classZipFileName("6e: Rouge", "Trimestre 1", "A4"), "bulletins_6e-_Rouge_Trimestre_1_A4.zip");
     EXPECT_EQ(classZipFileName(nullptr, "Trimestre 2", "A5"), "bulletins_bulletin_Trimestre_2_A5.zip");
+    EXPECT_EQ(classPdfFileName("3ème A/B", "Annuel", "a3"), "bulletins_3ème_A-B_Annuel_A3.pdf");
+    EXPECT_EQ(classPdfFileName("6e: Rouge", "Trimestre 1", "B5"), "bulletins_6e-_Rouge_Trimestre_1_A4.pdf");
+    EXPECT_EQ(classPdfFileName(nullptr, "", "A5"), "bulletins_bulletin_bulletin_A5.pdf");
     EXPECT_EQ(bankEntryFileName("RABE Soa"), "bulletin_RABE_Soa.pdf");
     EXPECT_EQ(bankEntryFileName(""), "bulletin_bulletin.pdf");
 }

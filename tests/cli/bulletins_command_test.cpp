@@ -14,6 +14,7 @@
 #include "common/json.h"
 #include "database/database.h"
 #include "store/session.h"
+#include "support/pdf_tools.h"
 #include "support/temp_dir.h"
 
 using kerovane::Json;
@@ -117,6 +118,30 @@ TEST_F(BulletinsCommandTest, ClassArchiveIsBankedThenWritten)
     EXPECT_EQ(archiveNames(m_dir / "classe.zip").size(), 2u);
 }
 
+TEST_F(BulletinsCommandTest, ClassPdfWithoutAPupilIsBankedThenWritten)
+{
+    const std::filesystem::path folder = m_dir / "impression";
+    std::filesystem::create_directory(folder);
+    const Outcome result = run("bulletins --class 1 --format A5 --pdf '" + folder.string() + "'");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string name = "bulletins_3ème_A-B_Trimestre_1_A5.pdf";
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{name});
+    EXPECT_EQ(result.out, (folder / name).string() + " : 2 bulletins enregistrés dans la banque.\n");
+    const std::string pdf = slurp(folder / name);
+    EXPECT_TRUE(kerovane::test::qpdfCheckIsClean(pdf));
+    const std::string info = kerovane::test::pdfInfo(pdf);
+    EXPECT_NE(info.find("Pages: 2\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page size: 419.53 x 595.28 pts"), std::string::npos) << info;
+    // Pupil order: ANDRY Élodie, then RABE Soa.
+    EXPECT_NE(kerovane::test::pdfText(pdf, 1).find("Élodie"), std::string::npos);
+    EXPECT_NE(kerovane::test::pdfText(pdf, 2).find("Soa"), std::string::npos);
+    const Json entries = bank();
+    ASSERT_EQ(entries.size(), 2u);
+    for (const Json& entry : entries)
+        EXPECT_EQ(entry["pdf_data"].get<std::string>().rfind("data:application/pdf;filename=generated.pdf;base64,", 0),
+                  0u);
+}
+
 TEST_F(BulletinsCommandTest, PupilCardIsBankedThenWritten)
 {
     const Outcome result = run("bulletins --class 1 --student 2 --pdf '" + (m_dir / "carte.pdf").string() + "'");
@@ -140,25 +165,32 @@ TEST_F(BulletinsCommandTest, ClosedYearWritesNothing)
                                                     {{"code", kerovane::build::kInitialClosureCode}}});
         session.close();
     }
-    const Outcome result = run("bulletins --class 1 --zip '" + (m_dir / "classe.zip").string() + "'");
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "Année scolaire clôturée : 2025-2026. Les informations sont consultables uniquement.\n");
-    EXPECT_FALSE(std::filesystem::exists(m_dir / "classe.zip"));
+    for (const char* output : {"--zip classe.zip", "--pdf classe.pdf", "--student 1 --pdf carte.pdf"}) {
+        SCOPED_TRACE(output);
+        const Outcome result = run(std::string("bulletins --class 1 ") + output);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "Année scolaire clôturée : 2025-2026. Les informations sont consultables uniquement.\n");
+    }
+    for (const char* file : {"classe.zip", "classe.pdf", "carte.pdf"})
+        EXPECT_FALSE(std::filesystem::exists(m_dir / file)) << file;
     EXPECT_TRUE(bank().empty());
 }
 
 TEST_F(BulletinsCommandTest, WrongArgumentsPrintUsageAndExitTwo)
 {
-    for (const char* arguments : {"bulletins --zip a.zip", "bulletins --class 1", "bulletins --class x --zip a.zip",
-                                  "bulletins --class 1 --format B5 --zip a.zip", "bulletins --class 1 --student 2",
-                                  "bulletins --class 1 --zip a.zip --pdf b.pdf --student 2",
-                                  "bulletins --class 1 --zip a.zip --couleur rouge", "bulletins --class 1 --zip"}) {
+    for (const char* arguments :
+         {"bulletins --zip a.zip", "bulletins --pdf a.pdf", "bulletins --class 1", "bulletins --class x --zip a.zip",
+          "bulletins --class 1 --format B5 --zip a.zip", "bulletins --class 1 --student 2",
+          "bulletins --class 1 --zip a.zip --pdf b.pdf", "bulletins --class 1 --zip a.zip --pdf b.pdf --student 2",
+          "bulletins --class 1 --zip a.zip --student 2", "bulletins --class 1 --zip a.zip --couleur rouge",
+          "bulletins --class 1 --zip", "bulletins --class 1 --pdf"}) {
         SCOPED_TRACE(arguments);
         const Outcome result = run(arguments);
         EXPECT_EQ(result.status, 2);
         EXPECT_NE(result.err.find("Usage"), std::string::npos);
     }
     EXPECT_EQ(run("bulletins --class 0 --zip a.zip").err, "classId requis\n");
+    EXPECT_EQ(run("bulletins --class 0 --pdf a.pdf").err, "classId requis\n");
 }
 
 // Names written by another program or an older version, as a restore
