@@ -116,8 +116,9 @@ pdf::Fit drawLabelledField(pdf::Canvas& canvas, double u, double x, double y, do
     if (value.empty())
         return pdf::Fit::AsAsked;
     // One line on the dots: a second one would stand between two fields.
-    const pdf::FittedText fitted = pdf::fitText(
-        value, fitRequest(u, pdf::Font::HelveticaBold, 9 * u, std::max(10 * u, width - (d - x) - 2 * u), oneLine()));
+    const pdf::FittedText fitted =
+        pdf::fitText(value, fitRequest(u, pdf::Font::HelveticaBold, 9 * u, std::max(10 * u, width - (d - x) - 2 * u),
+                                       oneLine()));
     canvas.setFont(pdf::Font::HelveticaBold, fitted.size);
     canvas.text(fitted.lines.front(), d + 1.5 * u, y - 0.6 * u);
     return fitted.fit;
@@ -238,8 +239,8 @@ void drawPupilBlock(const PageGeometry& p, const Json& student, const Json& scho
     const double u = p.u;
     using enum FitNote::Scope;
     report.note("Nom", drawLabelledField(canvas, u, 10 * u, 52 * u, 72 * u, "Nom", text(student, "last_name")), Pupil);
-    report.note("Prénoms",
-                drawLabelledField(canvas, u, 10 * u, 59 * u, 72 * u, "Prénoms", text(student, "first_name")), Pupil);
+    report.note("Prénoms", drawLabelledField(canvas, u, 10 * u, 59 * u, 72 * u, "Prénoms", text(student, "first_name")),
+                Pupil);
     const double fieldWidth = (photoShown ? 38 : 55) * u;
     report.note("Classe",
                 drawLabelledField(canvas, u, 104 * u, 52 * u, fieldWidth, "Classe", text(schoolClass, "name")), Class);
@@ -403,8 +404,8 @@ void drawConductAndAppreciation(const PageGeometry& p, double top, const Json& b
         const double room = frameBottom - 1 * u - pdf::descentMm(s) - firstBaseline(s);
         return room < -kSlack ? size_t{0} : static_cast<size_t>(1 + (room + kSlack) / pdf::Canvas::linePitch(s));
     };
-    const pdf::FittedText fitted = pdf::fitText(
-        textOrEmpty(&appreciation), fitRequest(u, pdf::Font::Helvetica, size, frameWidth - 4 * u, capacity));
+    const pdf::FittedText fitted = pdf::fitText(textOrEmpty(&appreciation), fitRequest(u, pdf::Font::Helvetica, size,
+                                                                                       frameWidth - 4 * u, capacity));
     canvas.setFont(pdf::Font::Helvetica, fitted.size);
     const double first = firstBaseline(fitted.size);
     for (size_t i = 0; i < fitted.lines.size(); ++i)

@@ -32,9 +32,8 @@ std::optional<RawImage> decodeImageFilling(std::string_view bytes, std::string_v
     if (width <= 0 || height <= 0)
         return decodeImage(bytes, mediaType);
     // Decoded at least as large as the frame, the cropped part still is.
-    std::optional<RawImage> image = sniffImageFormat(bytes, mediaType) == ImageFormat::Jpeg
-                                        ? decodeJpeg(bytes, width, height)
-                                        : decodePng(bytes);
+    std::optional<RawImage> image =
+        sniffImageFormat(bytes, mediaType) == ImageFormat::Jpeg ? decodeJpeg(bytes, width, height) : decodePng(bytes);
     if (!image)
         return image;
     image = cropToProportions(*image, width, height);

@@ -52,8 +52,9 @@ std::shared_ptr<PreparedImage> prepareSamples(std::string_view dataUri, int maxW
     const auto content = images::decodeDataUri(dataUri);
     if (!content)
         return nullptr;
-    auto raw = fit == ImageFit::Cover ? images::decodeImageFilling(content->bytes, content->mediaType, maxWidth, maxHeight)
-                                      : images::decodeImage(content->bytes, content->mediaType, maxWidth, maxHeight);
+    auto raw = fit == ImageFit::Cover
+                   ? images::decodeImageFilling(content->bytes, content->mediaType, maxWidth, maxHeight)
+                   : images::decodeImage(content->bytes, content->mediaType, maxWidth, maxHeight);
     if (!raw)
         return nullptr;
     auto prepared = std::make_shared<PreparedImage>();

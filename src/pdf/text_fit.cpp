@@ -34,8 +34,9 @@ public:
             size_t wordStart = 0;
             while (true) {
                 const size_t blank = paragraph.find(' ', wordStart);
-                const std::string_view word = paragraph.substr(
-                    wordStart, blank == std::string_view::npos ? std::string_view::npos : blank - wordStart);
+                const std::string_view word =
+                    paragraph.substr(wordStart,
+                                     blank == std::string_view::npos ? std::string_view::npos : blank - wordStart);
                 words.push_back({word, word.empty() ? 0.0 : m_measure(word)});
                 if (blank == std::string_view::npos)
                     break;

@@ -31,8 +31,12 @@ constexpr double kSlack = 1e-6;
 Json subjectRow(int i, const std::string& name)
 {
     const double grade = 8 + (i * 7) % 12;
-    return {{"subject_id", i + 1}, {"subject", name}, {"coefficient", 1 + i % 3}, {"grade", grade},
-            {"weighted", grade * (1 + i % 3)}, {"observation", i % 2 == 0 ? "Peut mieux faire" : "Bien"},
+    return {{"subject_id", i + 1},
+            {"subject", name},
+            {"coefficient", 1 + i % 3},
+            {"grade", grade},
+            {"weighted", grade * (1 + i % 3)},
+            {"observation", i % 2 == 0 ? "Peut mieux faire" : "Bien"},
             {"subjectRank", i + 1}};
 }
 
@@ -127,8 +131,9 @@ void expectNothingOverprints(const RecordingCanvas& canvas)
         for (const DrawStep& rect : canvas.ofKind(Kind::Rect)) {
             const bool framed = rect.style != PaintStyle::Fill && middleX > rect.x && middleX < rect.x + rect.width &&
                                 middleY > rect.y && middleY < rect.y + rect.height;
-            if (framed)
+            if (framed) {
                 EXPECT_TRUE(inside(box, rect)) << describe(text) << " crosses its box's rules";
+            }
         }
         for (const DrawStep& image : canvas.ofKind(Kind::Image))
             EXPECT_FALSE(overlap(box, {image.x, image.y, image.x + image.width, image.y + image.height}))
@@ -143,10 +148,11 @@ void expectNothingOverprints(const RecordingCanvas& canvas)
         if (step.kind == Kind::Rect && step.style == PaintStyle::Fill)
             continue;  // the paper
         const bool belowTable = step.kind != Kind::Text || step.y < canvas.pageHeight() - 20 * u - kSlack;
-        if (belowTable)
+        if (belowTable) {
             EXPECT_LE(std::max(step.y, step.y + step.height) + (step.kind == Kind::Text ? descentMm(step.fontSize) : 0),
                       signaturesTop + kSlack)
                 << (step.kind == Kind::Text ? describe(step) : "a rule") << " reaches the signatures";
+        }
     }
 }
 
@@ -284,8 +290,8 @@ TEST(CardFit, BeyondTheShortestRowsTheBlocksMoveDownAndTheCardSaysSo)
     // The checks of the other cards do see such a card.
     testing::TestPartResultArray failures;
     {
-        testing::ScopedFakeTestPartResultReporter reporter(
-            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        testing::ScopedFakeTestPartResultReporter
+            reporter(testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
         expectNothingOverprints(drawn.canvas);
     }
     EXPECT_GT(failures.size(), 0);

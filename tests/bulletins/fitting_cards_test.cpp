@@ -36,9 +36,12 @@ constexpr double kTolerance = 0.00035;
 Json subjectRow(int i, const std::string& observation)
 {
     const double grade = 9 + i * 0.75;
-    return {{"subject_id", i + 1},   {"subject", "Matière " + std::to_string(i + 1)},
-            {"coefficient", 1 + i % 3}, {"grade", grade},
-            {"weighted", grade * (1 + i % 3)}, {"observation", observation},
+    return {{"subject_id", i + 1},
+            {"subject", "Matière " + std::to_string(i + 1)},
+            {"coefficient", 1 + i % 3},
+            {"grade", grade},
+            {"weighted", grade * (1 + i % 3)},
+            {"observation", observation},
             {"subjectRank", i + 1}};
 }
 
@@ -52,8 +55,7 @@ Json bulletinWith(int subjects, const std::string& observation, const std::strin
             {"period", "Trimestre 2"},
             {"class", {{"name", "6e B"}, {"school_year", "2024-2025"}, {"cycle", "Collège"}}},
             {"rows", rows},
-            {"term",
-             {{"conduct", "Bonne"}, {"absences", 2}, {"delays", 1}, {"general_appreciation", appreciation}}},
+            {"term", {{"conduct", "Bonne"}, {"absences", 2}, {"delays", 1}, {"general_appreciation", appreciation}}},
             {"totalCoef", 18},
             {"totalWeighted", 222.3},
             {"average", 12.35},
@@ -97,8 +99,8 @@ std::vector<Card> fittingCards()
     cards.push_back({"default A4", bulletinWith(9, "Assez bien", "Bon trimestre."), school, settingsFor("A4")});
     cards.push_back({"default A5", bulletinWith(9, "Assez bien", "Bon trimestre."), school, settingsFor("A5")});
     cards.push_back({"default A3", bulletinWith(9, "Assez bien", "Bon trimestre."), school, settingsFor("A3")});
-    cards.push_back({"full texts", bulletinWith(10, kThreeLineObservation, kSixLineAppreciation), school,
-                     settingsFor("A4")});
+    cards.push_back(
+        {"full texts", bulletinWith(10, kThreeLineObservation, kSixLineAppreciation), school, settingsFor("A4")});
 
     Json photo = settingsFor("A4");
     photo["show_student_photo"] = true;
