@@ -90,6 +90,12 @@ std::string classZipFileName(const Json& className, const Json& period, const Js
            store::normalizePaperSize(paperSize) + ".zip";
 }
 
+std::string classPdfFileName(const Json& className, const Json& period, const Json& paperSize)
+{
+    return "bulletins_" + safeFileNameOf(className) + "_" + safeFileNameOf(period) + "_" +
+           store::normalizePaperSize(paperSize) + ".pdf";
+}
+
 std::string bankEntryFileName(const Json& studentName)
 {
     return "bulletin_" + safeFileNameOf(studentName) + ".pdf";

@@ -24,6 +24,9 @@ std::string studentPdfFileName(const Json& student, const Json& period, const Js
 // bulletins_<class>_<period>_<SIZE>.zip
 std::string classZipFileName(const Json& className, const Json& period, const Json& paperSize);
 
+// bulletins_<class>_<period>_<SIZE>.pdf: the class's cards as one document.
+std::string classPdfFileName(const Json& className, const Json& period, const Json& paperSize);
+
 // bulletin_<stored pupil name>.pdf, for a card saved again from the bank.
 std::string bankEntryFileName(const Json& studentName);
 

@@ -44,4 +44,12 @@ void generateStudentPdf(const Json& set, const Json& bulletin, const Json& paper
 // with the archive, are held at once.
 void generateClassZip(const Json& set, const Json& paperSize, const OutputHost& host);
 
+// Draws every card of the set, makes of them one document to print (one page
+// per pupil in the set's order), files every card's own one-page PDF in the
+// bank in one request as generateClassZip does, and only then offers the
+// document under the class PDF file name. Does nothing for a set without
+// Bulletins; nothing is offered when any step fails. Blocks like
+// generateClassZip.
+void generateClassPdf(const Json& set, const Json& paperSize, const OutputHost& host);
+
 }  // namespace kerovane::bulletins

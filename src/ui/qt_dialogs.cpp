@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -9,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -20,6 +22,31 @@
 #endif
 
 namespace kerovane::ui {
+
+namespace {
+
+// Where files are offered for saving is a preference of the window, not
+// school data: it lives in the user's settings under the program's name,
+// never in the database.
+const QString kSaveFolderKey = QStringLiteral("fenetre/dossierEnregistrement");
+
+QString rememberedSaveFolder()
+{
+    const QSettings settings(QCoreApplication::applicationName(), QCoreApplication::applicationName());
+    const QString folder = settings.value(kSaveFolderKey).toString();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return downloads.isEmpty() ? QDir::homePath() : downloads;
+}
+
+void rememberSaveFolder(const QString& savedFile)
+{
+    QSettings settings(QCoreApplication::applicationName(), QCoreApplication::applicationName());
+    settings.setValue(kSaveFolderKey, QFileInfo(savedFile).absolutePath());
+}
+
+}  // namespace
 
 bool QtDialogs::confirm(QWidget* parent, const QString& question, const QString& detail)
 {
@@ -64,17 +91,16 @@ std::optional<QColor> QtDialogs::chooseColor(QWidget* parent, const QColor& init
 
 SaveResult QtDialogs::saveFile(QWidget* parent, const QString& proposedName, const QByteArray& bytes)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    const QString path = QFileDialog::getSaveFileName(parent, QString(), QDir(folder).filePath(proposedName));
+    const QString path =
+        QFileDialog::getSaveFileName(parent, QString(), QDir(rememberedSaveFolder()).filePath(proposedName));
     if (path.isEmpty())
-        return {SaveOutcome::Cancelled, {}};
+        return {SaveOutcome::Cancelled, {}, {}};
     // Written beside the target and renamed, so a failure never leaves half a file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return {SaveOutcome::Failed, file.errorString()};
-    return {SaveOutcome::Saved, {}};
+        return {SaveOutcome::Failed, file.errorString(), {}};
+    rememberSaveFolder(path);
+    return {SaveOutcome::Saved, {}, path};
 }
 
 void QtDialogs::showPdf(QWidget* parent, const QString& title, const QByteArray& pdf)
