@@ -9,6 +9,7 @@
 #include "bulletins/file_names.h"
 #include "common/error.h"
 #include "common/values.h"
+#include "pdf/pdf_document.h"
 
 namespace kerovane::bulletins {
 
@@ -64,14 +65,21 @@ void generateClassPdf(const Json& set, const Json& paperSize, const OutputHost& 
     if (!bulletins.is_array() || bulletins.empty())
         return;
 
-    std::vector<DrawnCard> cards = drawCards(set, paperSize, host.threads, host.progress, CardForm::Pdf);
+    std::vector<DrawnCard> cards = drawCards(set, paperSize, host.threads, host.progress, CardForm::Page);
 
     // The document is made before anything is filed, so that the bank never
     // holds cards whose document could not be written.
-    std::string document =
-        buildBulletinDocument(bulletins, memberOrNull(set, "school"), drawingSettings(set, paperSize),
-                              toNumber(member(set, "classAverage"), 0.0), toNumber(member(set, "bestAverage"), 0.0))
-            .bytes();
+    const Json& schoolClass = memberOrNull(set, "class");
+    std::string document;
+    {
+        std::vector<pdf::PdfPage> pages;
+        pages.reserve(cards.size());
+        for (DrawnCard& card : cards)
+            pages.push_back(std::move(card.page));
+        document = pdf::writePdfDocument(pages, classDocumentInfo(memberOrNull(schoolClass, "name"),
+                                                                  memberOrNull(set, "period")));
+    }
+
     {
         Json items = Json::array();
         for (size_t i = 0; i < cards.size(); ++i)
@@ -80,7 +88,6 @@ void generateClassPdf(const Json& set, const Json& paperSize, const OutputHost& 
         host.bankRequest("/bulletin-bank/bulk-save", Json{{"items", std::move(items)}});
     }
 
-    const Json& schoolClass = memberOrNull(set, "class");
     host.saveFile(std::move(document),
                   classPdfFileName(memberOrNull(schoolClass, "name"), memberOrNull(set, "period"), paperSize));
 }

@@ -62,6 +62,11 @@ public:
     // unless `context` is gone by then.
     void post(ReportingJob job, QObject* context, Reply reply, std::function<void(Json)> onReport);
 
+    // Waits for the jobs already posted, then copies the database's
+    // write-ahead log into its file, so that the file alone holds every
+    // change; the database stays open. Does nothing after shutdown().
+    void checkpoint();
+
     // Closes the database on the worker thread and stops the thread. Waits for
     // the jobs already posted; their answers are no longer delivered.
     void shutdown();

@@ -50,7 +50,7 @@ private slots:
         // Settings and folders of the test, not the user's.
         QStandardPaths::setTestModeEnabled(true);
         QCoreApplication::setApplicationName(QStringLiteral("kerovane-qt-dialogs-test"));
-        QSettings(QCoreApplication::applicationName(), QCoreApplication::applicationName()).clear();
+        QSettings().clear();
     }
 
     void saveOpensWhereTheLastFileWentEvenInANewRun()

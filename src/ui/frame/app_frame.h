@@ -41,6 +41,7 @@ public:
     void notifyFailure(const QString& text) override;
     void notifyWithAction(const QString& text, const QString& actionCaption, std::function<void()> action) override;
     void setPage(const QString& key) override;
+    void ensureVisible(QWidget* widget) override;
     Backend& backend() override { return m_backend; }
     Dialogs& dialogs() override { return m_dialogs; }
     PhotoCache& photoCache() override { return m_photos; }

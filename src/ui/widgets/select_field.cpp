@@ -1,36 +1,12 @@
 #include "ui/widgets/select_field.h"
 
 #include <QComboBox>
-#include <QWheelEvent>
 
 namespace kerovane::ui {
 
-namespace {
-
-// A page scrolled with the wheel must not change the selects it passes
-// over: only a select that has the focus takes the wheel; otherwise the
-// wheel goes on to the page.
-class WheelSafeComboBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-
-protected:
-    void wheelEvent(QWheelEvent* event) override
-    {
-        if (!hasFocus()) {
-            event->ignore();
-            return;
-        }
-        QComboBox::wheelEvent(event);
-    }
-};
-
-}  // namespace
-
 SelectField::SelectField(const QString& label, QWidget* parent) : Field(label, parent)
 {
-    m_input = new WheelSafeComboBox(this);
-    m_input->setFocusPolicy(Qt::StrongFocus);
+    m_input = new QComboBox(this);
     m_input->setObjectName(QStringLiteral("input"));
     m_input->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_input->setMinimumContentsLength(6);
