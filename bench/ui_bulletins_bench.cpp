@@ -258,7 +258,8 @@ BENCHMARK(BM_NextPupilPreview)
 
 // From the click to the file offered, for a class of 200 with photos; the
 // longest wait between two moves of the progress bar (the last wait running
-// to the offer) is reported as max_gap_ms.
+// to the offer) is reported as max_gap_ms, the longest while cards are drawn
+// as drawing_gap_ms.
 void generateClass(benchmark::State& state, const char* button)
 {
     ui::BulletinsPage* page = school().page(200);
@@ -267,6 +268,8 @@ void generateClass(benchmark::State& state, const char* button)
     QElapsedTimer clock;
     school().dialogs.clock = &clock;
     double worstGap = 0;
+    double drawingGap = 0;
+    double tail = 0;
     double updates = 0;
     double interfaceCpu = 0;
     for (auto _ : state) {
@@ -282,6 +285,12 @@ void generateClass(benchmark::State& state, const char* button)
         state.SetIterationTime(double(*school().dialogs.offeredAt) / 1000.0);
         interfaceCpu += threadCpuMilliseconds() - cpuBefore;
         QObject::disconnect(connection);
+        // Once the last card is drawn the bar stands still while the bank
+        // files the cards and the file is assembled: told apart as tail_ms.
+        const qint64 lastMove = moves.empty() ? 0 : moves.back();
+        for (size_t i = 1; i < moves.size(); ++i)
+            drawingGap = std::max(drawingGap, double(moves[i] - moves[i - 1]));
+        tail = std::max(tail, double(*school().dialogs.offeredAt - lastMove));
         moves.push_back(*school().dialogs.offeredAt);
         for (size_t i = 1; i < moves.size(); ++i)
             worstGap = std::max(worstGap, double(moves[i] - moves[i - 1]));
@@ -293,6 +302,8 @@ void generateClass(benchmark::State& state, const char* button)
     }
     state.counters["ui_cpu_ms"] = interfaceCpu / double(state.iterations());
     state.counters["max_gap_ms"] = worstGap;
+    state.counters["drawing_gap_ms"] = drawingGap;
+    state.counters["tail_ms"] = tail;
     state.counters["bar_moves"] = updates;
     state.counters["MB"] = double(school().dialogs.bytes) / 1e6;
 }

@@ -156,6 +156,15 @@ private slots:
         QTRY_VERIFY(page->computedSet());
         QTest::qWait(50);
         QVERIFY(frame.grab().save(folder + QStringLiteral("/bulletins-graded-1600.png")));
+        for (const QSize size : {QSize(1280, 900), QSize(1000, 900), QSize(680, 900)}) {
+            frame.resize(size);
+            QTest::qWait(80);
+            QVERIFY(frame.grab().save(folder + QStringLiteral("/bulletins-graded-%1.png").arg(size.width())));
+            auto* scroller = frame.findChild<QScrollArea*>(QStringLiteral("mainScroll"));
+            QVERIFY(scroller->widget()->width() <= scroller->viewport()->width());
+        }
+        frame.resize(1600, 1000);
+        QTest::qWait(50);
         // Scrolled: the list stays in view.
         auto* mainScroll = frame.findChild<QScrollArea*>(QStringLiteral("mainScroll"));
         mainScroll->verticalScrollBar()->setValue(600);
