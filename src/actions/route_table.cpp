@@ -11,6 +11,7 @@
 #include "actions/students.h"
 #include "actions/subjects.h"
 #include "actions/term_records.h"
+#include "bulletins/class_check.h"
 #include "bulletins/compute.h"
 #include "common/values.h"
 #include "store/backup.h"
@@ -60,6 +61,14 @@ const auto kRoutes = std::to_array<Route>({
          const std::string period = c.query.value("period").value_or("");
          return bulletins::computeBulletins(c.db, classId ? Json(*classId) : Json(nullptr),
                                             period.empty() ? "Trimestre 1" : period);
+     }},
+    {"GET", "/bulletins/check", None,
+     [](RouteCall& c) {
+         const auto classId = c.query.value("classId");
+         const std::string period = c.query.value("period").value_or("");
+         return bulletins::findingsJson(
+             bulletins::checkClass(bulletins::readClass(c.db, classId ? Json(*classId) : Json(nullptr),
+                                                        period.empty() ? "Trimestre 1" : period)));
      }},
     {"GET", "/bulletin-bank", None,
      [](RouteCall& c) { return searchBank(c.db, c.query.value("search").value_or("")); }},
