@@ -220,7 +220,7 @@ TEST_F(OutputFilesTest, ClassPdfHasOnePagePerPupilInOrderAndTheBankEveryCard)
     for (std::size_t i = 0; i < bank.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(bank[i]["student_id"], bulletins[i]["student"]["id"]);
-        EXPECT_EQ(dataUriToBytes(bank[i]["pdf_data"].get<std::string>()).bytes,
+        EXPECT_EQ(kerovane::images::dataUriToBytes(bank[i]["pdf_data"].get<std::string>()).bytes,
                   drawCard(set, bulletins[i], settings).pdf);
     }
 }
