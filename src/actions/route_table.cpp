@@ -8,6 +8,7 @@
 #include "actions/grades.h"
 #include "actions/record_values.h"
 #include "actions/router.h"
+#include "actions/student_import.h"
 #include "actions/students.h"
 #include "actions/subjects.h"
 #include "actions/term_records.h"
@@ -45,6 +46,9 @@ const auto kRoutes = std::to_array<Route>({
     {"PUT", "/classes/{id}", RequireOpenYear, [](RouteCall& c) { return updateClass(c.db, c.id(), c.body); }},
     {"DELETE", "/classes/{id}", RequireOpenYear, [](RouteCall& c) { return deleteClass(c.db, c.id()); }},
     {"POST", "/students", RequireOpenYear, [](RouteCall& c) { return createStudent(c.db, c.activeYear, c.body); }},
+    // All or nothing: a refused line stores no pupil at all.
+    {"POST", "/students/import", RequireOpenYear,
+     [](RouteCall& c) { return importStudents(c.db, c.activeYear, c.body); }, TransactionUse::OwnTransaction},
     {"PUT", "/students/{id}", RequireOpenYear, [](RouteCall& c) { return updateStudent(c.db, c.id(), c.body); }},
     {"DELETE", "/students/{id}", RequireOpenYear, [](RouteCall& c) { return deleteStudent(c.db, c.id()); }},
     {"POST", "/enrollments", RequireOpenYear, [](RouteCall& c) { return enrollStudent(c.db, c.activeYear, c.body); }},
