@@ -8,8 +8,9 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <iterator>
 #endif
+
+#include "common/stop_signal_handlers.h"
 
 namespace kerovane::cli {
 
@@ -17,11 +18,8 @@ namespace kerovane::cli {
 
 namespace {
 
-constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 std::atomic<bool> g_requested{false};
 pthread_t g_reader;  // the thread that reads standard input
-struct sigaction g_previous[std::size(kStopSignals)];
-bool g_installed[std::size(kStopSignals)] = {};
 
 // Async-signal-safe calls only. A read of standard input that the signal
 // interrupts is restarted (SA_RESTART) on /dev/null and ends. The signal may
@@ -49,26 +47,10 @@ StopSignals::StopSignals()
 {
     g_requested = false;
     g_reader = pthread_self();
-    struct sigaction action = {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < std::size(kStopSignals); ++i) {
-        struct sigaction previous = {};
-        if (::sigaction(kStopSignals[i], nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
-            continue;
-        g_installed[i] = ::sigaction(kStopSignals[i], &action, &g_previous[i]) == 0;
-    }
+    m_handlers = std::make_unique<StopSignalHandlers>(onStopSignal);
 }
 
-StopSignals::~StopSignals()
-{
-    for (size_t i = 0; i < std::size(kStopSignals); ++i) {
-        if (g_installed[i])
-            ::sigaction(kStopSignals[i], &g_previous[i], nullptr);
-        g_installed[i] = false;
-    }
-}
+StopSignals::~StopSignals() = default;
 
 bool StopSignals::requested() const
 {

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <memory>
+
+namespace kerovane {
+class StopSignalHandlers;
+}
+
 namespace kerovane::cli {
 
 // While an object lives, SIGTERM, SIGINT and SIGHUP no longer end the program
@@ -18,6 +24,9 @@ public:
     StopSignals& operator=(const StopSignals&) = delete;
 
     bool requested() const;
+
+private:
+    std::unique_ptr<StopSignalHandlers> m_handlers;
 };
 
 }  // namespace kerovane::cli

@@ -9,6 +9,7 @@
 #include "common/memory.h"
 #include "shell/app_config.h"
 #include "shell/application.h"
+#include "shell/french_translation.h"
 #include "shell/startup.h"
 #include "shell/stop_signals.h"
 
@@ -20,10 +21,15 @@ int main(int argc, char* argv[])
     try {
         QApplication app(argc, argv);
         QApplication::setApplicationName(productName());
+        // The window's own preferences (the folders last used) sit beside the
+        // database, in the application's folder.
+        QApplication::setOrganizationName(applicationId());
         QApplication::setApplicationVersion(productVersion());
         QApplication::setWindowIcon(applicationIcon());
         // Ties the window to the installed menu entry: Wayland desktops take its name and icon from there.
         QApplication::setDesktopFileName(applicationId());
+        // Before the first window: the standard dialogs speak French.
+        installFrenchTranslation(app);
 
         // SIGTERM, SIGINT and SIGHUP (a logout, a shutdown, `timeout`, the
         // terminal) close the application as the window's close button does:

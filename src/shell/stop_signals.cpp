@@ -2,15 +2,14 @@
 
 #include <QSocketNotifier>
 
-#include <iterator>
-
 #ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #endif
+
+#include "common/stop_signal_handlers.h"
 
 namespace kerovane::shell {
 
@@ -18,10 +17,7 @@ namespace kerovane::shell {
 
 namespace {
 
-constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int g_pipe[2] = {-1, -1};
-struct sigaction g_previous[std::size(kStopSignals)];
-bool g_installed[std::size(kStopSignals)] = {};
 
 // Async-signal-safe: one write(), errno kept.
 void onStopSignal(int number)
@@ -41,28 +37,14 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent)
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &StopSignals::readPipe);
 
-    struct sigaction action = {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    // Interrupted system calls elsewhere (the database thread's) go on.
-    action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < std::size(kStopSignals); ++i) {
-        struct sigaction previous = {};
-        if (::sigaction(kStopSignals[i], nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
-            continue;
-        g_installed[i] = ::sigaction(kStopSignals[i], &action, &g_previous[i]) == 0;
-    }
+    m_handlers = std::make_unique<StopSignalHandlers>(onStopSignal);
 }
 
 StopSignals::~StopSignals()
 {
     if (!m_notifier)
         return;
-    for (size_t i = 0; i < std::size(kStopSignals); ++i) {
-        if (g_installed[i])
-            ::sigaction(kStopSignals[i], &g_previous[i], nullptr);
-        g_installed[i] = false;
-    }
+    m_handlers.reset();
     delete m_notifier;
     m_notifier = nullptr;
     ::close(g_pipe[0]);

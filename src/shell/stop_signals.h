@@ -2,7 +2,13 @@
 
 #include <QObject>
 
+#include <memory>
+
 class QSocketNotifier;
+
+namespace kerovane {
+class StopSignalHandlers;
+}
 
 namespace kerovane::shell {
 
@@ -29,6 +35,7 @@ private:
     void readPipe();
 
     QSocketNotifier* m_notifier = nullptr;
+    std::unique_ptr<StopSignalHandlers> m_handlers;
 };
 
 }  // namespace kerovane::shell

@@ -60,6 +60,7 @@ ClassesPage::ClassesPage(PageHost& host, QWidget* parent) : Page(host, parent), 
                           QStringLiteral("saveClass"), formPanel);
     m_cancel = makeButton(QStringLiteral("Annuler"), ButtonKind::Plain, ButtonSize::Normal,
                           QStringLiteral("cancelEdit"), formPanel);
+    m_cancel->setToolTip(QStringLiteral("Abandonner la modification et vider le formulaire (Échap)"));
     formPanel->box()->addWidget(m_name, 3);
     formPanel->box()->addWidget(m_cycle, 3);
     formPanel->box()->addWidget(m_order, 2);
@@ -167,6 +168,7 @@ void ClassesPage::showFolders()
         buttons->setSpacing(8);
         auto* edit = makeButton(QStringLiteral("Modifier"), ButtonKind::Plain, ButtonSize::Small,
                                 QStringLiteral("editClass"), card);
+        edit->setToolTip(QStringLiteral("Charger cette classe dans le formulaire pour la modifier"));
         auto* remove = makeButton(QStringLiteral("Supprimer"), ButtonKind::Danger, ButtonSize::Small,
                                   QStringLiteral("deleteClass"), card);
         remove->setEnabled(!closed);
@@ -207,11 +209,7 @@ void ClassesPage::deleteClass(const QString& id)
 {
     if (refuseInClosedYear(Change::Deletion))
         return;
-    QString name;
-    for (const Json& schoolClass : listOf(host().state(), "classes")) {
-        if (fieldText(schoolClass, "id") == id)
-            name = fieldText(schoolClass, "name");
-    }
+    const QString name = fieldOfRow(listOf(host().state(), "classes"), id, "name");
     confirmAndDelete(QStringLiteral("Supprimer cette classe ?"),
                      QStringLiteral("La classe « %1 » sera supprimée avec ses matières, ses inscriptions, ses notes et "
                                     "ses fiches de conduite. Les élèves restent enregistrés.")

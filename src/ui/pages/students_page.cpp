@@ -90,6 +90,7 @@ StudentsPage::StudentsPage(PageHost& host, QWidget* parent) : Page(host, parent)
                           QStringLiteral("saveStudent"), panel);
     m_cancel = makeButton(QStringLiteral("Annuler"), ButtonKind::Plain, ButtonSize::Normal,
                           QStringLiteral("cancelEdit"), panel);
+    m_cancel->setToolTip(QStringLiteral("Abandonner la modification et vider le formulaire (Échap)"));
     buttons->addWidget(m_submit, 1);
     buttons->addWidget(m_cancel);
     panel->box()->addSpacing(6);

@@ -70,6 +70,7 @@ SubjectsPage::SubjectsPage(PageHost& host, QWidget* parent) : Page(host, parent)
                           QStringLiteral("saveSubject"), formPanel);
     m_cancel = makeButton(QStringLiteral("Annuler"), ButtonKind::Plain, ButtonSize::Normal,
                           QStringLiteral("cancelEdit"), formPanel);
+    m_cancel->setToolTip(QStringLiteral("Abandonner la modification et vider le formulaire (Échap)"));
     formPanel->box()->addWidget(m_name, 3);
     formPanel->box()->addWidget(m_coefficient, 1);
     formPanel->box()->addWidget(m_teacher, 2);
@@ -146,6 +147,7 @@ void SubjectsPage::showTable()
         layout->setSpacing(8);
         auto* edit = makeButton(QStringLiteral("Modifier"), ButtonKind::Plain, ButtonSize::Small,
                                 QStringLiteral("editSubject_") + id, actions);
+        edit->setToolTip(QStringLiteral("Charger cette matière dans le formulaire pour la modifier"));
         auto* remove = makeButton(QStringLiteral("Supprimer"), ButtonKind::Danger, ButtonSize::Small,
                                   QStringLiteral("deleteSubject_") + id, actions);
         remove->setEnabled(!closed);
@@ -208,11 +210,7 @@ void SubjectsPage::deleteSubject(const QString& id)
 {
     if (refuseInClosedYear(Change::Deletion))
         return;
-    QString name;
-    for (const Json& subject : listOf(host().state(), "subjects")) {
-        if (fieldText(subject, "id") == id)
-            name = fieldText(subject, "name");
-    }
+    const QString name = fieldOfRow(listOf(host().state(), "subjects"), id, "name");
     confirmAndDelete(QStringLiteral("Supprimer cette matière ?"),
                      QStringLiteral("La matière « %1 » sera supprimée avec toutes ses notes.").arg(name),
                      "/subjects/" + id.toStdString(), QStringLiteral("Matière supprimée."));
