@@ -17,8 +17,8 @@ namespace {
 using enum PupilColumn;
 
 constexpr size_t kQuotedLength = 60;
-// A day number typed as text is taken for a date only from 1910 on: smaller
-// numbers are years or typing slips ("2010" is no date).
+// A day number is taken for a date only from 1910 on: smaller numbers are
+// years or typing slips ("2010" or "12" is no birth date).
 constexpr double kFirstTypedSerial = 3654;
 
 std::string lineMessage(long long line, const std::string& what)
@@ -53,8 +53,11 @@ std::optional<std::string> genderOf(const std::string& text)
 // The date of a cell: a number is a spreadsheet day number.
 std::optional<std::string> dateOf(const Json& cell, const std::string& text)
 {
-    if (cell.is_number())
+    if (cell.is_number()) {
+        if (cell.get<double>() < kFirstTypedSerial)
+            return std::nullopt;
         return sheets::dateFromSerial(cell.get<double>());
+    }
     if (text.empty())
         return std::string();
     if (auto date = sheets::readDate(text))

@@ -4,6 +4,7 @@
 #include "bulletins/file_names.h"
 #include "common/error.h"
 #include "common/text.h"
+#include "common/values.h"
 #include "database/database.h"
 #include "sheets/csv_writer.h"
 #include "sheets/xlsx_writer.h"
@@ -44,6 +45,27 @@ Json exportSheet(db::Database& db, const SheetExport& request)
     const size_t furniture = sheet.titleRows + sheet.headerRows + (grades ? 3 : 0);
     return Json{{"file", utf8(request.file.filename())},
                 {"pupils", sheet.rows.size() > furniture ? sheet.rows.size() - furniture : 0}};
+}
+
+SheetExport sheetExportOf(SheetExportKind kind, const Json& body)
+{
+    SheetExport request;
+    request.kind = kind;
+    request.classId = valueOr(member(body, "class_id"), nullptr);
+    const std::string file = textOrEmpty(member(body, "file"));
+    if (file.empty())
+        throw Error("Aucun fichier choisi pour l’export.");
+    request.file = utf8Path(file);
+    if (kind == SheetExportKind::GradeSheet) {
+        const Json period = valueOr(member(body, "period"), "Trimestre 1");
+        request.period = textOrEmpty(&period);
+    }
+    return request;
+}
+
+std::filesystem::path utf8Path(const std::string& text)
+{
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
 std::string classListFileName(const std::string& className, const std::string& extension)

@@ -31,6 +31,14 @@ struct SheetExport {
 // or .xlsx, "relevé" in .xlsx), a file that cannot be written.
 Json exportSheet(db::Database& db, const SheetExport& request);
 
+// The export a request body asks for: `class_id`, `file` (a UTF-8 path) and,
+// for the grade sheet, `period` ("Trimestre 1" when empty). Throws
+// kerovane::Error with a French message when no file is named.
+SheetExport sheetExportOf(SheetExportKind kind, const Json& body);
+
+// The path of a UTF-8 text, as the window and the command line give them.
+std::filesystem::path utf8Path(const std::string& text);
+
 // The names a save dialog proposes: eleves_<classe>.xlsx (or .csv),
 // notes_<classe>_<période>.xlsx, made safe for every file system.
 std::string classListFileName(const std::string& className, const std::string& extension);

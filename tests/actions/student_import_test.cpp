@@ -267,8 +267,9 @@ TEST_F(StudentImportTest, ExistingMatriculesAreUpdatedOrSkippedAsAsked)
     }
 }
 
-// Without a matricule, the same names and birth date are the same pupil;
-// without a birth date, names alone never are.
+// Without a matricule, the same names and birth date are the same pupil (its
+// record then takes the file's spelling); without a birth date, names alone
+// never are.
 TEST_F(StudentImportTest, APupilWithoutMatriculeIsFoundByNamesAndBirthDate)
 {
     const long long stored =
@@ -283,7 +284,7 @@ TEST_F(StudentImportTest, APupilWithoutMatriculeIsFoundByNamesAndBirthDate)
     EXPECT_EQ(result["updated"], 1);
     EXPECT_EQ(result["created"], 1);
     EXPECT_EQ(firstRow("SELECT phone, last_name FROM students WHERE id = ?", Json::array({stored})),
-              (Json{{"phone", "034 11 111 11"}, {"last_name", "RABE"}}));
+              (Json{{"phone", "034 11 111 11"}, {"last_name", "Rabé"}}));
     EXPECT_EQ(count("students"), 3);
 }
 

@@ -46,7 +46,8 @@ TEST(CsvReader, ReadsTheFixtureFilesAsTheyWereSaved)
          "Windows-1252",
          ";",
          {"1: Matricule | NOM | Prénoms | Sexe | Date de naissance | Lieu de naissance | Parent / Tuteur | Téléphone |",
-          "2: 1001 | RAKOTOARISOA | Hérilala Fenitra | F | 05/03/2012 | Fianarantsoa | Mme Rasoa Françoise | 034 12 345 "
+          "2: 1001 | RAKOTOARISOA | Hérilala Fenitra | F | 05/03/2012 | Fianarantsoa | Mme Rasoa Françoise | 034 12 "
+          "345 "
           "67 |",
           "3: 1002 | RANDRIAMANANA | Jérôme | M | 2012-11-30 | Antsirabe | M. Rabé | 032 98 765 43 |",
           "4: 1003 | ANDRIAMBOLOLONA | Noëlle Ève | f | 1/9/2011 | Île Sainte-Marie | Sœur Marthe |"}},
@@ -87,10 +88,12 @@ TEST(CsvReader, NumbersRecordsAsASpreadsheetShowsThemWhateverEndsTheLines)
         {"CR LF with a blank line", "Nom\r\nA\r\n\r\nB\r\n", {"1: Nom |", "2: A |", "4: B |"}},
         {"LF, no final break", "Nom\nA\n\nB", {"1: Nom |", "2: A |", "4: B |"}},
         {"CR alone (old Mac)", "Nom\rA\r\rB\r", {"1: Nom |", "2: A |", "4: B |"}},
-        {"quoted CR LF inside a field", "Nom;Adresse\r\nA;\"x\r\ny\"\r\nB;z\r\n",
+        {"quoted CR LF inside a field",
+         "Nom;Adresse\r\nA;\"x\r\ny\"\r\nB;z\r\n",
          {"1: Nom | Adresse |", "2: A | x\r\ny |", "3: B | z |"}},
         {"separators only: an empty row", "Nom;X\r\n;;\r\nB;\r\n", {"1: Nom | X |", "3: B |"}},
-        {"blanks around unquoted fields dropped, quoted kept", "Nom;X\n  A  ;\" b \"\n",
+        {"blanks around unquoted fields dropped, quoted kept",
+         "Nom;X\n  A  ;\" b \"\n",
          {"1: Nom | X |", "2: A |  b  |"}},
     };
     for (const Case& c : cases) {

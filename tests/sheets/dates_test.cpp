@@ -56,9 +56,9 @@ TEST(SheetDates, DayNumbersCountFromTheLastDayOf1899)
         std::optional<std::string> date;
     };
     const Case cases[] = {
-        {61, "1900-03-01"},       {40242, "2010-03-05"},      {40242.99, "2010-03-05"}, {40973, "2012-03-05"},
-        {2958465, "9999-12-31"},  {2958466, std::nullopt},    {1, std::nullopt},         {0, std::nullopt},
-        {-5, std::nullopt},       {std::nan(""), std::nullopt},
+        {61, "1900-03-01"},      {40242, "2010-03-05"},        {40242.99, "2010-03-05"}, {40973, "2012-03-05"},
+        {2958465, "9999-12-31"}, {2958466, std::nullopt},      {1, std::nullopt},        {0, std::nullopt},
+        {-5, std::nullopt},      {std::nan(""), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.serial);

@@ -103,7 +103,8 @@ Ville _x005F_x0041_</t></si>
         {"line": 2, "cells": ["", "Nom", "Formule"]},
         {"line": 3, "cells": ["RAKOTO ", "2012-03-11", 40979, 1]},
         {"line": 5, "cells": ["VRAI", "#N/A", "Rue 1\r\nVille _x0041_", " ", 1500, "2011-02-01"]}
-    ])x")) << read.dump();
+    ])x"))
+        << read.dump();
 }
 
 TEST(XlsxReader, RefusesWhatIsNoWorkbookInFrench)
@@ -122,8 +123,7 @@ TEST(XlsxReader, RefusesWhatIsNoWorkbookInFrench)
         {"a ZIP of something else", kerovane::test::zipBytes({{"photo.jpg", "x"}}), damaged},
         {"a cut archive", std::string("PK\x03\x04\x14\x00\x00\x00", 8), damaged},
         {"broken XML", kerovane::test::zipBytes({{"xl/workbook.xml", "<workbook><sheets><sheet"}}), damaged},
-        {"no sheet",
-         kerovane::test::zipBytes({{"xl/workbook.xml", "<workbook><sheets/></workbook>"}}),
+        {"no sheet", kerovane::test::zipBytes({{"xl/workbook.xml", "<workbook><sheets/></workbook>"}}),
          "Ce classeur ne contient aucune feuille."},
         {"the sheet's part missing",
          kerovane::test::zipBytes({{"xl/workbook.xml", "<workbook><sheets><sheet name=\"A\"/></sheets></workbook>"}}),

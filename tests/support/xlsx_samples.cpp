@@ -93,8 +93,8 @@ std::string pupilWorkbook(WorkbookStrings strings)
     format_set_num_format(date, "dd/mm/yyyy");
 
     worksheet_write_string(sheet, 0, 0, "Liste des élèves 6e A", nullptr);
-    const char* headers[] = {"N° matricule", "Nom", "Prénom(s)", "Sexe", "Date de naissance", "Lieu de naissance",
-                             "Adresse"};
+    const char* headers[] = {"N° matricule",      "Nom",    "Prénom(s)", "Sexe", "Date de naissance",
+                             "Lieu de naissance", "Adresse"};
     for (lxw_col_t c = 0; c < 7; ++c)
         worksheet_write_string(sheet, 2, c, headers[c], nullptr);
     worksheet_write_number(sheet, 3, 0, 1024, nullptr);
