@@ -85,6 +85,9 @@ private slots:
                     ->text()
                     .contains(QStringLiteral("Matricule (« N° »)")));
         QCOMPARE(pupils(), 0);  // the check stored nothing
+        const QString folder = QStringLiteral(KEROVANE_BINARY_DIR "/screenshots");
+        QDir().mkpath(folder);
+        QVERIFY(dialog->grab().save(folder + QStringLiteral("/import-dialog-ready.png")));
 
         click(dialog->importButton());
         m_fixture->settle();

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -100,7 +99,15 @@ ImportDialog::ImportDialog(Backend& backend, const QString& file, std::vector<Cl
     m_status->setObjectName(QStringLiteral("importStatus"));
     m_status->setWordWrap(true);
     m_status->setTextFormat(Qt::PlainText);
+    m_status->setProperty("role", "strong");
     layout->addWidget(m_status);
+    m_alert = new QLabel(this);
+    m_alert->setObjectName(QStringLiteral("importAlert"));
+    m_alert->setProperty("note", QStringLiteral("danger"));
+    m_alert->setWordWrap(true);
+    m_alert->setTextFormat(Qt::PlainText);
+    m_alert->hide();
+    layout->addWidget(m_alert);
     m_columns = makeLabel(QString(), "muted", this);
     m_columns->setObjectName(QStringLiteral("importColumns"));
     m_columns->setWordWrap(true);
@@ -171,12 +178,11 @@ void ImportDialog::setBusy(const QString& status)
 
 void ImportDialog::setStatus(const QString& text, bool danger)
 {
-    m_status->setText(text);
-    m_status->setProperty("note", danger ? QStringLiteral("danger") : QString());
-    m_status->setProperty("role", danger ? QString() : QStringLiteral("strong"));
-    // The style sheet picks the look from these properties when polished.
-    m_status->style()->unpolish(m_status);
-    m_status->style()->polish(m_status);
+    // Two labels rather than one restyled: the style sheet sizes each once.
+    m_status->setText(danger ? QString() : text);
+    m_status->setVisible(!danger);
+    m_alert->setText(danger ? text : QString());
+    m_alert->setVisible(danger);
 }
 
 void ImportDialog::check()

@@ -56,6 +56,7 @@ private:
     SelectField* m_class;
     SelectField* m_existing;
     QLabel* m_status;
+    QLabel* m_alert;
     QLabel* m_columns;
     QTableWidget* m_preview;
     QLabel* m_problemsHeading;
