@@ -24,8 +24,11 @@ std::vector<std::string> lines(const Json& sheet)
     std::vector<std::string> out;
     for (const Json& row : sheet["rows"]) {
         std::string text = std::to_string(row["line"].get<long long>()) + ":";
-        for (const Json& cell : row["cells"])
-            text += " " + cell.get<std::string>() + " |";
+        for (const Json& cell : row["cells"]) {
+            text += ' ';
+            text += cell.get<std::string>();
+            text += " |";
+        }
         out.push_back(text);
     }
     return out;

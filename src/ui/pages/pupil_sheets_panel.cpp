@@ -2,7 +2,6 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 
 #include "ui/widgets/button.h"
@@ -18,7 +17,8 @@ PupilSheetsPanel::PupilSheetsPanel(QWidget* parent) : Panel(Panel::Direction::Ve
                                               "d’une classe ou son relevé de notes pour une période."),
                                "muted", this));
 
-    auto* choices = new QHBoxLayout;
+    auto* choices = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_choices = choices;
     choices->setSpacing(10);
     m_class = new SelectField(QStringLiteral("Classe"), this);
     m_class->setObjectName(QStringLiteral("sheetsClass"));
@@ -32,7 +32,8 @@ PupilSheetsPanel::PupilSheetsPanel(QWidget* parent) : Panel(Panel::Direction::Ve
     choices->addWidget(m_period, 1);
     box()->addLayout(choices);
 
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_buttons = buttons;
     buttons->setSpacing(10);
     m_import = makeButton(QStringLiteral("Importer une liste…"), ButtonKind::Primary, ButtonSize::Normal,
                           QStringLiteral("importStudents"), this);
@@ -64,6 +65,17 @@ void PupilSheetsPanel::setClasses(const std::vector<std::pair<QString, QString>>
     const bool any = !classes.empty();
     m_exportList->setEnabled(any);
     m_exportGrades->setEnabled(any);
+}
+
+void PupilSheetsPanel::setLayoutMode(LayoutMode mode)
+{
+    // Only a real change: setting a layout's direction lays the page out anew.
+    const auto buttons = mode == LayoutMode::Wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_buttons->direction() != buttons)
+        m_buttons->setDirection(buttons);
+    const auto choices = mode == LayoutMode::Narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_choices->direction() != choices)
+        m_choices->setDirection(choices);
 }
 
 void PupilSheetsPanel::setYearClosed(bool closed)

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "common/json.h"
+#include "ui/frame/layout_mode.h"
 #include "ui/widgets/panel.h"
 
+class QBoxLayout;
 class QPushButton;
 
 namespace kerovane::ui {
@@ -24,6 +26,9 @@ public:
     // The classes of the active year (name, id); the chosen one stays chosen
     // while it exists, else the first one is.
     void setClasses(const std::vector<std::pair<QString, QString>>& classes);
+    // The buttons side by side in a wide window, one under the other in a
+    // narrower one; the two choices too in a narrow one.
+    void setLayoutMode(LayoutMode mode);
     // Importing changes data: not while the year is closed. Exports stay.
     void setYearClosed(bool closed);
 
@@ -42,6 +47,8 @@ signals:
     void exportGradesRequested();
 
 private:
+    QBoxLayout* m_choices;
+    QBoxLayout* m_buttons;
     SelectField* m_class;
     SelectField* m_period;
     QPushButton* m_import;

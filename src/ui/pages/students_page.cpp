@@ -189,6 +189,7 @@ void StudentsPage::showState(const Json& state)
 void StudentsPage::setLayoutMode(LayoutMode mode)
 {
     m_grid->setColumns(gridColumns(mode, 3));
+    m_sheets->setLayoutMode(mode);
     m_list->setWindowLayout(mode);
 }
 
