@@ -50,6 +50,8 @@ std::optional<QString> ScriptedDialogs::chooseSavePath(QWidget*, const QString& 
 
 ui::SaveResult ScriptedDialogs::saveFile(QWidget*, const QString& proposedName, const QByteArray& bytes)
 {
+    if (onSave)
+        onSave(proposedName);
     if (saveAnswers.isEmpty()) {
         unexpected << QStringLiteral("saveFile ") + proposedName;
         return {ui::SaveOutcome::Cancelled, {}};
