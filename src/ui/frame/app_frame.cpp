@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "bulletins/credit_line.h"
 #include "ui/backend.h"
 #include "ui/failure_text.h"
@@ -282,6 +284,24 @@ void AppFrame::finishLoad()
     showCurrentPage();
 }
 
+void AppFrame::openPageOn(const QString& key, const PageFocus& focus)
+{
+    if (!isPageKey(key))
+        return;
+    m_focus = focus;
+    m_currentKey = key;
+    m_sidebar->setCurrent(key);
+    // Built again even when it is the page shown: it is asked for another
+    // class or period. Before the first load, the focus waits for the page.
+    if (!m_firstLoad)
+        showCurrentPage();
+}
+
+std::optional<PageFocus> AppFrame::takePageFocus()
+{
+    return std::exchange(m_focus, std::nullopt);
+}
+
 void AppFrame::showCurrentPage()
 {
     if (m_page) {
@@ -298,6 +318,8 @@ void AppFrame::showCurrentPage()
     page->show();
     page->setLayoutMode(m_mode);
     page->showState(*m_state);
+    // A page that has no use for the focus leaves it to no later page.
+    m_focus.reset();
     m_mainScroll->verticalScrollBar()->setValue(0);
 }
 
