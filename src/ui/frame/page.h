@@ -61,6 +61,14 @@ public:
     // The window changed arrangement.
     virtual void setLayoutMode(LayoutMode mode) { (void)mode; }
 
+    // How many things typed on the page are not saved yet (an input being
+    // typed in counts): what leaving the page, reloading or closing the
+    // window would drop. None by default.
+    virtual int unsavedChanges() { return 0; }
+    // Before dropping unsaved changes: asks whether to abandon them. True
+    // when there are none or the user agreed.
+    bool mayDropUnsavedChanges();
+
 protected:
     PageHost& host() const { return m_host; }
     QVBoxLayout* stack() const { return m_stack; }
