@@ -9,8 +9,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QScrollBar>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -64,11 +64,11 @@ struct School {
                         .lastInsertId;
                 std::vector<long long> subjects;
                 for (int s = 0; s < (big ? kBigSubjects : kOtherSubjects); ++s)
-                    subjects.push_back(db.execute("INSERT INTO subjects (class_id, name, coefficient, sort_order) "
-                                                  "VALUES (?, ?, ?, ?)",
-                                                  Json::array({classId, "MATIERE " + std::to_string(s + 1),
-                                                               1 + s % 4, s}))
-                                           .lastInsertId);
+                    subjects.push_back(
+                        db.execute("INSERT INTO subjects (class_id, name, coefficient, sort_order) "
+                                   "VALUES (?, ?, ?, ?)",
+                                   Json::array({classId, "MATIERE " + std::to_string(s + 1), 1 + s % 4, s}))
+                            .lastInsertId);
                 for (int p = 0; p < (big ? kBigPupils : kOtherPupils); ++p) {
                     ++matricule;
                     const long long pupil =
@@ -82,8 +82,7 @@ struct School {
                         for (size_t s = 0; s < subjects.size(); ++s) {
                             db.execute("INSERT INTO grades (student_id, class_id, subject_id, period, grade, "
                                        "observation) VALUES (?, ?, ?, ?, ?, ?)",
-                                       Json::array({pupil, classId, subjects[s], term,
-                                                    double((p * 7 + s * 3) % 41) / 2,
+                                       Json::array({pupil, classId, subjects[s], term, double((p * 7 + s * 3) % 41) / 2,
                                                     (p + s) % 3 == 0 ? "Peut mieux faire" : ""}));
                             ++grades;
                         }
@@ -233,7 +232,11 @@ void BM_ScrollOneScreen(benchmark::State& state)
         vertical = !vertical;
     }
 }
-BENCHMARK(BM_ScrollOneScreen)->Unit(benchmark::kMillisecond)->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollOneScreen)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Interface thread: a grade typed over a cell and Enter, to the cell below.
 void BM_TypeOneGrade(benchmark::State& state)
@@ -261,8 +264,9 @@ void BM_PasteWholeClass(benchmark::State& state)
     QString block;
     for (int p = 0; p < kBigPupils; ++p) {
         for (int s = 0; s < kBigSubjects; ++s)
-            block += QStringLiteral("%1,5%2").arg((p + s) % 20).arg(s + 1 < kBigSubjects ? QStringLiteral("\t")
-                                                                                        : QStringLiteral("\r\n"));
+            block += QStringLiteral("%1,5%2")
+                         .arg((p + s) % 20)
+                         .arg(s + 1 < kBigSubjects ? QStringLiteral("\t") : QStringLiteral("\r\n"));
     }
     for (auto _ : state) {
         grid->setCurrentInput(grid->model()->index(0, 0), 0);
@@ -270,7 +274,11 @@ void BM_PasteWholeClass(benchmark::State& state)
         school().drawFrame();
     }
 }
-BENCHMARK(BM_PasteWholeClass)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PasteWholeClass)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Interface thread: the conduct page of the big class opened and drawn.
 void BM_OpenTermPage(benchmark::State& state)

@@ -9,10 +9,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <filesystem>
+
+#include "common/protected_files.h"
 
 #ifdef KEROVANE_HAVE_QTPDF
 #include <QPdfDocument>
@@ -43,14 +48,39 @@ void QtDialogs::alert(QWidget* parent, const QString& text)
     box.exec();
 }
 
+namespace {
+
+// Where a chooser opens: the folder used last for that kind of file
+// (remembered between runs), else the user's pictures for images and
+// documents for the rest, else the home folder.
+QString startFolder(const QString& kind, QStandardPaths::StandardLocation fallback)
+{
+    const QString remembered = QSettings().value(QStringLiteral("folders/") + kind).toString();
+    if (!remembered.isEmpty() && QDir(remembered).exists())
+        return remembered;
+    const QString standard = QStandardPaths::writableLocation(fallback);
+    return !standard.isEmpty() && QDir(standard).exists() ? standard : QDir::homePath();
+}
+
+void rememberFolder(const QString& kind, const QString& chosenFile)
+{
+    QSettings().setValue(QStringLiteral("folders/") + kind, QFileInfo(chosenFile).absolutePath());
+}
+
+}  // namespace
+
 std::optional<QString> QtDialogs::chooseFile(QWidget* parent, FileKind kind)
 {
-    const QString filter = kind == FileKind::Image
-                               ? QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg)")
-                               : QStringLiteral("JSON (*.json)");
-    const QString path = QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+    const bool image = kind == FileKind::Image;
+    const QString filter = image ? QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg)")
+                                 : QStringLiteral("JSON (*.json)");
+    const QString memory = image ? QStringLiteral("images") : QStringLiteral("documents");
+    const QString folder =
+        startFolder(memory, image ? QStandardPaths::PicturesLocation : QStandardPaths::DocumentsLocation);
+    const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("Choisir un fichier"), folder, filter);
     if (path.isEmpty())
         return std::nullopt;
+    rememberFolder(memory, path);
     return path;
 }
 
@@ -64,12 +94,18 @@ std::optional<QColor> QtDialogs::chooseColor(QWidget* parent, const QColor& init
 
 SaveResult QtDialogs::saveFile(QWidget* parent, const QString& proposedName, const QByteArray& bytes)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    const QString path = QFileDialog::getSaveFileName(parent, QString(), QDir(folder).filePath(proposedName));
+    const QString folder = startFolder(QStringLiteral("saved"), QStandardPaths::DocumentsLocation);
+    const QString path =
+        QFileDialog::getSaveFileName(parent, QStringLiteral("Enregistrer sous"), QDir(folder).filePath(proposedName));
     if (path.isEmpty())
         return {SaveOutcome::Cancelled, {}};
+    rememberFolder(QStringLiteral("saved"), path);
+    // The database file chosen by mistake would be replaced under the open
+    // connection, and the next start would find no database.
+    if (isProtectedFile(std::filesystem::path(path.toStdU16String())))
+        return {SaveOutcome::Failed,
+                QStringLiteral("Ce fichier appartient à la base de données ouverte : choisissez un autre nom ou "
+                               "un autre dossier.")};
     // Written beside the target and renamed, so a failure never leaves half a file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

@@ -51,7 +51,10 @@ School makeSchool(FrameFixture& fixture, bool withPupils = true, bool withSubjec
         }
     }
     fixture.request("/students", "POST",
-                    {{"last_name", "ZAFY"}, {"first_name", "Luc"}, {"matricule", "999"}, {"class_id", school.otherClassId}});
+                    {{"last_name", "ZAFY"},
+                     {"first_name", "Luc"},
+                     {"matricule", "999"},
+                     {"class_id", school.otherClassId}});
     if (withSubjects) {
         const std::pair<const char*, int> subjects[] = {{"FRANCAIS", 3}, {"MATHS", 2}, {"SVT", 1}};
         int order = 1;
@@ -97,8 +100,8 @@ QStringList lastGradeItems(const FrameFixture& fixture, const School& school)
             if (item["class_id"] != school.classId || !item["class_id"].is_number())
                 who += QStringLiteral("(wrong class)");
             lines << QStringLiteral("%1 %2 %3 %4 %5")
-                         .arg(who, what, QString::fromStdString(item["period"].get<std::string>()),
-                              js(item["grade"]), QString::fromStdString(item["observation"].get<std::string>()));
+                         .arg(who, what, QString::fromStdString(item["period"].get<std::string>()), js(item["grade"]),
+                              QString::fromStdString(item["observation"].get<std::string>()));
         }
         return lines;
     }
@@ -209,7 +212,8 @@ private slots:
             const bool empty = !(c.pupils && c.subjects);
             auto* paragraph = page->findChild<QLabel*>(QStringLiteral("emptyGrid"));
             QVERIFY2(paragraph->isVisible() == empty, c.name);
-            QCOMPARE(paragraph->text(), QStringLiteral("Créez d’abord une classe, des élèves inscrits et des matières."));
+            QCOMPARE(paragraph->text(),
+                     QStringLiteral("Créez d’abord une classe, des élèves inscrits et des matières."));
             QVERIFY2(page->findChild<ui::EntryGrid*>(QStringLiteral("groupedGrid"))->isVisible() == !empty, c.name);
         }
         // A search that hides everything leaves the grid, not the paragraph.
@@ -260,19 +264,24 @@ private slots:
             QStringList items;
         };
         const Case cases[] = {
-            {"right after opening: every stored cell of the class and term", true, {},
+            {"right after opening: every stored cell of the class and term",
+             true,
+             {},
              QStringLiteral("3 note(s) enregistrée(s)."),
              {"204 SVT Trimestre 1 15.5 ", "012 MATHS Trimestre 1 \"\" Absente", "001 FRANCAIS Trimestre 1 12.0 Bien"}},
             {"nothing stored: no item", false, {}, QStringLiteral("0 note(s) enregistrée(s)."), {}},
-            {"individual: the chosen pupil only", true,
+            {"individual: the chosen pupil only",
+             true,
              [](GradesPageTest& t) {
                  t.individual();
                  auto* pupil = t.m_page->findChild<ui::SelectField*>(QStringLiteral("gradePupil"));
                  QCOMPARE(pupil->input()->currentText(), QStringLiteral("ANDRY Paul"));
                  pupil->input()->setCurrentIndex(2);
              },
-             QStringLiteral("1 note(s) enregistrée(s)."), {"001 FRANCAIS Trimestre 1 12.0 Bien"}},
-            {"cells hidden by the search keep their edits and are saved", true,
+             QStringLiteral("1 note(s) enregistrée(s)."),
+             {"001 FRANCAIS Trimestre 1 12.0 Bien"}},
+            {"cells hidden by the search keep their edits and are saved",
+             true,
              [](GradesPageTest& t) {
                  typeInto(t.m_page->groupedGrid(), 0, 1, 0, QStringLiteral("14"));
                  t.search(QStringLiteral("rakoto"));
@@ -281,7 +290,8 @@ private slots:
              QStringLiteral("4 note(s) enregistrée(s)."),
              {"204 MATHS Trimestre 1 \"14\" ", "204 SVT Trimestre 1 15.5 ", "012 MATHS Trimestre 1 \"\" Absente",
               "001 FRANCAIS Trimestre 1 12.0 Bien"}},
-            {"25 is sent as typed, a comma as a point, an erased grade as empty text", true,
+            {"25 is sent as typed, a comma as a point, an erased grade as empty text",
+             true,
              [](GradesPageTest& t) {
                  ui::EntryGrid* grid = t.m_page->groupedGrid();
                  typeInto(grid, 1, 0, 0, QStringLiteral("25"));
@@ -294,7 +304,8 @@ private slots:
              QStringLiteral("5 note(s) enregistrée(s)."),
              {"204 SVT Trimestre 1 \"\" ", "012 FRANCAIS Trimestre 1 \"25\" ", "012 MATHS Trimestre 1 \"\" Absente",
               "001 FRANCAIS Trimestre 1 12.0 Bien", "001 SVT Trimestre 1 \"12.5\" "}},
-            {"an observation alone is sent with an empty grade; text is sent as typed", false,
+            {"an observation alone is sent with an empty grade; text is sent as typed",
+             false,
              [](GradesPageTest& t) {
                  ui::EntryGrid* grid = t.m_page->groupedGrid();
                  typeInto(grid, 0, 0, 1, QStringLiteral("Assidu"));
@@ -622,7 +633,8 @@ private slots:
     void theModelsKeepTheirContract()
     {
         open([this](FrameFixture& f, School& s) { storeThree(f, s); });
-        QAbstractItemModelTester grouped(m_page->groupedModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester grouped(m_page->groupedModel(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QAbstractItemModelTester pupil(m_page->pupilModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         typeInto(m_page->groupedGrid(), 1, 1, 0, QStringLiteral("10"));
         search(QStringLiteral("ra"));

@@ -1,12 +1,12 @@
 // Renders every page at the three window arrangements to PNG files under
 // <build>/screenshots, for looking at, and checks that no page is wider than
 // the window at any of them.
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
-#include <QApplication>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableView>

@@ -38,19 +38,27 @@ School makeSchool(FrameFixture& fixture)
     school.classId = fixture.request("/classes", "POST", {{"name", "5ème"}, {"sort_order", 1}})["id"];
     school.emptyClassId = fixture.request("/classes", "POST", {{"name", "4ème"}, {"sort_order", 2}})["id"];
     school.rabe = fixture.request("/students", "POST",
-                                  {{"last_name", "RABE"}, {"first_name", "Zo"}, {"matricule", "002"},
+                                  {{"last_name", "RABE"},
+                                   {"first_name", "Zo"},
+                                   {"matricule", "002"},
                                    {"class_id", school.classId}})["id"];
     school.dama = fixture.request("/students", "POST",
-                                  {{"last_name", "DAMA"}, {"first_name", "Lina"}, {"matricule", "001"},
+                                  {{"last_name", "DAMA"},
+                                   {"first_name", "Lina"},
+                                   {"matricule", "001"},
                                    {"class_id", school.classId}})["id"];
     return school;
 }
 
-Json record(const School& school, const Json& pupil, const char* period, const char* conduct, int absences,
-            int delays, const char* appreciation)
+Json record(const School& school, const Json& pupil, const char* period, const char* conduct, int absences, int delays,
+            const char* appreciation)
 {
-    return {{"student_id", pupil},        {"class_id", school.classId}, {"period", period},
-            {"conduct", conduct},         {"absences", absences},       {"delays", delays},
+    return {{"student_id", pupil},
+            {"class_id", school.classId},
+            {"period", period},
+            {"conduct", conduct},
+            {"absences", absences},
+            {"delays", delays},
             {"general_appreciation", appreciation}};
 }
 
@@ -125,7 +133,8 @@ private slots:
             QStringList items;
         };
         const Case cases[] = {
-            {"right after opening, the stored record and an empty one", {},
+            {"right after opening, the stored record and an empty one",
+             {},
              {"DAMA 1 Trimestre 1 \"Bonne\" 3 1 \"Sérieuse\"", "RABE 1 Trimestre 1 \"\" 0 0 \"\""}},
             {"a cleared count shows 0 at once and is saved as 0",
              [](TermPageTest& t) {
@@ -180,7 +189,8 @@ private slots:
                  QCOMPARE(text(grid, 1, Appreciation), QStringLiteral("Année correcte"));
              },
              {"DAMA 1 Annuel \"\" 0 0 \"\"", "RABE 1 Annuel \"Moyenne\" 12 4 \"Année correcte\""}},
-            {"a class without pupils: no row, an empty list", [](TermPageTest& t) {
+            {"a class without pupils: no row, an empty list",
+             [](TermPageTest& t) {
                  t.choose("termClass", 1);
                  QCOMPARE(t.m_page->model()->rowCount(), 0);
              },
@@ -219,7 +229,8 @@ private slots:
         QCOMPARE(js(m_fixture->sql("SELECT conduct, absences, delays, general_appreciation FROM term_records "
                                    "WHERE student_id=? AND period='Trimestre 1'",
                                    Json::array({m_school.rabe}))),
-                 js(Json::parse(R"([{"conduct":"Bonne","absences":4,"delays":0,"general_appreciation":"Très bien"}])")));
+                 js(Json::parse(
+                     R"([{"conduct":"Bonne","absences":4,"delays":0,"general_appreciation":"Très bien"}])")));
         QCOMPARE(text(grid, 1, Absences), QStringLiteral("4"));
         QCOMPARE(m_page->findChild<QLabel*>(QStringLiteral("unsavedCount"))->text(),
                  QStringLiteral("Tout est enregistré"));

@@ -67,6 +67,13 @@ bool Page::mayDropUnsavedChanges()
                                                                  "enregistrement sera perdu."));
 }
 
+void Page::beginEdit(QWidget* form, QWidget* firstField)
+{
+    m_host.ensureVisible(form);
+    if (firstField)
+        firstField->setFocus(Qt::OtherFocusReason);
+}
+
 void Page::showFailure(const QString& error)
 {
     m_host.notifyFailure(failureText(error));

@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 
 #include "ui/frame/app_state.h"
 #include "ui/messages.h"
@@ -161,9 +161,6 @@ GradesPage::GradesPage(PageHost& host, QWidget* parent) : Page(host, parent)
         showGrids(true);
     });
     connect(m_save, &QPushButton::clicked, this, &GradesPage::save);
-    auto* saveKey = new QShortcut(QKeySequence::Save, this);
-    saveKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(saveKey, &QShortcut::activated, this, &GradesPage::save);
     for (EntryGrid* grid : {m_grouped, m_single}) {
         connect(grid, &EntryGrid::pasted, this, [this](int taken, int ignored) {
             if (ignored > 0)
@@ -274,6 +271,18 @@ int GradesPage::unsavedChanges()
     m_grouped->finishEditing();
     m_single->finishEditing();
     return m_sheet.changedCells();
+}
+
+void GradesPage::cancelEdit()
+{
+    m_grouped->cancelEditing();
+    m_single->cancelEditing();
+}
+
+void GradesPage::focusSearch()
+{
+    m_search->input()->setFocus(Qt::ShortcutFocusReason);
+    m_search->input()->selectAll();
 }
 
 void GradesPage::save()

@@ -31,6 +31,9 @@ public:
 
     void showState(const Json& state) override;
     int unsavedChanges() override;
+    void saveForm() override { save(); }
+    void cancelEdit() override;
+    void focusSearch() override;
 
     void save();
 

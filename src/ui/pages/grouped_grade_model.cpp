@@ -5,7 +5,9 @@
 
 namespace kerovane::ui {
 
-GroupedGradeModel::GroupedGradeModel(GradeSheet& sheet, QObject* parent) : EntryModel(parent), m_sheet(sheet) {}
+GroupedGradeModel::GroupedGradeModel(GradeSheet& sheet, QObject* parent) : EntryModel(parent), m_sheet(sheet)
+{
+}
 
 void GroupedGradeModel::show(std::vector<int> pupils, std::vector<int> subjects, bool sameSheet)
 {

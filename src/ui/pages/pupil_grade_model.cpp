@@ -6,7 +6,9 @@
 
 namespace kerovane::ui {
 
-PupilGradeModel::PupilGradeModel(GradeSheet& sheet, QObject* parent) : EntryModel(parent), m_sheet(sheet) {}
+PupilGradeModel::PupilGradeModel(GradeSheet& sheet, QObject* parent) : EntryModel(parent), m_sheet(sheet)
+{
+}
 
 void PupilGradeModel::show(int pupil, std::vector<int> subjects, bool sameSheet)
 {

@@ -16,7 +16,9 @@ TermSheet::Field fieldOf(const QModelIndex& index)
 
 }  // namespace
 
-TermModel::TermModel(TermSheet& sheet, QObject* parent) : EntryModel(parent), m_sheet(sheet) {}
+TermModel::TermModel(TermSheet& sheet, QObject* parent) : EntryModel(parent), m_sheet(sheet)
+{
+}
 
 void TermModel::refresh(bool samePupils)
 {

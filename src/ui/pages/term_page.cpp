@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 
 #include "ui/frame/app_state.h"
 #include "ui/messages.h"
@@ -21,8 +20,8 @@ namespace kerovane::ui {
 
 namespace {
 
-const QString kPeriods[] = {QStringLiteral("Trimestre 1"), QStringLiteral("Trimestre 2"),
-                            QStringLiteral("Trimestre 3"), QStringLiteral("Annuel")};
+const QString kPeriods[] = {QStringLiteral("Trimestre 1"), QStringLiteral("Trimestre 2"), QStringLiteral("Trimestre 3"),
+                            QStringLiteral("Annuel")};
 
 }  // namespace
 
@@ -100,9 +99,6 @@ TermPage::TermPage(PageHost& host, QWidget* parent) : Page(host, parent)
         rebuild();
     });
     connect(m_save, &QPushButton::clicked, this, &TermPage::save);
-    auto* saveKey = new QShortcut(QKeySequence::Save, this);
-    saveKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(saveKey, &QShortcut::activated, this, &TermPage::save);
     connect(m_grid, &EntryGrid::pasted, this, [this](int taken, int ignored) {
         if (ignored > 0)
             this->host().notifyFailure(
@@ -153,6 +149,11 @@ int TermPage::unsavedChanges()
 {
     m_grid->finishEditing();
     return m_sheet.changedPupils();
+}
+
+void TermPage::cancelEdit()
+{
+    m_grid->cancelEditing();
 }
 
 void TermPage::save()

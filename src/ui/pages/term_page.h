@@ -24,6 +24,8 @@ public:
 
     void showState(const Json& state) override;
     int unsavedChanges() override;
+    void saveForm() override { save(); }
+    void cancelEdit() override;
 
     void save();
 

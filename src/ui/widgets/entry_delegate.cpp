@@ -61,7 +61,9 @@ QString choiceCaption(const EntryModel& model, const QModelIndex& index, int inp
 
 }  // namespace
 
-EntryDelegate::EntryDelegate(EntryGrid& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
+EntryDelegate::EntryDelegate(EntryGrid& grid) : QStyledItemDelegate(&grid), m_grid(grid)
+{
+}
 
 QRect EntryDelegate::inputRect(const QRect& cell, const EntryModel& model, const QModelIndex& index, int input)
 {
@@ -117,13 +119,14 @@ void EntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setFont(option.font);
         for (int i = 0; i < count; ++i)
-            paintInput(painter, inputRect(cell, *model, index, i), *model, index, i, current && i == m_grid.currentInput());
+            paintInput(painter, inputRect(cell, *model, index, i), *model, index, i,
+                       current && i == m_grid.currentInput());
     }
     painter->restore();
 }
 
-void EntryDelegate::paintInput(QPainter* painter, const QRect& rect, const EntryModel& model,
-                               const QModelIndex& index, int input, bool focused) const
+void EntryDelegate::paintInput(QPainter* painter, const QRect& rect, const EntryModel& model, const QModelIndex& index,
+                               int input, bool focused) const
 {
     const InputKind kind = model.inputKind(index, input);
     const bool readOnly = model.isReadOnly();
@@ -208,9 +211,8 @@ QWidget* EntryDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     if (kind == InputKind::Line) {
         auto* line = new QLineEdit(parent);
         line->setPlaceholderText(model->placeholder(index, input));
-        connect(line, &QLineEdit::textChanged, line, [line, showValidity](const QString& text) {
-            showValidity(line, text);
-        });
+        connect(line, &QLineEdit::textChanged, line,
+                [line, showValidity](const QString& text) { showValidity(line, text); });
         if (const QString cleared = model->clearedText(index, input); !cleared.isEmpty()) {
             // Erased, it shows what it stands for, selected so that typing replaces it.
             connect(line, &QLineEdit::textEdited, line, [line, cleared](const QString& text) {

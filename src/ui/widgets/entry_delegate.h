@@ -46,8 +46,8 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
-    void paintInput(QPainter* painter, const QRect& rect, const EntryModel& model, const QModelIndex& index,
-                    int input, bool focused) const;
+    void paintInput(QPainter* painter, const QRect& rect, const EntryModel& model, const QModelIndex& index, int input,
+                    bool focused) const;
     void finish(QWidget* editor, bool commit);
 
     EntryGrid& m_grid;

@@ -266,6 +266,14 @@ void EntryGrid::finishEditing()
         m_delegate->commitOpenEditor();
 }
 
+void EntryGrid::cancelEditing()
+{
+    if (!openEditor())
+        return;
+    m_delegate->revertOpenEditor();
+    setFocus(Qt::OtherFocusReason);
+}
+
 bool EntryGrid::editCurrentInput()
 {
     return startEditing(nullptr);
@@ -474,8 +482,8 @@ void EntryGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
         const int rows = std::max(1, viewport()->height() / std::max(1, rowHeight(index.row())));
-        const int row = std::clamp(index.row() + (event->key() == Qt::Key_PageUp ? -rows : rows), 0,
-                                   m_model->rowCount() - 1);
+        const int row =
+            std::clamp(index.row() + (event->key() == Qt::Key_PageUp ? -rows : rows), 0, m_model->rowCount() - 1);
         setCurrentInput(m_model->index(row, index.column()), m_input);
         return;
     }

@@ -59,6 +59,8 @@ public:
     QWidget* openEditor() const;
     // Takes in what an open editor holds, so that it is saved or counted.
     void finishEditing();
+    // Closes an open editor, dropping what it holds (Escape).
+    void cancelEditing();
 
     // Pastes a block of tab-separated lines from the current input.
     void pasteText(const QString& text);

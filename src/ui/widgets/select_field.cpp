@@ -1,7 +1,6 @@
 #include "ui/widgets/select_field.h"
 
 #include <QComboBox>
-#include <QEvent>
 
 namespace kerovane::ui {
 
@@ -11,7 +10,6 @@ SelectField::SelectField(const QString& label, QWidget* parent) : Field(label, p
     m_input->setObjectName(QStringLiteral("input"));
     m_input->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_input->setMinimumContentsLength(6);
-    m_input->setFocusPolicy(Qt::StrongFocus);
     addInput(m_input, m_input);
     connect(m_input, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_updating)
@@ -50,15 +48,6 @@ void SelectField::setValue(const QVariant& value)
 QVariant SelectField::value() const
 {
     return m_input->currentData();
-}
-
-bool SelectField::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_input && event->type() == QEvent::Wheel && !m_input->hasFocus()) {
-        event->ignore();
-        return true;
-    }
-    return Field::eventFilter(watched, event);
 }
 
 int SelectField::count() const

@@ -33,10 +33,6 @@ signals:
     // The user chose another entry.
     void changed(const QVariant& value);
 
-protected:
-    // The wheel scrolls the page over a select that does not have the focus.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QComboBox* m_input;
     bool m_updating = false;

@@ -48,12 +48,13 @@ void TwoWaySwitch::setPrimaryColor(const QColor& color)
 
 void TwoWaySwitch::restyle()
 {
-    setStyleSheet(QStringLiteral("kerovane--ui--TwoWaySwitch { background: #e2e8f0; border-radius: 16px; }\n"
-                                 "kerovane--ui--TwoWaySwitch QPushButton { background: transparent; color: #334155; "
-                                 "border: none; border-radius: 12px; padding: 8px 14px; font-weight: 800; }\n"
-                                 "kerovane--ui--TwoWaySwitch QPushButton:checked { background: #ffffff; color: %1; }\n"
-                                 "kerovane--ui--TwoWaySwitch QPushButton:focus { border: 2px solid %1; padding: 6px 12px; }\n")
-                      .arg(m_primary.name()));
+    setStyleSheet(
+        QStringLiteral("kerovane--ui--TwoWaySwitch { background: #e2e8f0; border-radius: 16px; }\n"
+                       "kerovane--ui--TwoWaySwitch QPushButton { background: transparent; color: #334155; "
+                       "border: none; border-radius: 12px; padding: 8px 14px; font-weight: 800; }\n"
+                       "kerovane--ui--TwoWaySwitch QPushButton:checked { background: #ffffff; color: %1; }\n"
+                       "kerovane--ui--TwoWaySwitch QPushButton:focus { border: 2px solid %1; padding: 6px 12px; }\n")
+            .arg(m_primary.name()));
 }
 
 }  // namespace kerovane::ui
