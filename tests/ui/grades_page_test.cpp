@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "shell/main_window.h"
 #include "ui/frame/app_frame.h"
 #include "ui/frame/top_bar.h"
 #include "ui/pages/grades_page.h"
@@ -569,6 +570,32 @@ private slots:
         QCOMPARE(m_fixture->dialogs().questions.size(), 5);  // nothing typed: no question
         QVERIFY(m_fixture->frame().mayClose());
         QVERIFY(m_fixture->dialogs().unexpected.isEmpty());
+    }
+
+    // Closing the window is leaving the page too.
+    void closingTheWindowAsksWhileGradesAreUnsaved()
+    {
+        open();
+        ui::EntryGrid* grid = m_page->groupedGrid();
+        typeInto(grid, 0, 0, 0, QStringLiteral("11"));
+        ui::AppFrame& frame = m_fixture->frame();
+        auto window = std::make_unique<shell::MainWindow>(&frame);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        m_fixture->dialogs().confirmAnswers << false;
+        QVERIFY(!window->close());
+        QVERIFY(window->isVisible());
+        QCOMPARE(m_fixture->dialogs().questions.last(),
+                 QStringLiteral("Abandonner les 1 modification(s) non enregistrée(s) ?"));
+        QCOMPARE(text(grid, 0, 0, 0), QStringLiteral("11"));
+
+        m_fixture->dialogs().confirmAnswers << true;
+        QVERIFY(window->close());
+        QVERIFY(!window->isVisible());
+        QCOMPARE(m_fixture->dialogs().questions.size(), 2);
+        // The fixture owns the frame.
+        frame.setParent(nullptr);
     }
 
     // Grades typed while a save travels outlive the reload that follows it.
