@@ -38,12 +38,19 @@ constexpr int kOtherPupils = 40;
 constexpr int kOtherSubjects = 12;
 const char* const kTerms[] = {"Trimestre 1", "Trimestre 2", "Trimestre 3"};
 
+// Nobody answers a question during a run: the unsaved edits the typing and
+// pasting runs leave behind are dropped when the next run leaves the page.
+class AnsweringDialogs : public ui::QtDialogs {
+public:
+    bool confirm(QWidget*, const QString&, const QString&) override { return true; }
+};
+
 struct School {
     QTemporaryDir dir;
     std::filesystem::path file;
     std::unique_ptr<shell::DatabaseWorker> worker;
     std::unique_ptr<ui::Backend> backend;
-    ui::QtDialogs dialogs;
+    AnsweringDialogs dialogs;
     std::unique_ptr<ui::AppFrame> frame;
     long long grades = 0;
 
