@@ -110,7 +110,7 @@ SaveResult QtDialogs::saveFile(QWidget* parent, const QString& proposedName, con
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return {SaveOutcome::Failed, file.errorString()};
-    return {SaveOutcome::Saved, {}};
+    return {SaveOutcome::Saved, {}, path};
 }
 
 void QtDialogs::showPdf(QWidget* parent, const QString& title, const QByteArray& pdf)

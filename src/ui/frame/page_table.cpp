@@ -1,5 +1,6 @@
 #include "ui/frame/page_table.h"
 
+#include "ui/pages/bulletins_page.h"
 #include "ui/pages/classes_page.h"
 #include "ui/pages/dashboard_page.h"
 #include "ui/pages/grades_page.h"
@@ -43,12 +44,7 @@ const std::array<PageEntry, 12> kPages{{
                                QStringLiteral("Exportez toutes les données de l’application dans un fichier JSON, "
                                               "puis restaurez-les en cas de besoin."));
      }},
-    {"bulletins", "Bulletins PDF",
-     [](PageHost& host) -> Page* {
-         return new TitledPage(host, QStringLiteral("Génération des bulletins PDF"),
-                               QStringLiteral("PDF individuel ou ZIP en masse par classe. Le bulletin est aussi "
-                                              "enregistré dans la banque."));
-     }},
+    {"bulletins", "Bulletins PDF", &build<BulletinsPage>},
     {"bank", "Banque de bulletin",
      [](PageHost& host) -> Page* {
          return new TitledPage(host, QStringLiteral("Banque de bulletin"),

@@ -2,22 +2,25 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace kerovane::ui {
 
-FlowLayout::FlowLayout(QWidget* parent, int spacing) : QLayout(parent), m_gap(spacing)
+FlowLayout::FlowLayout(QWidget* parent, int horizontalGap, int verticalGap)
+    : QLayout(parent), m_horizontalGap(horizontalGap), m_verticalGap(verticalGap)
 {
     setContentsMargins(0, 0, 0, 0);
 }
 
 FlowLayout::~FlowLayout()
 {
-    for (QLayoutItem* item : m_items)
+    while (QLayoutItem* item = takeAt(0))
         delete item;
 }
 
 void FlowLayout::addItem(QLayoutItem* item)
 {
-    m_items.push_back(item);
+    m_items.append(item);
 }
 
 int FlowLayout::count() const
@@ -27,16 +30,12 @@ int FlowLayout::count() const
 
 QLayoutItem* FlowLayout::itemAt(int index) const
 {
-    return index >= 0 && index < count() ? m_items[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
 }
 
 QLayoutItem* FlowLayout::takeAt(int index)
 {
-    if (index < 0 || index >= count())
-        return nullptr;
-    QLayoutItem* item = m_items[static_cast<size_t>(index)];
-    m_items.erase(m_items.begin() + index);
-    return item;
+    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
 }
 
 Qt::Orientations FlowLayout::expandingDirections() const
@@ -57,8 +56,10 @@ int FlowLayout::heightForWidth(int width) const
 QSize FlowLayout::minimumSize() const
 {
     QSize size;
-    for (const QLayoutItem* item : m_items)
-        size = size.expandedTo(item->minimumSize());
+    for (const QLayoutItem* item : m_items) {
+        if (!item->isEmpty())
+            size = size.expandedTo(item->minimumSize());
+    }
     const QMargins margins = contentsMargins();
     return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
@@ -70,7 +71,7 @@ QSize FlowLayout::sizeHint() const
     for (const QLayoutItem* item : m_items) {
         if (item->isEmpty())
             continue;
-        width += item->sizeHint().width() + (width > 0 ? m_gap : 0);
+        width += item->sizeHint().width() + (width > 0 ? m_horizontalGap : 0);
         height = std::max(height, item->sizeHint().height());
     }
     const QMargins margins = contentsMargins();
@@ -86,40 +87,43 @@ void FlowLayout::setGeometry(const QRect& rect)
 int FlowLayout::arrange(const QRect& rect, bool apply) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
-    int top = area.top();
-    size_t first = 0;
-    while (first < m_items.size()) {
-        // One line: as many items as fit, at least one.
-        int width = 0;
+    struct Placed {
+        QLayoutItem* item;
+        QSize size;
+        int x;
+    };
+    QList<Placed> row;
+    int y = area.top();
+    auto finishRow = [&] {
         int height = 0;
-        size_t last = first;
-        for (; last < m_items.size(); ++last) {
-            const QLayoutItem* item = m_items[last];
-            if (item->isEmpty())
-                continue;
-            const int itemWidth = std::min(item->sizeHint().width(), area.width());
-            const int next = width + (width > 0 ? m_gap : 0) + itemWidth;
-            if (next > area.width() && width > 0)
-                break;
-            width = next;
-            height = std::max(height, item->sizeHint().height());
-        }
+        for (const Placed& placed : row)
+            height = std::max(height, placed.size.height());
         if (apply) {
-            int left = area.left();
-            for (size_t i = first; i < last; ++i) {
-                QLayoutItem* item = m_items[i];
-                if (item->isEmpty())
-                    continue;
-                const QSize hint = item->sizeHint();
-                const int itemWidth = std::min(hint.width(), area.width());
-                item->setGeometry(QRect(left, top + height - hint.height(), itemWidth, hint.height()));
-                left += itemWidth + m_gap;
-            }
+            for (const Placed& placed : row)
+                placed.item->setGeometry(QRect(QPoint(placed.x, y + height - placed.size.height()), placed.size));
         }
-        top += height + m_gap;
-        first = last;
+        y += height;
+        row.clear();
+        return height;
+    };
+    int x = area.left();
+    for (QLayoutItem* item : m_items) {
+        if (item->isEmpty())
+            continue;
+        QSize size = item->sizeHint().boundedTo(item->maximumSize()).expandedTo(item->minimumSize());
+        size.setWidth(std::min(size.width(), area.width()));
+        if (!row.isEmpty() && x + size.width() > area.right() + 1) {
+            finishRow();
+            y += m_verticalGap;
+            x = area.left();
+        }
+        row.append({item, size, x});
+        x += size.width() + m_horizontalGap;
     }
-    return std::max(0, top - m_gap - area.top()) + contentsMargins().top() + contentsMargins().bottom();
+    if (!row.isEmpty())
+        finishRow();
+    const QMargins margins = contentsMargins();
+    return y - area.top() + margins.top() + margins.bottom();
 }
 
 }  // namespace kerovane::ui
