@@ -78,6 +78,10 @@ public:
     void alert(QWidget*, const QString&) override { }
     std::optional<QString> chooseFile(QWidget*, ui::FileKind) override { return std::nullopt; }
     std::optional<QColor> chooseColor(QWidget*, const QColor&) override { return std::nullopt; }
+    std::optional<QString> chooseSavePath(QWidget*, const QString&, const QStringList&) override
+    {
+        return std::nullopt;
+    }
     ui::SaveResult saveFile(QWidget*, const QString&, const QByteArray& content) override
     {
         offeredAt = clock ? clock->elapsed() : 0;

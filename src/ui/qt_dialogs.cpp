@@ -72,8 +72,11 @@ void rememberFolder(const QString& kind, const QString& chosenFile)
 std::optional<QString> QtDialogs::chooseFile(QWidget* parent, FileKind kind)
 {
     const bool image = kind == FileKind::Image;
-    const QString filter = image ? QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg)")
-                                 : QStringLiteral("JSON (*.json)");
+    QString filter = QStringLiteral("JSON (*.json)");
+    if (image)
+        filter = QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg)");
+    else if (kind == FileKind::Spreadsheet)
+        filter = QStringLiteral("Tableurs (*.xlsx *.csv *.txt);;Classeurs Excel (*.xlsx);;Fichiers CSV (*.csv *.txt)");
     const QString memory = image ? QStringLiteral("images") : QStringLiteral("documents");
     const QString folder =
         startFolder(memory, image ? QStandardPaths::PicturesLocation : QStandardPaths::DocumentsLocation);
@@ -81,6 +84,32 @@ std::optional<QString> QtDialogs::chooseFile(QWidget* parent, FileKind kind)
     if (path.isEmpty())
         return std::nullopt;
     rememberFolder(memory, path);
+    return path;
+}
+
+std::optional<QString> QtDialogs::chooseSavePath(QWidget* parent, const QString& proposedName,
+                                                 const QStringList& extensions)
+{
+    QStringList filters;
+    for (const QString& extension : extensions)
+        filters << (extension == QStringLiteral("xlsx")
+                        ? QStringLiteral("Classeur Excel (*.xlsx)")
+                        : extension.toUpper() + QStringLiteral(" (*.") + extension + QStringLiteral(")"));
+    const QString folder = startFolder(QStringLiteral("saved"), QStandardPaths::DocumentsLocation);
+    QString selected = filters.value(0);
+    QString path =
+        QFileDialog::getSaveFileName(parent, QStringLiteral("Enregistrer sous"), QDir(folder).filePath(proposedName),
+                                     filters.join(QStringLiteral(";;")), &selected);
+    if (path.isEmpty())
+        return std::nullopt;
+    // The format follows the extension: a name typed without one gets the
+    // chosen filter's.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (!extensions.contains(suffix)) {
+        const qsizetype index = filters.indexOf(selected);
+        path += QStringLiteral(".") + extensions.value(index < 0 ? 0 : index);
+    }
+    rememberFolder(QStringLiteral("saved"), path);
     return path;
 }
 

@@ -25,6 +25,7 @@ public:
     QQueue<std::optional<QString>> fileAnswers;
     QQueue<std::optional<QColor>> colorAnswers;
     QQueue<ui::SaveResult> saveAnswers;
+    QQueue<std::optional<QString>> savePathAnswers;
     QQueue<bool> openFolderAnswers;
 
     QStringList questions;
@@ -32,6 +33,7 @@ public:
     QStringList alerts;
     QList<ui::FileKind> fileRequests;
     QList<SavedFile> saved;
+    QStringList proposedPaths;  // name, then the extensions offered: "eleves_6e_A.xlsx [xlsx, csv]"
     QList<SavedFile> shownPdfs;
     QStringList openedFolders;
     QStringList unexpected;
@@ -42,6 +44,8 @@ public:
     void alert(QWidget* parent, const QString& text) override;
     std::optional<QString> chooseFile(QWidget* parent, ui::FileKind kind) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
+    std::optional<QString> chooseSavePath(QWidget* parent, const QString& proposedName,
+                                          const QStringList& extensions) override;
     ui::SaveResult saveFile(QWidget* parent, const QString& proposedName, const QByteArray& bytes) override;
     void showPdf(QWidget* parent, const QString& title, const QByteArray& pdf) override;
     bool openFolder(QWidget* parent, const QString& folder) override;
