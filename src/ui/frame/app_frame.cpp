@@ -139,7 +139,11 @@ AppFrame::AppFrame(Backend& backend, Dialogs& dialogs, QWidget* parent)
     m_toastBox->hide();
 
     connect(m_sidebar, &Sidebar::pageChosen, this, [this](const QString& key) { setPage(key); });
-    connect(m_topBar->refreshButton(), &QPushButton::clicked, this, [this] { load(); });
+    connect(m_topBar->refreshButton(), &QPushButton::clicked, this, [this] {
+        // A reload redraws the page from the database, dropping what it holds.
+        if (!m_page || m_page->mayDropUnsavedChanges())
+            load();
+    });
 
     // The window's keyboard commands.
     auto addShortcut = [this](const QKeySequence& keys, auto action) {
@@ -249,10 +253,19 @@ void AppFrame::setPage(const QString& key)
         m_sidebar->setCurrent(key);
         return;
     }
+    if (m_page && !m_page->mayDropUnsavedChanges()) {
+        m_sidebar->setCurrent(m_currentKey);
+        return;
+    }
     m_currentKey = key;
     m_sidebar->setCurrent(key);
     if (!m_firstLoad)
         showCurrentPage();
+}
+
+bool AppFrame::mayClose()
+{
+    return !m_page || m_page->mayDropUnsavedChanges();
 }
 
 void AppFrame::showLoadedState(Json state)

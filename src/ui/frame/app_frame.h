@@ -53,6 +53,10 @@ public:
     // Snapshot has been merged over the defaults: swaps it in and redraws.
     void showLoadedState(Json state);
 
+    // Whether the window may close: true unless the current page holds
+    // unsaved changes that the user chose to keep.
+    bool mayClose();
+
     QString currentPageKey() const { return m_currentKey; }
     Page* currentPage() const { return m_page; }
     bool firstLoadPending() const { return m_firstLoad; }

@@ -80,6 +80,14 @@ public:
     // The window changed arrangement.
     virtual void setLayoutMode(LayoutMode mode) { (void)mode; }
 
+    // How many things typed on the page are not saved yet (an input being
+    // typed in counts): what leaving the page, reloading or closing the
+    // window would drop. None by default.
+    virtual int unsavedChanges() { return 0; }
+    // Before dropping unsaved changes: asks whether to abandon them. True
+    // when there are none or the user agreed.
+    bool mayDropUnsavedChanges();
+
     // The window's keyboard commands, answered by the page when it has
     // something to do with them: Ctrl+S saves the page's form, Ctrl+F goes
     // to its search, Escape leaves the edit in progress.
