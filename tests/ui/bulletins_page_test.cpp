@@ -14,6 +14,7 @@
 #include "ui/pages/bulletin_preview.h"
 #include "ui/pages/bulletins_page.h"
 #include "ui/pages/class_check_panel.h"
+#include "ui/pages/grades_page.h"
 #include "ui/support/frame_fixture.h"
 #include "ui/widgets/card_page_view.h"
 #include "ui/widgets/select_field.h"
@@ -292,6 +293,9 @@ private slots:
     void classCheckListsWhatToFixByPupilAndOpensThePageThatFixesIt()
     {
         FrameFixture fixture;
+        // Another class first, so that the page's first class is not the
+        // one checked.
+        addClass(fixture, "Autre", {{"ZO", "Be"}}, 1, [](int, int) { return 9.0; });
         const long long classId = addTwoPupilClass(fixture);
         // Every record entered, so that a clean class says so.
         for (const Json& row :
@@ -300,6 +304,7 @@ private slots:
                         "VALUES (?, ?, 'Trimestre 1', 'Bonne', 'Bon travail')",
                         Json::array({row["student_id"], classId}));
         ui::BulletinsPage* page = openComputed(fixture);
+        choose(select(page, "field_class"), QString::number(classId));
         QVERIFY(!page->checkPanel()->isVisible());
         click(button(page, "checkButton"));
         QTRY_VERIFY_WITH_TIMEOUT(page->checkPanel()->isVisible(), 20000);
@@ -334,17 +339,23 @@ private slots:
         // Nothing is blocked by the findings.
         QVERIFY(button(page, "zipButton")->isEnabled());
 
-        // A changed period hides findings that no longer apply.
+        // A changed period hides findings that no longer apply; the second
+        // term has neither grades nor records.
         choose(select(page, "field_period"), QStringLiteral("Trimestre 2"));
         QVERIFY(!page->checkPanel()->isVisible());
-        choose(select(page, "field_period"), QStringLiteral("Trimestre 1"));
         click(button(page, "checkButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(page->checkPanel()->groupCount(), 2, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(page->checkPanel()->isVisible(), 20000);
+        QCOMPARE(page->checkPanel()->groupCount(), 2);
         fixture.settle();
 
-        click(buttonsCalled(QStringLiteral("Ouvrir la conduite")).first());
+        // Each button opens its page on the class and period checked.
+        click(buttonsCalled(QStringLiteral("Ouvrir les notes")).first());
         fixture.settle();
-        QCOMPARE(fixture.frame().currentPageKey(), QStringLiteral("term"));
+        QCOMPARE(fixture.frame().currentPageKey(), QStringLiteral("grades"));
+        auto* grades = qobject_cast<ui::GradesPage*>(fixture.frame().currentPage());
+        QVERIFY(grades);
+        QCOMPARE(grades->chosenClass(), QString::number(classId));
+        QCOMPARE(grades->chosenTerm(), QStringLiteral("Trimestre 2"));
         // The focus was for that page only.
         QVERIFY(!fixture.frame().takePageFocus().has_value());
     }

@@ -301,6 +301,8 @@ void AppFrame::openPageOn(const QString& key, const PageFocus& focus)
 {
     if (!isPageKey(key))
         return;
+    if (m_page && !m_page->mayDropUnsavedChanges())
+        return;
     m_focus = focus;
     m_currentKey = key;
     m_sidebar->setCurrent(key);

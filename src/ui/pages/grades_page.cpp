@@ -5,6 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
 #include "ui/frame/app_state.h"
 #include "ui/messages.h"
 #include "ui/pages/grouped_grade_model.h"
@@ -64,6 +68,13 @@ GradesPage::GradesPage(PageHost& host, QWidget* parent) : Page(host, parent)
     m_termSelect = new SelectField(QStringLiteral("Trimestre"), row);
     m_termSelect->setObjectName(QStringLiteral("gradeTerm"));
     m_termSelect->setMinimumWidth(170);
+    // Opened from another page on a class and period (an annual period
+    // has no grades typed: the first term then).
+    if (const std::optional<PageFocus> focus = host.takePageFocus()) {
+        m_classId = focus->classId;
+        if (std::find(std::begin(kTerms), std::end(kTerms), focus->period) != std::end(kTerms))
+            m_term = focus->period;
+    }
     std::vector<SelectField::Option> terms;
     for (const QString& term : kTerms)
         terms.emplace_back(term, term);

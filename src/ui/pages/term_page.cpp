@@ -4,6 +4,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
 #include "ui/frame/app_state.h"
 #include "ui/messages.h"
 #include "ui/pages/term_model.h"
@@ -43,6 +47,12 @@ TermPage::TermPage(PageHost& host, QWidget* parent) : Page(host, parent)
     m_periodSelect = new SelectField(QStringLiteral("Trimestre"), row);
     m_periodSelect->setObjectName(QStringLiteral("termPeriod"));
     m_periodSelect->setMinimumWidth(170);
+    // Opened from another page on a class and period.
+    if (const std::optional<PageFocus> focus = host.takePageFocus()) {
+        m_classId = focus->classId;
+        if (std::find(std::begin(kPeriods), std::end(kPeriods), focus->period) != std::end(kPeriods))
+            m_period = focus->period;
+    }
     std::vector<SelectField::Option> periods;
     for (const QString& period : kPeriods)
         periods.emplace_back(period, period);
