@@ -20,6 +20,7 @@
 #include "ui/frame/page_table.h"
 #include "ui/pages/bulletin_list_view.h"
 #include "ui/pages/bulletins_page.h"
+#include "ui/pages/class_check_panel.h"
 #include "ui/support/frame_fixture.h"
 #include "ui/widgets/card_page_view.h"
 #include "ui/widgets/select_field.h"
@@ -261,6 +262,21 @@ private slots:
         pdf.write(fixture.dialogs().saved[0].bytes);
         pdf.close();
         QVERIFY(frame.grab().save(folder + QStringLiteral("/bulletins-saved-1600.png")));
+
+        // The class check, with a grade and a conduct record missing.
+        fixture.sql("DELETE FROM grades WHERE id = (SELECT MIN(id) FROM grades)");
+        fixture.sql("DELETE FROM term_records WHERE id = (SELECT MAX(id) FROM term_records)");
+        page->findChild<QPushButton*>(QStringLiteral("checkButton"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(page->checkPanel()->isVisible(), 20000);
+        for (const QSize size : {QSize(1600, 1000), QSize(1000, 900), QSize(680, 900)}) {
+            frame.resize(size);
+            QTest::qWait(80);
+            frame.ensureVisible(page->checkPanel());
+            QTest::qWait(30);
+            QVERIFY(frame.grab().save(folder + QStringLiteral("/bulletins-check-%1.png").arg(size.width())));
+        }
+        frame.resize(1600, 1000);
+        QTest::qWait(50);
 
         // A big class being drawn: the bar moves while the window answers.
         const long long big = fixture.request("/classes", "POST", {{"name", "Grande classe"}})["id"];
