@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +11,7 @@
 #include "common/json.h"
 #include "database/database.h"
 #include "store/session.h"
+#include "support/cli_run.h"
 #include "support/pdf_tools.h"
 #include "support/temp_dir.h"
 
@@ -21,19 +19,8 @@ using kerovane::Json;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Outcome = kerovane::test::CliOutcome;
+using kerovane::test::readWholeFile;
 
 std::vector<std::string> archiveNames(const std::filesystem::path& file)
 {
@@ -73,12 +60,7 @@ protected:
     Outcome run(const std::string& arguments) { return run(database(), arguments); }
     Outcome run(const std::filesystem::path& file, const std::string& arguments)
     {
-        // Run from the temporary folder, so relative outputs land there.
-        const std::string command = "cd '" + m_dir.path().string() + "' && '" + KEROVANE_BINARY_DIR +
-                                    "/kerovane-cli' --db '" + file.string() + "' " + arguments + " > '" +
-                                    (m_dir / "out.txt").string() + "' 2> '" + (m_dir / "err.txt").string() + "'";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(m_dir / "out.txt"), slurp(m_dir / "err.txt")};
+        return kerovane::test::runCli(m_dir.path(), file, arguments);
     }
 
     Json bank()
@@ -127,7 +109,7 @@ TEST_F(BulletinsCommandTest, ClassPdfWithoutAPupilIsBankedThenWritten)
     const std::string name = "bulletins_3ème_A-B_Trimestre_1_A5.pdf";
     EXPECT_EQ(filesIn(folder), std::vector<std::string>{name});
     EXPECT_EQ(result.out, (folder / name).string() + " : 2 bulletins enregistrés dans la banque.\n");
-    const std::string pdf = slurp(folder / name);
+    const std::string pdf = readWholeFile(folder / name);
     EXPECT_TRUE(kerovane::test::qpdfCheckIsClean(pdf));
     const std::string info = kerovane::test::pdfInfo(pdf);
     EXPECT_NE(info.find("Pages: 2\n"), std::string::npos) << info;
@@ -146,7 +128,7 @@ TEST_F(BulletinsCommandTest, PupilCardIsBankedThenWritten)
 {
     const Outcome result = run("bulletins --class 1 --student 2 --pdf '" + (m_dir / "carte.pdf").string() + "'");
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(slurp(m_dir / "carte.pdf").substr(0, 5), "%PDF-");
+    EXPECT_EQ(readWholeFile(m_dir / "carte.pdf").substr(0, 5), "%PDF-");
     const Json entries = bank();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0]["student_name"], "ANDRY Élodie");
@@ -256,18 +238,18 @@ TEST_F(BulletinsCommandTest, EveryCardReachesTheArchiveWhateverThePupilsNames)
     ASSERT_EQ(card.status, 0) << card.err;
     const std::string reported = card.out.substr(0, card.out.find(" : "));
     EXPECT_EQ(reported, (folder / "bulletin_ax_Soa_Trimestre_1_A4.pdf").string());
-    EXPECT_EQ(slurp(reported).substr(0, 5), "%PDF-");
+    EXPECT_EQ(readWholeFile(reported).substr(0, 5), "%PDF-");
 }
 
 TEST_F(BulletinsCommandTest, OutputAimedAtTheOpenDatabaseIsRefused)
 {
-    const std::string bytes = slurp(database());
+    const std::string bytes = readWholeFile(database());
     const Outcome card = run("bulletins --class 1 --student 2 --pdf '" + database().string() + "'");
     EXPECT_EQ(card.status, 1);
     EXPECT_EQ(card.err, "Écriture refusée : « " + database().string() +
                             " » appartient à la base de données ouverte. Choisissez un autre nom ou un autre "
                             "dossier.\n");
-    EXPECT_EQ(slurp(database()), bytes);
+    EXPECT_EQ(readWholeFile(database()), bytes);
     EXPECT_TRUE(bank().empty());  // refused before any card was filed
 
     // A folder whose file of that name is the database: refused when the

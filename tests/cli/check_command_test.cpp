@@ -1,33 +1,20 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "actions/router.h"
 #include "common/json.h"
 #include "store/session.h"
+#include "support/cli_run.h"
 #include "support/temp_dir.h"
 
 using kerovane::Json;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Outcome = kerovane::test::CliOutcome;
+using kerovane::test::readWholeFile;
 
 // Class 1 with one subject and two pupils, nothing to fix for the first term.
 class CheckCommandTest : public ::testing::Test {
@@ -60,21 +47,7 @@ protected:
 
     std::filesystem::path database() const { return m_dir / "ecole.sqlite"; }
 
-    Outcome run(const std::string& arguments)
-    {
-        // Built by appending: GCC 12 warns wrongly (-Wrestrict) about "'" + string.
-        std::string command = KEROVANE_BINARY_DIR;
-        command.insert(0, 1, '\'');
-        command += "/kerovane-cli' --db '";
-        command += database().string();
-        command += "' " + arguments + " > '";
-        command += (m_dir / "out.txt").string();
-        command += "' 2> '";
-        command += (m_dir / "err.txt").string();
-        command += "'";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(m_dir / "out.txt"), slurp(m_dir / "err.txt")};
-    }
+    Outcome run(const std::string& arguments) { return kerovane::test::runCli(m_dir.path(), database(), arguments); }
 
     kerovane::test::TempDir m_dir;
 };

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "actions/router.h"
@@ -11,25 +9,15 @@
 #include "common/json.h"
 #include "sheets/sheet_reader.h"
 #include "store/session.h"
+#include "support/cli_run.h"
 #include "support/temp_dir.h"
 
 using kerovane::Json;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Outcome = kerovane::test::CliOutcome;
+using kerovane::test::readWholeFile;
 
 // A school with class 1, "6e A", and one pupil already stored (matricule 12).
 class SheetsCommandsTest : public ::testing::Test {
@@ -58,14 +46,7 @@ protected:
 
     std::filesystem::path database() const { return m_dir / "ecole.sqlite"; }
 
-    Outcome run(const std::string& arguments)
-    {
-        const std::string command = "cd '" + m_dir.path().string() + "' && '" + KEROVANE_BINARY_DIR +
-                                    "/kerovane-cli' --db '" + database().string() + "' " + arguments + " > '" +
-                                    (m_dir / "out.txt").string() + "' 2> '" + (m_dir / "err.txt").string() + "'";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(m_dir / "out.txt"), slurp(m_dir / "err.txt")};
-    }
+    Outcome run(const std::string& arguments) { return kerovane::test::runCli(m_dir.path(), database(), arguments); }
 
     kerovane::test::TempDir m_dir;
 };
