@@ -187,6 +187,12 @@ void ensureSchema(db::Database& db)
   UNIQUE(student_id, class_id, period)
 ))");
     addColumn(db, "bulletin_bank", "school_year TEXT DEFAULT ''");
+    // The bank page's list in its own order, holding every column but the
+    // PDF: a year's list and every search keystroke read this index alone,
+    // never the stored PDFs, however large the bank. Not part of the backup
+    // document, which holds rows only.
+    db.execute("CREATE INDEX IF NOT EXISTS bulletin_bank_listing ON bulletin_bank (school_year, class_name, period, "
+               "rank DESC, student_name, student_id, class_id, average, created_at, updated_at)");
 
     db.execute("INSERT OR IGNORE INTO schools (id, name, motto, address, city, country, phone, email, director, "
                "school_year, closure_code, recovery_question, recovery_answer) "
