@@ -9,7 +9,7 @@ packages=(
   g++ cmake pkg-config make clang-format
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # window
+  # window: Qt Widgets and Print Support (qt6-base-dev), the card viewer (qt6-pdf-dev)
   qt6-base-dev qt6-pdf-dev
   # core libraries
   libsqlite3-dev nlohmann-json3-dev libhpdf-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev

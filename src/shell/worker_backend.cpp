@@ -1,7 +1,12 @@
 #include "shell/worker_backend.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "actions/window_state.h"
+#include "common/error.h"
 #include "shell/database_worker.h"
+#include "store/backup.h"
 #include "store/demo_data.h"
 #include "store/session.h"
 
@@ -49,6 +54,35 @@ void WorkerBackend::addDemoData(QObject* context, Success onSuccess, Failure onF
 {
     m_worker.post([](store::Session& session) { return store::seedDemoData(session.openDatabase()); }, context,
                   replyTo(std::move(onSuccess), std::move(onFailure)));
+}
+
+void WorkerBackend::writeBackup(const QString& file, QObject* context, Success onSuccess, Failure onFailure)
+{
+    m_worker.post(
+        [path = std::filesystem::path(file.toStdU16String())](store::Session& session) {
+            // Through the router, as every read of the window: one read
+            // transaction, so the document is consistent.
+            const Json document = actions::dispatchAction(session, {"/backup/export", "GET", Json()});
+            store::writeBackupFile(path, document);
+            return Json{{"ok", true}};
+        },
+        context, replyTo(std::move(onSuccess), std::move(onFailure)));
+}
+
+void WorkerBackend::restoreBackup(const QString& file, QObject* context, Success onSuccess, Failure onFailure)
+{
+    m_worker.post(
+        [path = std::filesystem::path(file.toStdU16String())](store::Session& session) {
+            std::ifstream in(path, std::ios::binary);
+            if (!in)
+                throw Error("Impossible de lire le fichier choisi.");
+            Json document = Json::parse(in, nullptr, false);
+            if (document.is_discarded())
+                throw Error("Fichier de sauvegarde invalide.");
+            in.close();
+            return actions::dispatchAction(session, {"/backup/import", "POST", std::move(document)});
+        },
+        context, replyTo(std::move(onSuccess), std::move(onFailure)));
 }
 
 void WorkerBackend::release(std::shared_ptr<const Json> state)

@@ -10,7 +10,7 @@ class QWidget;
 
 namespace kerovane::ui {
 
-enum class FileKind { Image, Json };
+enum class FileKind { Image, Json, Pdf };
 
 enum class SaveOutcome { Saved, Cancelled, Failed };
 
@@ -38,8 +38,16 @@ public:
     virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) = 0;
     // Offers the bytes for saving under the proposed file name.
     virtual SaveResult saveFile(QWidget* parent, const QString& proposedName, const QByteArray& bytes) = 0;
-    // Opens a window of its own that shows the PDF document.
-    virtual void showPdf(QWidget* parent, const QString& title, const QByteArray& pdf) = 0;
+    // Asks where to save a file of that kind, proposing the name; the chosen
+    // full path, or nothing when the dialog was closed. Writes nothing: for
+    // content made afterwards, away from the interface thread.
+    virtual std::optional<QString> chooseSavePath(QWidget* parent, const QString& proposedName, FileKind kind) = 0;
+    // Opens a window of its own that shows the PDF document; `fileName` is
+    // the name its "Enregistrer sous…" proposes. False when no viewer could
+    // be shown (the document does not load, or nothing can display it): the
+    // caller then offers the file for saving instead.
+    virtual bool showPdf(QWidget* parent, const QString& title, const QByteArray& pdf,
+                         const QString& fileName = {}) = 0;
     // Shows the folder in the system's file manager; false when it cannot
     // (the folder is missing, or nothing opens folders).
     virtual bool openFolder(QWidget* parent, const QString& folder) = 0;

@@ -1,6 +1,5 @@
 #include "ui/qt_dialogs.h"
 
-#include <QBuffer>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDir>
@@ -12,14 +11,27 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
-#include <QVBoxLayout>
 
-#ifdef KEROVANE_HAVE_QTPDF
-#include <QPdfDocument>
-#include <QPdfView>
-#endif
+#include "ui/pdf_window.h"
 
 namespace kerovane::ui {
+
+namespace {
+
+QString fileFilter(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Image:
+        return QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg)");
+    case FileKind::Json:
+        return QStringLiteral("JSON (*.json)");
+    case FileKind::Pdf:
+        return QStringLiteral("PDF (*.pdf)");
+    }
+    return {};
+}
+
+}  // namespace
 
 bool QtDialogs::confirm(QWidget* parent, const QString& question, const QString& detail)
 {
@@ -45,10 +57,7 @@ void QtDialogs::alert(QWidget* parent, const QString& text)
 
 std::optional<QString> QtDialogs::chooseFile(QWidget* parent, FileKind kind)
 {
-    const QString filter = kind == FileKind::Image
-                               ? QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg)")
-                               : QStringLiteral("JSON (*.json)");
-    const QString path = QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+    const QString path = QFileDialog::getOpenFileName(parent, QString(), QString(), fileFilter(kind));
     if (path.isEmpty())
         return std::nullopt;
     return path;
@@ -77,36 +86,42 @@ SaveResult QtDialogs::saveFile(QWidget* parent, const QString& proposedName, con
     return {SaveOutcome::Saved, {}};
 }
 
-void QtDialogs::showPdf(QWidget* parent, const QString& title, const QByteArray& pdf)
+std::optional<QString> QtDialogs::chooseSavePath(QWidget* parent, const QString& proposedName, FileKind kind)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const QString path =
+        QFileDialog::getSaveFileName(parent, QString(), QDir(folder).filePath(proposedName), fileFilter(kind));
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+bool QtDialogs::showPdf(QWidget* parent, const QString& title, const QByteArray& pdf, const QString& fileName)
 {
 #ifdef KEROVANE_HAVE_QTPDF
-    auto* window = new QWidget(parent, Qt::Window);
+    auto* window = new PdfWindow(pdf, title, fileName, *this, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(title);
-    window->resize(900, 1000);
-    // The document reads from the buffer for as long as it is shown.
-    auto* buffer = new QBuffer(window);
-    buffer->setData(pdf);
-    buffer->open(QIODevice::ReadOnly);
-    auto* document = new QPdfDocument(window);
-    document->load(buffer);
-    auto* view = new QPdfView(window);
-    view->setDocument(document);
-    view->setPageMode(QPdfView::PageMode::MultiPage);
-    view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
+    if (!window->isLoaded()) {
+        delete window;
+        return false;
+    }
     window->show();
+    window->raise();
+    window->activateWindow();
+    return true;
 #else
+    // Without Qt PDF the system's viewer shows a copy of the document.
     (void)parent;
+    (void)title;
+    (void)fileName;
     QTemporaryFile file(QDir::temp().filePath(QStringLiteral("kerovane-XXXXXX.pdf")));
     file.setAutoRemove(false);
-    if (file.open() && file.write(pdf) == pdf.size()) {
-        file.close();
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file.fileName()));
-    }
-    (void)title;
+    if (!file.open() || file.write(pdf) != pdf.size())
+        return false;
+    file.close();
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.fileName()));
 #endif
 }
 

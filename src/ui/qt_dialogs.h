@@ -12,7 +12,8 @@ public:
     std::optional<QString> chooseFile(QWidget* parent, FileKind kind) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     SaveResult saveFile(QWidget* parent, const QString& proposedName, const QByteArray& bytes) override;
-    void showPdf(QWidget* parent, const QString& title, const QByteArray& pdf) override;
+    std::optional<QString> chooseSavePath(QWidget* parent, const QString& proposedName, FileKind kind) override;
+    bool showPdf(QWidget* parent, const QString& title, const QByteArray& pdf, const QString& fileName = {}) override;
     bool openFolder(QWidget* parent, const QString& folder) override;
 };
 

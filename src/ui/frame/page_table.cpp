@@ -1,8 +1,10 @@
 #include "ui/frame/page_table.h"
 
+#include "ui/pages/backup_page.h"
 #include "ui/pages/classes_page.h"
 #include "ui/pages/dashboard_page.h"
 #include "ui/pages/school_page.h"
+#include "ui/pages/settings_page.h"
 #include "ui/pages/students_page.h"
 #include "ui/pages/subjects_page.h"
 #include "ui/pages/titled_page.h"
@@ -39,18 +41,8 @@ const std::array<PageEntry, 12> kPages{{
                                QStringLiteral("Personnalisation par élève et par trimestre : conduite soulignée dans "
                                               "le PDF, absence, retard et appréciation générale."));
      }},
-    {"settings", "Personnalisation",
-     [](PageHost& host) -> Page* {
-         return new TitledPage(host, QStringLiteral("Personnalisation du bulletin"),
-                               QStringLiteral("Colonnes, largeurs, couleurs, tableau de résumé et cadre "
-                                              "d’appréciation du PDF."));
-     }},
-    {"backup", "Sauvegarde",
-     [](PageHost& host) -> Page* {
-         return new TitledPage(host, QStringLiteral("Sauvegarde et restauration"),
-                               QStringLiteral("Exportez toutes les données de l’application dans un fichier JSON, "
-                                              "puis restaurez-les en cas de besoin."));
-     }},
+    {"settings", "Personnalisation", &build<SettingsPage>},
+    {"backup", "Sauvegarde", &build<BackupPage>},
     {"bulletins", "Bulletins PDF",
      [](PageHost& host) -> Page* {
          return new TitledPage(host, QStringLiteral("Génération des bulletins PDF"),

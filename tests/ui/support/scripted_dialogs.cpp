@@ -49,9 +49,24 @@ ui::SaveResult ScriptedDialogs::saveFile(QWidget*, const QString& proposedName, 
     return result;
 }
 
-void ScriptedDialogs::showPdf(QWidget*, const QString& title, const QByteArray& pdf)
+std::optional<QString> ScriptedDialogs::chooseSavePath(QWidget*, const QString& proposedName, ui::FileKind)
 {
-    shownPdfs.append({title, pdf});
+    savePathRequests << proposedName;
+    if (savePathAnswers.isEmpty()) {
+        unexpected << QStringLiteral("chooseSavePath ") + proposedName;
+        return std::nullopt;
+    }
+    return savePathAnswers.dequeue();
+}
+
+bool ScriptedDialogs::showPdf(QWidget*, const QString& title, const QByteArray& pdf, const QString& fileName)
+{
+    const bool shown = showPdfAnswers.isEmpty() || showPdfAnswers.dequeue();
+    if (shown) {
+        shownPdfs.append({title, pdf});
+        shownPdfFileNames << fileName;
+    }
+    return shown;
 }
 
 bool ScriptedDialogs::openFolder(QWidget*, const QString& folder)

@@ -24,13 +24,18 @@ public:
     QQueue<std::optional<QColor>> colorAnswers;
     QQueue<ui::SaveResult> saveAnswers;
     QQueue<bool> openFolderAnswers;
+    QQueue<std::optional<QString>> savePathAnswers;
+    // Whether a viewer can be shown; true when nothing is scripted.
+    QQueue<bool> showPdfAnswers;
 
     QStringList questions;
     QStringList details;  // what each question said it acts on
     QStringList alerts;
     QList<ui::FileKind> fileRequests;
     QList<SavedFile> saved;
-    QList<SavedFile> shownPdfs;
+    QList<SavedFile> shownPdfs;  // name: the window's title
+    QStringList shownPdfFileNames;
+    QStringList savePathRequests;  // the proposed names
     QStringList openedFolders;
     QStringList unexpected;
 
@@ -39,7 +44,8 @@ public:
     std::optional<QString> chooseFile(QWidget* parent, ui::FileKind kind) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     ui::SaveResult saveFile(QWidget* parent, const QString& proposedName, const QByteArray& bytes) override;
-    void showPdf(QWidget* parent, const QString& title, const QByteArray& pdf) override;
+    std::optional<QString> chooseSavePath(QWidget* parent, const QString& proposedName, ui::FileKind kind) override;
+    bool showPdf(QWidget* parent, const QString& title, const QByteArray& pdf, const QString& fileName = {}) override;
     bool openFolder(QWidget* parent, const QString& folder) override;
 };
 
