@@ -1,6 +1,7 @@
 // A whole class's cards end to end, as the bulletin page makes them: compute
 // through the router, draw every card on all cores, turn each into a data
-// URI, file them in the bank in one request, and assemble the ZIP archive.
+// URI, file them in the bank in one request, and assemble the ZIP archive
+// (BM_ClassZip) or the class's one PDF to print (BM_ClassPdf).
 // Classes of 60 and 200 pupils with ten subjects, grades, observations, term
 // records and 30 KB pupil photos (not printed: the default settings hide
 // them). Times are wall-clock (the drawing runs on several threads).
@@ -10,6 +11,8 @@
 // peak_MB is the process's peak resident memory during the measured
 // iterations (the high-water mark is reset before them), base_MB what it held
 // before them.
+//
+// file_KB is the size of the archive or document made.
 //
 //   ./build/bench/bank_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -107,27 +110,38 @@ School& school(int pupils)
 }
 
 // Everything the class button of the bulletin page does, but the save dialog.
-void BM_ClassZip(benchmark::State& state)
+void classOutput(benchmark::State& state, void (*generate)(const Json&, const Json&, const bulletins::OutputHost&))
 {
     School& s = school(static_cast<int>(state.range(0)));
     bulletins::OutputHost host;
     host.bankRequest = [&](std::string_view path, Json body) { s.request(std::string(path), "POST", std::move(body)); };
-    size_t archiveBytes = 0;
-    host.saveFile = [&](std::string bytes, const std::string&) { archiveBytes = bytes.size(); };
+    size_t fileBytes = 0;
+    host.saveFile = [&](std::string bytes, const std::string&) { fileBytes = bytes.size(); };
 
     const double base = memoryMegabytes("VmRSS");
     resetPeakMemory();
     const double cpuBefore = processCpuMilliseconds();
     for (auto _ : state) {
         const Json set = s.computedSet();
-        bulletins::generateClassZip(set, "A4", host);
+        generate(set, "A4", host);
     }
     state.counters["cpu_ms"] = (processCpuMilliseconds() - cpuBefore) / static_cast<double>(state.iterations());
     state.counters["base_MB"] = base;
     state.counters["peak_MB"] = memoryMegabytes("VmHWM");
-    state.counters["archive_KB"] = static_cast<double>(archiveBytes) / 1024.0;
+    state.counters["file_KB"] = static_cast<double>(fileBytes) / 1024.0;
+}
+
+void BM_ClassZip(benchmark::State& state)
+{
+    classOutput(state, bulletins::generateClassZip);
 }
 BENCHMARK(BM_ClassZip)->Arg(60)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ClassPdf(benchmark::State& state)
+{
+    classOutput(state, bulletins::generateClassPdf);
+}
+BENCHMARK(BM_ClassPdf)->Arg(60)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The stages alone, to see where the time goes.
 void BM_Compute(benchmark::State& state)

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bulletins/bulletin_document.h"
+#include "pdf/pdf_document.h"
 #include "pdf/prepared_image.h"
 #include "support/sample_cards.h"
 
@@ -42,6 +43,23 @@ void buildCards(benchmark::State& state, const char* paper, Pictures pictures)
     state.counters["bytes/card"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
 }
 
+// The assembly of a file from a card's page drawn beforehand: what the PDF
+// library costs on top of the drawing.
+void assembleCard(benchmark::State& state, bool images)
+{
+    const Json settings = bench::sampleSettings("A4", images);
+    pdf::PdfWriter drawn = bulletins::buildBulletinDocument(Json::array({bench::sampleBulletin(images ? 0 : -1)}),
+                                                            bench::sampleSchool(images), settings, 11.42, 16.75);
+    const std::vector<pdf::PdfPage> pages = drawn.pages();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string pdf = pdf::writePdfDocument(pages, drawn.info());
+        bytes = pdf.size();
+        benchmark::DoNotOptimize(pdf.data());
+    }
+    state.counters["bytes/card"] = static_cast<double>(bytes);
+}
+
 // A class of 30 pupils in one document (the logo embedded once).
 void buildClassDocument(benchmark::State& state)
 {
@@ -68,6 +86,8 @@ BENCHMARK_CAPTURE(buildCards, A4_photo_and_logo, "A4", Pictures::PhotoAndLogo)->
 BENCHMARK_CAPTURE(buildCards, A4_photo_and_logo_first_use, "A4", Pictures::PhotoAndLogoFirstUse)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(buildClassDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(assembleCard, A4_text_only, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(assembleCard, A4_photo_and_logo, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -11,13 +11,8 @@ find_package(ICU REQUIRED COMPONENTS uc i18n)
 # pkg-config does not.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 
-# libharu ships neither a pkg-config file nor a CMake config on Debian.
-find_path(HPDF_INCLUDE_DIR hpdf.h REQUIRED)
-find_library(HPDF_LIBRARY NAMES hpdf REQUIRED)
-add_library(Hpdf::hpdf UNKNOWN IMPORTED)
-set_target_properties(Hpdf::hpdf PROPERTIES
-  IMPORTED_LOCATION "${HPDF_LIBRARY}"
-  INTERFACE_INCLUDE_DIRECTORIES "${HPDF_INCLUDE_DIR}")
+# libqpdf assembles and writes the PDF files (qpdf::libqpdf).
+find_package(qpdf 11 REQUIRED)
 
 if(KEROVANE_BUILD_TESTS)
   find_package(GTest REQUIRED)

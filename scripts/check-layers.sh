@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Fails when an include line crosses a layer upwards or sideways (see
-# ARCHITECTURE.md), or when the core includes Qt. Run by CTest.
+# ARCHITECTURE.md), when the core includes Qt, or when any source (src/, and
+# tests/ and bench/ beside it) includes a header outside a library's public
+# API: libharu's (no longer used, and we once reached into its private
+# records), or a private, internal or detail header of any library. Run by
+# CTest.
 set -euo pipefail
 src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
 
@@ -27,8 +31,11 @@ for folder in "${!allowed[@]}"; do
     file=${line%%:*}
     rest=${line#*:}
     number=${rest%%:*}
-    target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*$/\1/' <<<"${rest#*:}")
-    if [ "$target" != "$folder" ] && ! grep -qw -- "$target" <<<"${allowed[$folder]}"; then
+    # Matched in bash rather than with a process per line: the check stays
+    # quick on a busy machine.
+    [[ ${rest#*:} =~ \"([^/\"]+)/ ]]
+    target=${BASH_REMATCH[1]}
+    if [ "$target" != "$folder" ] && [[ " ${allowed[$folder]} " != *" $target "* ]]; then
       echo "${file#"$src"/}:$number: $folder may not include $target (${rest#*:})"
       status=1
     fi
@@ -42,4 +49,15 @@ for folder in $core; do
     status=1
   fi
 done
+# Third-party headers are included with <…>; our own with "folder/…", whose
+# paths never hold these words either.
+trees=("$src")
+for sibling in tests bench; do
+  [ -d "$src/../$sibling" ] && trees+=("$src/../$sibling")
+done
+while IFS= read -r line; do
+  echo "${line}: not a public header (libharu, or a library's private/internal/detail header)"
+  status=1
+done < <(grep -rniE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^>"]*(hpdf|private|internal|detail/)[^>"]*[>"]' \
+  "${trees[@]}" --include='*.h' --include='*.hh' --include='*.hpp' --include='*.cpp' --include='*.c' || true)
 exit $status

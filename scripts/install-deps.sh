@@ -1,28 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Kerovane needs to build, test and run.
-# Idempotent: packages already present are not touched, and apt is not
-# consulted at all when nothing is missing.
+# Installs the Debian packages Kerovane needs to build, test and run, and the
+# French locale one test needs. Idempotent: packages already present are not
+# touched, apt is not consulted at all when nothing is missing, and the script
+# is silent when there is nothing to do.
 set -euo pipefail
 
 packages=(
-  # toolchain
-  g++ cmake pkg-config make clang-format
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
-  # window: Qt Widgets and Print Support (qt6-base-dev), the card viewer (qt6-pdf-dev)
-  qt6-base-dev qt6-pdf-dev
-  # core libraries
-  libsqlite3-dev nlohmann-json3-dev libhpdf-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
-  libicu-dev libzip-dev zipcmp zipmerge ziptool
-  # fonts for the window and for rendering PDF previews with the right metrics
+  # the build: compiler, CMake and the make it drives, pkg-config (libzip is
+  # found through it)
+  g++ cmake make pkg-config
+  # the libraries of the core (database, JSON, PDF assembly with libqpdf, images, Unicode text, ZIP)
+  libsqlite3-dev nlohmann-json3-dev libqpdf-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
+  libicu-dev libzip-dev
+  # the window: Qt Widgets, Print Support (printing a stored card) and Qt PDF
+  # (the preview and the card viewer), the keyboard library Qt's
+  # CMake files look for (without it configure warns "Could NOT find XKB"),
+  # and Qt's own French translation, which the window loads
+  qt6-base-dev qt6-pdf-dev libxkbcommon-dev qt6-translations-l10n
+  # fonts: the window's text, and the standard PDF fonts (Helvetica, Times)
+  # with their right metrics in the preview of a card
   fonts-dejavu-core fonts-urw-base35
-  # looking at what a person sees, and checking output files
-  xvfb xauth x11-apps imagemagick poppler-utils qpdf unzip
+  # the tests and benchmarks: GoogleTest, Google Benchmark, clang-format
+  # (the test tree.formatted), poppler-utils and qpdf (the card PDF tests run
+  # pdfinfo, pdffonts, pdftotext and qpdf --check), locales (the French locale
+  # below)
+  libgtest-dev libgmock-dev libbenchmark-dev clang-format poppler-utils qpdf locales
   # installing: checking the menu entry, the AppStream metadata and the manual
   # pages (tests/packaging), building the Debian package with CPack and
   # checking it (scripts/check-package.sh)
   desktop-file-utils appstream man-db dpkg-dev file lintian
 )
+
+# The test Rounding.DoesNotDependOnTheProcessNumericLocale sets a locale whose
+# decimal separator is a comma; it fails when none is installed.
+locale_entry="fr_FR.UTF-8 UTF-8"
 
 missing=()
 for p in "${packages[@]}"; do
@@ -31,15 +42,52 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
+locale_missing() {
+  # grep reads the whole list (no -q), so locale never writes into a closed pipe
+  ! locale -a 2>/dev/null | grep -ix 'fr_FR\.utf-\?8' >/dev/null
+}
+
+need_locale=false
+if locale_missing; then
+  need_locale=true
+fi
+
+if [ ${#missing[@]} -eq 0 ] && [ "$need_locale" = false ]; then
   exit 0
 fi
 
-echo "Installation des paquets manquants : ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    {
+      if [ ${#missing[@]} -gt 0 ]; then
+        echo "Paquets manquants : ${missing[*]}"
+      fi
+      if [ "$need_locale" = true ]; then
+        echo "Locale manquante : fr_FR.UTF-8"
+      fi
+      echo "Les installer demande les droits d'administrateur, et sudo n'est pas installé."
+      echo "Lancez ce script en tant que root (par exemple : su -c 'bash scripts/install-deps.sh'),"
+      echo "ou installez sudo (en root : apt-get install sudo, puis ajoutez votre compte au groupe sudo)."
+    } >&2
+    exit 1
+  fi
   sudo="sudo"
 fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installation des paquets manquants : ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if locale_missing; then
+  echo "Création de la locale fr_FR.UTF-8 (pour les tests)"
+  if grep -qE "^[#[:space:]]*${locale_entry//./\\.}[[:space:]]*$" /etc/locale.gen 2>/dev/null; then
+    $sudo sed -i -E "s/^[#[:space:]]*(${locale_entry//./\\.})[[:space:]]*$/\1/" /etc/locale.gen
+  else
+    echo "$locale_entry" | $sudo tee -a /etc/locale.gen >/dev/null
+  fi
+  $sudo locale-gen >/dev/null
+fi

@@ -26,7 +26,7 @@ namespace kerovane::actions {
 // unless the caller's transaction is rolled back.
 //
 // Returns {"ok": true, "saved": number of items}. `items` that is not a list
-// counts as empty.
+// counts as empty (the bulk-save route refuses such a body before calling).
 Json saveToBank(db::Database& db, const Json& items);
 
 // The active year's entries, every column included, ordered by class name,

@@ -9,8 +9,9 @@ namespace kerovane::actions {
 namespace {
 
 // name, cycle, sort_order as a class stores them.
-Json classValues(const Json& body)
+Json classValues(const Json& request)
 {
+    const Json body = withCleanTexts(request, {{"name", TextLines::Single}, {"cycle", TextLines::Single}});
     return Json::array({valueOr(member(body, "name"), ""), valueOr(member(body, "cycle"), "CYCLE SECONDAIRE"),
                         orderValue(body, "sort_order", 0)});
 }

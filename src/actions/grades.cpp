@@ -22,7 +22,8 @@ Json gradeValue(const Json& item)
 Json saveGrades(db::Database& db, const Json& body)
 {
     const Json& items = itemsOf(body);
-    for (const Json& item : items) {
+    for (const Json& sent : items) {
+        const Json item = withCleanTexts(sent, {{"observation", TextLines::Multi}});
         db.execute("INSERT INTO grades (student_id, class_id, subject_id, period, grade, observation, updated_at) "
                    "VALUES (?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP) "
                    "ON CONFLICT (student_id, class_id, subject_id, period) DO UPDATE SET grade = excluded.grade, "

@@ -3,10 +3,49 @@
 #include <string>
 
 #include "common/error.h"
+#include "common/text.h"
 #include "common/values.h"
 #include "database/database.h"
 
 namespace kerovane::actions {
+
+namespace {
+
+std::string cleanText(std::string_view text, TextLines lines)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const size_t control = controlCharacterLength(text, i);
+        if (control == 0) {
+            out += text[i++];
+            continue;
+        }
+        const char c = text[i];
+        const bool breaksLine = c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+        if (breaksLine && lines == TextLines::Multi && c != '\v' && c != '\f')
+            out += c;
+        else if (breaksLine && lines == TextLines::Single && !(c == '\n' && i > 0 && text[i - 1] == '\r'))
+            out += ' ';
+        i += control;
+    }
+    return out;
+}
+
+}  // namespace
+
+Json withCleanTexts(const Json& body, std::initializer_list<TextField> fields)
+{
+    Json clean = body;
+    if (!clean.is_object())
+        return clean;
+    for (const TextField& field : fields) {
+        const auto it = clean.find(field.name);
+        if (it != clean.end() && it->is_string())
+            *it = cleanText(it->get_ref<const std::string&>(), field.lines);
+    }
+    return clean;
+}
 
 Json asReceived(const Json& body, std::string_view name)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "common/json.h"
@@ -10,6 +11,21 @@ class Database;
 }
 
 namespace kerovane::actions {
+
+// Whether a stored text may span several lines.
+enum class TextLines { Single, Multi };
+
+struct TextField {
+    std::string_view name;
+    TextLines lines;
+};
+
+// A copy of `body` whose listed members, where they are text, hold no control
+// character: C0 controls, DEL and C1 controls are dropped, except that in a
+// Multi text tabs and line breaks stay, and in a Single text each tab or line
+// break (a CR LF pair counting as one) becomes a blank. Names end up in file
+// names and one-line cells, where a NUL or an escape breaks them.
+Json withCleanTexts(const Json& body, std::initializer_list<TextField> fields);
 
 // The member as the request sent it, null when absent.
 Json asReceived(const Json& body, std::string_view name);

@@ -6,6 +6,7 @@
 #include "actions/classes.h"
 #include "actions/enrollments.h"
 #include "actions/grades.h"
+#include "actions/record_values.h"
 #include "actions/router.h"
 #include "actions/students.h"
 #include "actions/subjects.h"
@@ -70,7 +71,7 @@ const auto kRoutes = std::to_array<Route>({
     {"POST", "/bulletin-bank/save", RequireOpenYear,
      [](RouteCall& c) { return saveToBank(c.db, Json::array({c.body})); }},
     {"POST", "/bulletin-bank/bulk-save", RequireOpenYear,
-     [](RouteCall& c) { return saveToBank(c.db, c.bodyMember("items")); }},
+     [](RouteCall& c) { return saveToBank(c.db, itemsOf(c.body)); }},
     {"DELETE", "/bulletin-bank/{id}", None, [](RouteCall& c) { return deleteBankEntry(c.db, c.id()); }},
 
     {"GET", "/backup/export", None, [](RouteCall& c) { return store::exportBackup(c.db); }},

@@ -8,6 +8,21 @@ namespace kerovane::actions {
 
 namespace {
 
+// A pupil's texts are one line each but for the postal address.
+Json cleanPupil(const Json& body)
+{
+    using enum TextLines;
+    return withCleanTexts(body, {{"matricule", Single},
+                                 {"first_name", Single},
+                                 {"last_name", Single},
+                                 {"gender", Single},
+                                 {"birth_date", Single},
+                                 {"birth_place", Single},
+                                 {"address", Multi},
+                                 {"guardian", Single},
+                                 {"phone", Single}});
+}
+
 // gender, birth_date, birth_place, address, guardian, phone, photo: each one
 // or empty text (an empty photo removes it).
 void appendDetails(Json& values, const Json& body)
@@ -18,8 +33,9 @@ void appendDetails(Json& values, const Json& body)
 
 }  // namespace
 
-Json createStudent(db::Database& db, const Json& activeYear, const Json& body)
+Json createStudent(db::Database& db, const Json& activeYear, const Json& request)
 {
+    const Json body = cleanPupil(request);
     // Names go as received: a missing one is refused by the NOT NULL constraint.
     Json values = Json::array(
         {valueOr(member(body, "matricule"), nullptr), asReceived(body, "first_name"), asReceived(body, "last_name")});
@@ -36,8 +52,9 @@ Json createStudent(db::Database& db, const Json& activeYear, const Json& body)
     return rowById(db, "students", studentId);
 }
 
-Json updateStudent(db::Database& db, const Json& id, const Json& body)
+Json updateStudent(db::Database& db, const Json& id, const Json& request)
 {
+    const Json body = cleanPupil(request);
     Json values = Json::array({valueOr(member(body, "matricule"), nullptr), valueOr(member(body, "first_name"), ""),
                                valueOr(member(body, "last_name"), "")});
     appendDetails(values, body);

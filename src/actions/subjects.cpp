@@ -18,10 +18,16 @@ void appendDetails(Json& values, const Json& body)
     values.push_back(orderValue(body, "sort_order", nullptr));
 }
 
+Json cleanSubject(const Json& body)
+{
+    return withCleanTexts(body, {{"name", TextLines::Single}, {"teacher", TextLines::Single}});
+}
+
 }  // namespace
 
-Json createSubject(db::Database& db, const Json& body)
+Json createSubject(db::Database& db, const Json& request)
 {
+    const Json body = cleanSubject(request);
     // class_id and name go as received: missing ones are refused by the
     // NOT NULL constraint, an unknown class by the foreign key.
     Json values = Json::array({asReceived(body, "class_id"), asReceived(body, "name")});
@@ -32,8 +38,9 @@ Json createSubject(db::Database& db, const Json& body)
     return rowById(db, "subjects", inserted.lastInsertId);
 }
 
-Json updateSubject(db::Database& db, const Json& id, const Json& body)
+Json updateSubject(db::Database& db, const Json& id, const Json& request)
 {
+    const Json body = cleanSubject(request);
     Json values = Json::array({valueOr(member(body, "name"), "")});
     appendDetails(values, body);
     values.push_back(id);

@@ -9,7 +9,9 @@ namespace kerovane::actions {
 Json saveTermRecords(db::Database& db, const Json& body)
 {
     const Json& items = itemsOf(body);
-    for (const Json& item : items) {
+    for (const Json& sent : items) {
+        const Json item =
+            withCleanTexts(sent, {{"conduct", TextLines::Single}, {"general_appreciation", TextLines::Multi}});
         db.execute("INSERT INTO term_records (student_id, class_id, period, conduct, absences, delays, "
                    "general_appreciation, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP) "
                    "ON CONFLICT (student_id, class_id, period) DO UPDATE SET conduct = excluded.conduct, "

@@ -6,14 +6,18 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
+#include <unordered_set>
 
 #include "archive/deflater.h"
 #include "common/error.h"
+#include "common/text.h"
 
 namespace kerovane::archive {
 
 namespace {
+
+// A name's length is a 16-bit field of the format.
+constexpr size_t kMaxNameBytes = 65535;
 
 [[noreturn]] void failWith(const char* detail)
 {
@@ -91,7 +95,7 @@ struct ZipArchiveWriter::Impl {
     zip_source_t* target = nullptr;  // the archive's own bytes, kept after zip_close
     zip_t* archive = nullptr;
     time_t modified = 0;
-    std::unordered_map<std::string, zip_uint64_t> indexByName;
+    std::unordered_set<std::string> takenNames;  // lower-cased
 
     ~Impl()
     {
@@ -126,37 +130,50 @@ ZipArchiveWriter::ZipArchiveWriter(TimePoint modified) : m(std::make_unique<Impl
 
 ZipArchiveWriter::~ZipArchiveWriter() = default;
 
-void ZipArchiveWriter::add(const std::string& name, const ZipEntryData& entry)
+std::string ZipArchiveWriter::add(const std::string& name, const ZipEntryData& entry)
 {
     if (!m->archive)
         failWith("archive déjà terminée");
+    if (name.find('\0') != std::string::npos || name.size() > kMaxNameBytes)
+        failWith("nom de fichier invalide");
+    const std::string stored = freeName(name);
+
     auto* state = new CompressedSource{&entry};
     zip_source_t* source = zip_source_function(m->archive, compressedSource, state);
     if (!source) {
         delete state;
         failWith(m->archive);
     }
-
-    zip_uint64_t index = 0;
-    const auto known = m->indexByName.find(name);
-    if (known != m->indexByName.end()) {
-        index = known->second;
-        if (zip_file_replace(m->archive, index, source, 0) < 0) {
-            zip_source_free(source);
-            failWith(m->archive);
-        }
-    } else {
-        const zip_int64_t added = zip_file_add(m->archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-        if (added < 0) {
-            zip_source_free(source);
-            failWith(m->archive);
-        }
-        index = static_cast<zip_uint64_t>(added);
-        m->indexByName.emplace(name, index);
+    const zip_int64_t added = zip_file_add(m->archive, stored.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (added < 0) {
+        zip_source_free(source);
+        failWith(m->archive);
     }
+    const auto index = static_cast<zip_uint64_t>(added);
     if (zip_set_file_compression(m->archive, index, ZIP_CM_DEFLATE, 6) < 0 ||
         zip_file_set_mtime(m->archive, index, m->modified, 0) < 0)
         failWith(m->archive);
+    m->takenNames.insert(lowerCase(stored));
+    return stored;
+}
+
+std::string ZipArchiveWriter::freeName(const std::string& name) const
+{
+    if (!m->takenNames.contains(lowerCase(name)))
+        return name;
+    // The number goes before the extension, so the file still opens with
+    // the program that opens its kind.
+    const size_t dot = name.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot > 0;
+    const std::string stem = hasExtension ? name.substr(0, dot) : name;
+    const std::string extension = hasExtension ? name.substr(dot) : std::string();
+    for (size_t number = 2;; ++number) {
+        std::string candidate = stem + " (" + std::to_string(number) + ")" + extension;
+        if (candidate.size() > kMaxNameBytes)
+            failWith("nom de fichier trop long");
+        if (!m->takenNames.contains(lowerCase(candidate)))
+            return candidate;
+    }
 }
 
 std::string ZipArchiveWriter::finish()

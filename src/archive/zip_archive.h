@@ -22,8 +22,8 @@ struct ZipEntryData {
 ZipEntryData deflateZipEntry(std::string_view bytes);
 
 // A ZIP archive assembled in memory: entries at the top level, in the order
-// their names were first added, each compressed with DEFLATE level 6, names
-// stored in UTF-8 (flagged as such when not plain ASCII).
+// they were added, each compressed with DEFLATE level 6, names stored in
+// UTF-8 (flagged as such when not plain ASCII) and never repeated.
 //
 // The archive does not copy entry content: the entries given to add() must
 // stay alive and unchanged until finish() has returned.
@@ -36,15 +36,21 @@ public:
     ZipArchiveWriter(const ZipArchiveWriter&) = delete;
     ZipArchiveWriter& operator=(const ZipArchiveWriter&) = delete;
 
-    // Adds an entry; a name already present keeps its place and takes the
-    // new content.
-    void add(const std::string& name, const ZipEntryData& entry);
+    // Adds an entry after the others and returns the name it is stored
+    // under: `name`, or, when an entry already has that name (letter case
+    // aside, as the file systems that unpack archives compare names), the
+    // first free of "stem (2).ext", "stem (3).ext"... so no entry ever
+    // replaces another. Throws kerovane::Error for a name that holds a NUL
+    // byte or does not fit the format (65,535 bytes).
+    std::string add(const std::string& name, const ZipEntryData& entry);
 
     // The archive file. The writer cannot be used afterwards. Throws
     // kerovane::Error when the library fails.
     std::string finish();
 
 private:
+    std::string freeName(const std::string& name) const;
+
     struct Impl;
     std::unique_ptr<Impl> m;
 };

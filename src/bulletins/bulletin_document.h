@@ -3,6 +3,7 @@
 #include "common/json.h"
 #include "pdf/canvas.h"
 #include "pdf/paper.h"
+#include "pdf/pdf_document.h"
 #include "pdf/pdf_writer.h"
 
 namespace kerovane::bulletins {
@@ -16,7 +17,15 @@ pdf::PaperSize bulletinPaperSize(const Json& settings);
 void drawBulletinDocument(pdf::Canvas& canvas, const Json& bulletins, const Json& school, const Json& settings,
                           double classAverage, double bestAverage);
 
-// The same as a PDF document in the settings' paper size; take its bytes()
+// Title, producer and creation date (now) of one pupil's card:
+// "Bulletin NOM Prénom Trimestre 1".
+pdf::DocumentInfo cardDocumentInfo(const Json& bulletin);
+
+// The same for a document of a class's cards: "Bulletins 3ème A Trimestre 1".
+pdf::DocumentInfo classDocumentInfo(const Json& className, const Json& period);
+
+// The same as a PDF document in the settings' paper size, with the card's
+// document information (the class's for several Bulletins); take its bytes()
 // and, for the bank, images::pdfDataUri (images/data_uri.h) of them.
 pdf::PdfWriter buildBulletinDocument(const Json& bulletins, const Json& school, const Json& settings,
                                      double classAverage, double bestAverage);

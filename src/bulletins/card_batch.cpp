@@ -40,10 +40,12 @@ DrawnCard drawCard(const Json& set, const Json& bulletin, const Json& settings, 
     DrawnCard card;
     card.pdf = document.bytes();
     card.dataUri = images::pdfDataUri(card.pdf);
-    if (form == CardForm::ArchiveEntry) {
+    if (form == CardForm::ArchiveEntry)
         card.archiveEntry = archive::deflateZipEntry(card.pdf);
+    else if (form == CardForm::Page)
+        card.page = document.pages().front();
+    if (form != CardForm::Pdf)
         card.pdf = std::string();
-    }
     return card;
 }
 

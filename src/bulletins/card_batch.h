@@ -7,19 +7,22 @@
 
 #include "archive/zip_archive.h"
 #include "common/json.h"
+#include "pdf/pdf_page.h"
 
 namespace kerovane::bulletins {
 
 // One pupil's card, drawn alone as a one-page PDF document.
 struct DrawnCard {
-    std::string pdf;  // the PDF file (empty in the ArchiveEntry form)
+    std::string pdf;  // the PDF file (Pdf form only)
     std::string dataUri;  // the same, as the data URI the bank stores
     archive::ZipEntryData archiveEntry;  // the same, compressed for a ZIP archive (ArchiveEntry form only)
+    pdf::PdfPage page;  // its page, for a document of several cards (Page form only)
 };
 
-// What to keep of each card: the PDF file itself, or only its compressed
-// form for an archive (the cards of a class are then never held twice).
-enum class CardForm { Pdf, ArchiveEntry };
+// What to keep of each card besides its data URI: the PDF file itself, only
+// its compressed form for an archive, or only its page for a document of
+// the class's cards (the cards of a class are then never held twice).
+enum class CardForm { Pdf, ArchiveEntry, Page };
 
 // Called on the calling thread with the number of cards drawn so far, from 1
 // up to the total, each count once and in order.

@@ -5,9 +5,11 @@
 
 #include "archive/zip_archive.h"
 #include "bulletins/bank_item.h"
+#include "bulletins/bulletin_document.h"
 #include "bulletins/file_names.h"
 #include "common/error.h"
 #include "common/values.h"
+#include "pdf/pdf_document.h"
 
 namespace kerovane::bulletins {
 
@@ -55,6 +57,39 @@ void generateClassZip(const Json& set, const Json& paperSize, const OutputHost& 
     const Json& schoolClass = memberOrNull(set, "class");
     host.saveFile(std::move(archive),
                   classZipFileName(memberOrNull(schoolClass, "name"), memberOrNull(set, "period"), paperSize));
+}
+
+void generateClassPdf(const Json& set, const Json& paperSize, const OutputHost& host)
+{
+    const Json& bulletins = memberOrNull(set, "bulletins");
+    if (!bulletins.is_array() || bulletins.empty())
+        return;
+
+    std::vector<DrawnCard> cards = drawCards(set, paperSize, host.threads, host.progress, CardForm::Page);
+
+    // The document is made before anything is filed, so that the bank never
+    // holds cards whose document could not be written.
+    const Json& schoolClass = memberOrNull(set, "class");
+    std::string document;
+    {
+        std::vector<pdf::PdfPage> pages;
+        pages.reserve(cards.size());
+        for (DrawnCard& card : cards)
+            pages.push_back(std::move(card.page));
+        document = pdf::writePdfDocument(pages, classDocumentInfo(memberOrNull(schoolClass, "name"),
+                                                                  memberOrNull(set, "period")));
+    }
+
+    {
+        Json items = Json::array();
+        for (size_t i = 0; i < cards.size(); ++i)
+            items.push_back(bankItemFromBulletin(bulletins[i], std::move(cards[i].dataUri)));
+        cards.clear();
+        host.bankRequest("/bulletin-bank/bulk-save", Json{{"items", std::move(items)}});
+    }
+
+    host.saveFile(std::move(document),
+                  classPdfFileName(memberOrNull(schoolClass, "name"), memberOrNull(set, "period"), paperSize));
 }
 
 }  // namespace kerovane::bulletins

@@ -9,7 +9,7 @@
 
 namespace kerovane::bulletins {
 
-// What generating a card or a class archive needs from whoever runs it.
+// What generating a card, a class archive or a class document needs from whoever runs it.
 struct OutputHost {
     // Sends one bank request: POST `path` with `body` through the action
     // router ("/bulletin-bank/save" with one BankItem, "/bulletin-bank/bulk-save"
@@ -34,14 +34,23 @@ struct OutputHost {
 void generateStudentPdf(const Json& set, const Json& bulletin, const Json& paperSize, const OutputHost& host);
 
 // Draws every card of the set, files them all in the bank in one request,
-// and only then assembles and offers the class archive (one entry per pupil
-// file name: a name met again keeps its first place and takes the later
-// card). Does nothing for a set without Bulletins; nothing is offered when
-// any step fails.
+// and only then assembles and offers the class archive: one entry per card,
+// in pupil order, under the pupil's file name; a name met again (two pupils
+// named alike) is stored as "name (2).pdf", "name (3).pdf"..., so every card
+// of the bank is also in the archive. Does nothing for a set without
+// Bulletins; nothing is offered when any step fails.
 //
 // Blocks the calling thread until the file is handed over: run it away from
 // the interface thread. At most the PDFs with their data URIs, then the PDFs
 // with the archive, are held at once.
 void generateClassZip(const Json& set, const Json& paperSize, const OutputHost& host);
+
+// Draws every card of the set once, makes of them one document to print (one
+// page per pupil in the set's order, a picture shown on several pages stored
+// once), files every card's own one-page PDF in the bank in one request as
+// generateClassZip does, and only then offers the document under the class
+// PDF file name. Does nothing for a set without Bulletins; nothing is offered
+// when any step fails. Blocks like generateClassZip.
+void generateClassPdf(const Json& set, const Json& paperSize, const OutputHost& host);
 
 }  // namespace kerovane::bulletins

@@ -1,18 +1,21 @@
-// `kerovane-cli bulletins`: a class archive or one pupil's card, by the same
-// road as the bulletin page: compute through the router, draw, file the
-// cards in the bank, and only then write the file.
+// `kerovane-cli bulletins`: a class archive, a class's cards as one PDF to
+// print, or one pupil's card, by the same road as the bulletin page: compute
+// through the router, draw, file the cards in the bank, and only then write
+// the file.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
 
 #include "actions/router.h"
 #include "bulletins/output_files.h"
 #include "cli/command.h"
 #include "cli/session.h"
 #include "common/error.h"
+#include "common/protected_files.h"
 #include "common/safe_file.h"
 #include "common/text.h"
 #include "common/values.h"
@@ -23,7 +26,7 @@ namespace kerovane::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "bulletins --class ID [--period PERIODE] [--format A5|A4|A3] (--zip SORTIE.zip | --student ID --pdf SORTIE.pdf)";
+    "bulletins --class ID [--period PERIODE] [--format A5|A4|A3] (--zip SORTIE.zip | [--student ID] --pdf SORTIE.pdf)";
 
 struct Options {
     std::string classId;
@@ -69,9 +72,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args)
             return std::nullopt;
         }
     }
-    const bool oneCard = options.studentId && options.pdf && !options.zip;
-    const bool wholeClass = options.zip && !options.studentId && !options.pdf;
-    if (!sawClass || !(oneCard || wholeClass))
+    // --pdf alone is the class's document; with --student, that pupil's card.
+    const bool toPdf = options.pdf && !options.zip;
+    const bool toZip = options.zip && !options.studentId && !options.pdf;
+    if (!sawClass || !(toPdf || toZip))
         return std::nullopt;
     return options;
 }
@@ -126,6 +130,12 @@ int runBulletins(CommandContext& context)
 
         std::filesystem::path written;
         const std::filesystem::path& target = options->zip ? *options->zip : *options->pdf;
+        // Refused before any card is filed in the bank when the target is
+        // the open database itself (a folder target is checked when the
+        // file's name is known, as every write is).
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(target, ignored))
+            refuseProtectedFile(target);
         bulletins::OutputHost host;
         host.bankRequest = [&](std::string_view path, Json body) {
             request(std::string(path), "POST", std::move(body));
@@ -136,11 +146,15 @@ int runBulletins(CommandContext& context)
         };
 
         size_t cards = 0;
-        if (options->zip) {
+        if (!options->studentId) {
             cards = set["bulletins"].size();
             if (cards == 0)
-                throw Error("Aucun élève inscrit dans cette classe : aucune archive générée.");
-            bulletins::generateClassZip(set, paperSize, host);
+                throw Error(options->zip ? "Aucun élève inscrit dans cette classe : aucune archive générée."
+                                         : "Aucun élève inscrit dans cette classe : aucun PDF généré.");
+            if (options->zip)
+                bulletins::generateClassZip(set, paperSize, host);
+            else
+                bulletins::generateClassPdf(set, paperSize, host);
         } else {
             const Json* found = nullptr;
             for (const Json& bulletin : set["bulletins"])
@@ -157,8 +171,8 @@ int runBulletins(CommandContext& context)
 }
 
 const bool registered = registerCommand({"bulletins", kUsage,
-                                         "génère les bulletins d’une classe (archive ZIP) ou d’un élève (PDF), "
-                                         "les archive dans la banque, puis écrit le fichier",
+                                         "génère les bulletins d’une classe (archive ZIP, ou un seul PDF à imprimer) "
+                                         "ou d’un élève (PDF), les archive dans la banque, puis écrit le fichier",
                                          runBulletins});
 
 }  // namespace

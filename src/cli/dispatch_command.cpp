@@ -5,14 +5,18 @@
 // Out: one line per request, {"ok":true,"result":...} or
 //      {"ok":false,"error":"message"}, flushed at once. The message is the
 //      text the window would show. This protocol is public: keep it stable.
+// SIGTERM, SIGINT or SIGHUP end the stream as its end would: the line in hand
+// is answered, no further line is read, the database is closed (its file then
+// holds everything) and the exit status is 0.
 #include <iostream>
 #include <memory>
 #include <string>
-#include <variant>
 
 #include "actions/router.h"
 #include "cli/command.h"
+#include "cli/request_line.h"
 #include "cli/session.h"
+#include "cli/stop_signals.h"
 #include "common/error.h"
 #include "common/json.h"
 #include "store/session.h"
@@ -39,31 +43,6 @@ Json failure(const std::string& message)
     return Json{{"ok", false}, {"error", message}};
 }
 
-// The request of one line, or the French reason why the line is not one.
-std::variant<actions::ActionRequest, std::string> readRequest(const std::string& line)
-{
-    const Json parsed = Json::parse(line, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object())
-        return std::string("Requête illisible : chaque ligne doit être un objet JSON, par exemple "
-                           "{\"path\":\"/bootstrap\"}.");
-    actions::ActionRequest request;
-    const auto path = parsed.find("path");
-    if (path == parsed.end() || !path->is_string())
-        return std::string("Requête incomplète : le membre « path » (texte) est obligatoire.");
-    request.path = path->get<std::string>();
-    if (const auto method = parsed.find("method"); method != parsed.end() && !method->is_null()) {
-        if (!method->is_string())
-            return std::string("Requête invalide : le membre « method » doit être un texte.");
-        request.method = method->get<std::string>();
-    }
-    if (const auto body = parsed.find("body"); body != parsed.end() && !body->is_null()) {
-        if (!body->is_object())
-            return std::string("Requête invalide : le membre « body » doit être un objet JSON.");
-        request.body = *body;
-    }
-    return request;
-}
-
 int runDispatch(CommandContext& context)
 {
     if (!context.args.empty()) {
@@ -79,11 +58,12 @@ int runDispatch(CommandContext& context)
     // One session for the run, as in the window: the file is opened (and its
     // schema brought up to date) by the first request.
     const std::unique_ptr<store::Session> session = openSession(context);
+    const StopSignals stop;
     std::string line;
-    while (std::getline(context.in, line)) {
-        if (isBlank(line))
-            continue;
-        auto request = readRequest(line);
+    while (!stop.requested() && std::getline(context.in, line)) {
+        if (isBlank(line) || (stop.requested() && context.in.eof()))
+            continue;  // blank, or the start of a line that the stop cut short
+        auto request = readRequestLine(line);
         if (const auto* reason = std::get_if<std::string>(&request)) {
             writeLine(context.out, failure(*reason));
             continue;

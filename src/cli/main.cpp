@@ -21,7 +21,8 @@ void printUsage(std::ostream& out)
     out << "Usage : kerovane-cli [--db FICHIER] COMMANDE [ARGUMENTS]\n"
         << "        kerovane-cli --help | --version\n\n"
         << "Options :\n"
-        << "  --db FICHIER   base SQLite à utiliser (créée si absente) ; par défaut celle de l'application\n"
+        << "  --db FICHIER   base SQLite à utiliser (créée si absente, dans un dossier existant) ; par défaut "
+           "celle de l'application\n"
         << "  --help         affiche cette aide\n"
         << "  --version      affiche la version\n";
     if (!commands().empty()) {

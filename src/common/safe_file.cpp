@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/error.h"
+#include "common/protected_files.h"
 
 namespace kerovane {
 
@@ -12,6 +13,10 @@ void writeFileSafely(const std::filesystem::path& file, const std::function<void
     const std::string failure = "Impossible d’écrire le fichier " + file.string() + ".";
     std::filesystem::path temporary = file;
     temporary += ".tmp";
+    // Both names are written: neither may be the open database or one of
+    // its side files.
+    refuseProtectedFile(file);
+    refuseProtectedFile(temporary);
     auto discard = [&] {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);

@@ -94,6 +94,20 @@ std::string trimWhiteSpace(std::string_view text)
     return std::string(text.substr(0, whiteSpaceSuffixStart(text)));
 }
 
+size_t controlCharacterLength(std::string_view text, size_t at)
+{
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c < 0x20 || c == 0x7F)
+        return 1;
+    // C2 is only ever a lead byte, so this is the whole character.
+    if (c == 0xC2 && at + 1 < text.size()) {
+        const auto next = static_cast<unsigned char>(text[at + 1]);
+        if (next >= 0x80 && next <= 0x9F)
+            return 2;
+    }
+    return 0;
+}
+
 int hexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')

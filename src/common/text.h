@@ -10,6 +10,11 @@ namespace kerovane {
 std::string trimWhiteSpace(std::string_view text);
 std::string_view trimWhiteSpaceStart(std::string_view text);
 
+// The length in bytes of the control character that starts at `at`: 1 for a
+// C0 control (tab and line breaks included) or DEL, 2 for a C1 control
+// (U+0080 to U+009F), 0 for anything else.
+size_t controlCharacterLength(std::string_view text, size_t at);
+
 // The value of a hexadecimal digit (either case), or -1.
 int hexDigitValue(char c);
 

@@ -30,7 +30,7 @@ std::filesystem::path databasePathForName(std::string_view name, const std::file
     return folder / std::filesystem::path(std::string(name.substr(colon + 1)));
 }
 
-std::unique_ptr<Database> openDatabaseFile(const std::filesystem::path& file)
+std::unique_ptr<Database> openDatabaseFile(const std::filesystem::path& file, std::chrono::milliseconds busyTimeout)
 {
     std::error_code ec;
     if (file.has_parent_path()) {
@@ -40,13 +40,14 @@ std::unique_ptr<Database> openDatabaseFile(const std::filesystem::path& file)
     }
     if (!std::filesystem::exists(file, ec)) {
         // WAL is recorded in the file, so it is set once, when the file is born.
-        Database creator(file, Database::OpenMode::CreateIfMissing);
+        Database creator(file, Database::OpenMode::CreateIfMissing, busyTimeout);
         creator.select("PRAGMA journal_mode = WAL");
     }
-    return std::make_unique<Database>(file, Database::OpenMode::ExistingOnly);
+    return std::make_unique<Database>(file, Database::OpenMode::ExistingOnly, busyTimeout);
 }
 
-Bridge::Bridge(std::optional<std::filesystem::path> folder) : m_folder(std::move(folder))
+Bridge::Bridge(std::optional<std::filesystem::path> folder, FolderUse folderUse)
+    : m_folder(std::move(folder)), m_folderUse(folderUse)
 {
 }
 
@@ -58,10 +59,19 @@ std::string Bridge::load(std::string_view name)
         throw Error("invalid connection url: " + std::string(name));
     const std::filesystem::path folder = m_folder ? *m_folder : appConfigFolder();
     std::error_code ec;
+    if (m_folderUse == FolderUse::MustExist) {
+        if (!std::filesystem::exists(folder, ec))
+            throw Error("Le dossier « " + folder.string() +
+                        " » n’existe pas : créez-le d’abord, ou choisissez un autre emplacement pour la base de "
+                        "données.");
+        if (!std::filesystem::is_directory(folder, ec))
+            throw Error("« " + folder.string() +
+                        " » n’est pas un dossier : la base de données ne peut pas y être créée.");
+    }
     std::filesystem::create_directories(folder, ec);
     if (ec)
         throw Error("Couldn't create app config dir");
-    auto database = openDatabaseFile(databasePathForName(name, folder));
+    auto database = openDatabaseFile(databasePathForName(name, folder), m_busyTimeout);
     m_databases.insert_or_assign(std::string(name), std::move(database));
     return std::string(name);
 }

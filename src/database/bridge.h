@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -27,16 +28,27 @@ std::filesystem::path databasePathForName(std::string_view name, const std::file
 // Opens a database file, creating it (and its folder) in WAL mode when no file
 // exists there. An existing file keeps its journal mode and is never written
 // by the opening itself.
-std::unique_ptr<Database> openDatabaseFile(const std::filesystem::path& file);
+std::unique_ptr<Database> openDatabaseFile(const std::filesystem::path& file,
+                                           std::chrono::milliseconds busyTimeout = Database::kBusyTimeout);
+
+// Whether loading may create the bridge's folder. The per-user configuration
+// folder is created on first start; a folder the user named (--db) must
+// exist, so that a mistyped path fails instead of growing folders.
+enum class FolderUse { CreateMissing, MustExist };
 
 // Owns the open databases by name: load, then execute/select through get().
 class Bridge {
 public:
     // `folder` overrides the per-user configuration folder (tests, --db).
-    explicit Bridge(std::optional<std::filesystem::path> folder = std::nullopt);
+    explicit Bridge(std::optional<std::filesystem::path> folder = std::nullopt,
+                    FolderUse folderUse = FolderUse::CreateMissing);
+
+    // For tests that wait for a lock: the program keeps the default.
+    void setBusyTimeout(std::chrono::milliseconds timeout) { m_busyTimeout = timeout; }
 
     // Opens the database of that name (replacing an earlier one of the same
-    // name) and answers the name.
+    // name) and answers the name. With FolderUse::MustExist, a missing folder
+    // fails with a French message.
     std::string load(std::string_view name);
 
     // Throws "database {name} not loaded" for a name never loaded.
@@ -47,6 +59,8 @@ public:
 
 private:
     std::optional<std::filesystem::path> m_folder;
+    FolderUse m_folderUse;
+    std::chrono::milliseconds m_busyTimeout = Database::kBusyTimeout;
     std::map<std::string, std::unique_ptr<Database>, std::less<>> m_databases;
 };
 

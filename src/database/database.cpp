@@ -4,18 +4,7 @@
 
 #include <cmath>
 
-#include "common/error.h"
-
 namespace kerovane::db {
-
-std::string engineErrorText(int extendedCode, std::string_view message)
-{
-    std::string text = "error returned from database: (code: ";
-    text += std::to_string(extendedCode);
-    text += ") ";
-    text += message;
-    return text;
-}
 
 namespace {
 
@@ -23,12 +12,13 @@ namespace {
 {
     const int extended = db ? sqlite3_extended_errcode(db) : code;
     const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    throw Error(engineErrorText(extended, message ? message : ""));
+    throw DatabaseError(extended, message ? message : "");
 }
 
 }  // namespace
 
-Database::Database(const std::filesystem::path& file, OpenMode mode) : m_file(file)
+Database::Database(const std::filesystem::path& file, OpenMode mode, std::chrono::milliseconds busyTimeout)
+    : m_file(file)
 {
     const int flags =
         SQLITE_OPEN_READWRITE | (mode == OpenMode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
@@ -38,10 +28,15 @@ Database::Database(const std::filesystem::path& file, OpenMode mode) : m_file(fi
         const std::string message = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
         sqlite3_close_v2(m_db);
         m_db = nullptr;
-        throw Error(engineErrorText(extended, message));
+        throw DatabaseError(extended, message);
+    }
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::path side = file;
+        side += suffix;
+        m_protected.emplace_back(side);
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_busy_timeout(m_db, static_cast<int>(busyTimeout.count()));
     try {
         execute("PRAGMA foreign_keys = ON");
     } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <list>
@@ -7,8 +8,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "common/json.h"
+#include "common/protected_files.h"
+#include "database/database_error.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -31,15 +35,20 @@ struct ExecuteResult {
 // columns share a name the member stays at the first position and holds the
 // last value.
 //
-// Failures throw kerovane::Error with the text
+// Failures throw DatabaseError with the text
 // "error returned from database: (code: N) message".
 class Database {
 public:
     enum class OpenMode { ExistingOnly, CreateIfMissing };
 
+    // How long a statement that finds the file locked by another connection
+    // retries before it fails with code 5.
+    static constexpr std::chrono::milliseconds kBusyTimeout{5000};
+
     // Opens the file and applies the connection settings (extended result
-    // codes, 5000 ms busy timeout, foreign keys on).
-    Database(const std::filesystem::path& file, OpenMode mode);
+    // codes, the busy timeout, foreign keys on). Only tests shorten the
+    // busy timeout.
+    Database(const std::filesystem::path& file, OpenMode mode, std::chrono::milliseconds busyTimeout = kBusyTimeout);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -65,6 +74,9 @@ private:
 
     sqlite3* m_db = nullptr;
     std::filesystem::path m_file;
+    // The file and its journal, -wal and -shm files, while the connection
+    // is open: no output of the program may replace them.
+    std::vector<ProtectedFile> m_protected;
     // Most recently used first.
     std::list<std::pair<std::string, sqlite3_stmt*>> m_lru;
     std::unordered_map<std::string_view, decltype(m_lru)::iterator> m_cache;
@@ -108,9 +120,6 @@ public:
 private:
     Transaction m_transaction;
 };
-
-// The error text of the bridge for an engine code and message.
-std::string engineErrorText(int extendedCode, std::string_view message);
 
 // The access layer's names for the connection's operations.
 inline ExecuteResult executeStatement(Database& db, std::string_view sql, const Json& values = Json::array())

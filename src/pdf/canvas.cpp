@@ -10,9 +10,14 @@ namespace kerovane::pdf {
 
 namespace {
 
-std::string expandTabs(std::string_view text)
+// The text with each tab as eight blanks; `storage` holds the copy when
+// there is a tab, and otherwise the text is returned as it is.
+std::string_view expandTabs(std::string_view text, std::string& storage)
 {
-    std::string out;
+    if (text.find('\t') == std::string_view::npos)
+        return text;
+    std::string& out = storage;
+    out.clear();
     out.reserve(text.size());
     for (char c : text) {
         if (c == '\t')
@@ -67,7 +72,8 @@ double Canvas::textWidth(std::string_view text) const
 std::vector<std::string> Canvas::wrap(std::string_view text, double maxWidth) const
 {
     const MeasureText measure = [this](std::string_view piece) { return textWidth(piece); };
-    return wrapText(expandTabs(text), maxWidth, measure);
+    std::string expanded;
+    return wrapText(expandTabs(text, expanded), maxWidth, measure);
 }
 
 double Canvas::linePitch(double sizePt)
@@ -77,7 +83,8 @@ double Canvas::linePitch(double sizePt)
 
 void Canvas::text(std::string_view text, double x, double y, TextAlign align, std::optional<double> maxWidth)
 {
-    const std::vector<std::string> lines = maxWidth ? wrap(text, *maxWidth) : splitLines(expandTabs(text));
+    std::string expanded;
+    const std::vector<std::string> lines = maxWidth ? wrap(text, *maxWidth) : splitLines(expandTabs(text, expanded));
     const double pitch = linePitch(m_fontSize);
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty())

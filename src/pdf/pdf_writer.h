@@ -2,18 +2,22 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pdf/canvas.h"
 #include "pdf/paper.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_page.h"
 
 namespace kerovane::pdf {
 
 // A PDF document of portrait pages of one paper size, drawn through the
-// Canvas operations. Content streams and images are compressed; fonts are
-// the standard ones, not embedded, in WinAnsi encoding.
+// Canvas operations. Each page is drawn once into a PdfPage (content
+// compressed, pictures prepared) and the file is assembled from the pages by
+// writePdfDocument; the same pages can go into other documents as well.
 //
-// No drawing call fails: the library's errors are caught and cleared, and an
-// image that cannot be decoded or placed is skipped. Only bytes() can fail.
+// No drawing call fails: an image that cannot be decoded is skipped. Only
+// bytes() can fail.
 class PdfWriter final : public Canvas {
 public:
     // Starts with one blank page.
@@ -30,8 +34,16 @@ public:
     void dashedLine(double x1, double y1, double x2, double y2, double dash, double period) override;
     bool image(std::string_view dataUri, double x, double y, double width, double height) override;
 
-    // The document as a PDF file. Throws kerovane::Error when the library
-    // cannot write it.
+    // Title, producer and creation date of the file; none by default.
+    void setInfo(DocumentInfo info);
+    const DocumentInfo& info() const;
+
+    // The pages drawn. The first call closes the page being drawn: nothing
+    // drawn afterwards goes anywhere.
+    const std::vector<PdfPage>& pages();
+
+    // The document as a PDF file (closes the page being drawn, as pages()).
+    // Throws kerovane::Error when it cannot be written.
     std::string bytes();
 
 protected:

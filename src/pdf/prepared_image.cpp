@@ -6,14 +6,16 @@
 #include "archive/flate.h"
 #include "images/data_uri.h"
 #include "images/image_encode.h"
+#include "pdf/digest.h"
 
 namespace kerovane::pdf {
 
 namespace {
 
 // Photographs are embedded as JPEG that we encode ourselves from the decoded
-// pixels: the PDF library only ever reads data of our own making, and a photo
-// weighs tens of kilobytes instead of the hundreds that raw pixels take.
+// pixels: a reader only ever meets picture data of our own making (never a
+// damaged or unusual file as the user chose it), and a photo weighs tens of
+// kilobytes instead of the hundreds that raw pixels take.
 constexpr int kPhotoQuality = 88;
 
 // The logo plus the photos of the cards being built.
@@ -34,7 +36,17 @@ std::string_view asText(const std::vector<unsigned char>& bytes)
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-std::shared_ptr<const PreparedImage> prepare(std::string_view dataUri, int maxWidth, int maxHeight)
+uint64_t digestOf(const PreparedImage& image)
+{
+    uint64_t state = digest(static_cast<uint64_t>(image.width), kDigestStart);
+    state = digest(static_cast<uint64_t>(image.height), state);
+    state = digest(static_cast<uint64_t>(image.channels), state);
+    state = digest(image.jpeg, state);
+    state = digest(image.pixels, state);
+    return digest(image.alpha, digest(static_cast<uint64_t>(image.alpha.size()), state));
+}
+
+std::shared_ptr<PreparedImage> prepareSamples(std::string_view dataUri, int maxWidth, int maxHeight)
 {
     const auto content = images::decodeDataUri(dataUri);
     if (!content)
@@ -45,6 +57,7 @@ std::shared_ptr<const PreparedImage> prepare(std::string_view dataUri, int maxWi
     auto prepared = std::make_shared<PreparedImage>();
     prepared->width = raw->width;
     prepared->height = raw->height;
+    prepared->channels = raw->channels;
     if (raw->source == images::ImageFormat::Jpeg && raw->alpha.empty()) {
         if (auto jpeg = images::encodeJpeg(*raw, kPhotoQuality)) {
             prepared->jpeg = std::move(*jpeg);
@@ -52,10 +65,17 @@ std::shared_ptr<const PreparedImage> prepare(std::string_view dataUri, int maxWi
         }
     }
     // Compressed once here rather than by every document that embeds it.
-    prepared->channels = raw->channels;
     prepared->pixels = archive::flateCompress(asText(raw->pixels));
     if (!raw->alpha.empty())
         prepared->alpha = archive::flateCompress(asText(raw->alpha));
+    return prepared;
+}
+
+std::shared_ptr<const PreparedImage> prepare(std::string_view dataUri, int maxWidth, int maxHeight)
+{
+    std::shared_ptr<PreparedImage> prepared = prepareSamples(dataUri, maxWidth, maxHeight);
+    if (prepared)
+        prepared->digest = digestOf(*prepared);
     return prepared;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,10 +14,11 @@ namespace kerovane::pdf {
 struct PreparedImage {
     int width = 0;
     int height = 0;
+    int channels = 0;  // 1 (grey) or 3 (RGB)
     std::string jpeg;  // non-empty: DCT data, embedded as it is
-    int channels = 0;  // 1 or 3, for the compressed samples
     std::string pixels;  // FlateDecode data when jpeg is empty
     std::string alpha;  // FlateDecode opacity samples, empty when opaque
+    uint64_t digest = 0;  // of all the above (pdf/digest.h): tells pictures apart cheaply
 };
 
 // The picture of a data URI decoded and reduced to at most maxWidth ×

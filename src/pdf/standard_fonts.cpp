@@ -71,6 +71,9 @@ double winAnsiWidthPt(Font font, double sizePt, std::string_view winAnsi)
 
 double textWidthMm(Font font, double sizePt, std::string_view utf8)
 {
+    // Most texts are plain ASCII and measure as they are.
+    if (isPlainAscii(utf8))
+        return pointsToMillimetres(winAnsiWidthPt(font, sizePt, utf8));
     return pointsToMillimetres(winAnsiWidthPt(font, sizePt, toWinAnsi(utf8)));
 }
 

@@ -22,4 +22,14 @@ namespace kerovane::pdf {
 // hyphen are dropped: they have no visible form.
 std::string toWinAnsi(std::string_view utf8);
 
+// Whether the text is blanks and visible ASCII only: then it is its own
+// WinAnsi form and needs no conversion.
+inline bool isPlainAscii(std::string_view text)
+{
+    for (char c : text)
+        if (c < 0x20 || c > 0x7E)
+            return false;
+    return true;
+}
+
 }  // namespace kerovane::pdf

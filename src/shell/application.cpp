@@ -35,4 +35,10 @@ void Application::stop()
         m_worker->shutdown();
 }
 
+void Application::commitData()
+{
+    if (m_worker)
+        m_worker->checkpoint();
+}
+
 }  // namespace kerovane::shell

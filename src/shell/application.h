@@ -30,6 +30,9 @@ public:
     void start();
     // Closes the database; called once the event loop has ended.
     void stop();
+    // The desktop session may end: waits for the jobs already posted and
+    // makes the database file alone hold everything, the window staying open.
+    void commitData();
 
     MainWindow* window() const { return m_window.get(); }
     DatabaseWorker* worker() const { return m_worker.get(); }

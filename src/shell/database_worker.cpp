@@ -92,6 +92,24 @@ void DatabaseWorker::deliver(std::uint64_t ticket, const std::shared_ptr<JobResu
         pending.reply(*result);
 }
 
+void DatabaseWorker::checkpoint()
+{
+    if (m_stopped)
+        return;
+    QMetaObject::invokeMethod(
+        m_executor,
+        [this] {
+            try {
+                if (m_session)
+                    m_session->checkpoint();
+            } catch (...) {
+                // Not merged now (another connection is reading, say): the
+                // log stays beside the file, and closing merges it.
+            }
+        },
+        Qt::BlockingQueuedConnection);
+}
+
 void DatabaseWorker::shutdown()
 {
     if (m_stopped)

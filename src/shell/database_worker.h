@@ -53,6 +53,11 @@ public:
     // failure with a French message: a page never waits forever.
     void post(Job job, QObject* context, Reply reply);
 
+    // Waits for the jobs already posted, then copies the database's
+    // write-ahead log into its file, so that the file alone holds every
+    // change; the database stays open. Does nothing after shutdown().
+    void checkpoint();
+
     // Closes the database on the worker thread and stops the thread. Waits for
     // the jobs already posted; their answers are no longer delivered.
     void shutdown();

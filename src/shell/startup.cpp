@@ -25,10 +25,17 @@ QMutex g_mutex;
 std::vector<QString> g_pendingText;  // what start-up said before a failure
 std::vector<Pending> g_pending;
 
+// Whether a message of the toolkit reaches the console outside a start-up
+// failure: errors only.
+bool shown(QtMsgType type)
+{
+    return type == QtCriticalMsg || type == QtFatalMsg;
+}
+
 void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (!g_starting) {
-        if (g_previous)
+        if (shown(type) && g_previous)
             g_previous(type, context, message);
         return;
     }
@@ -65,7 +72,7 @@ void startupSucceeded()
     }
     const QMessageLogContext context;
     for (const auto& p : pending) {
-        if (g_previous)
+        if (shown(p.type) && g_previous)
             g_previous(p.type, context, p.message);
     }
 }

@@ -6,9 +6,11 @@
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "common/clock.h"
 #include "common/error.h"
+#include "common/json_reader.h"
 #include "common/json_stream.h"
 #include "common/safe_file.h"
 #include "common/values.h"
@@ -105,8 +107,24 @@ private:
     db::Database& m_db;
 };
 
-// Deletes and refills every table in one transaction, so a refused row
-// leaves the store as it was.
+// Enforcement is off during the refill, so a document whose rows point at
+// rows it lacks (enrolments of pupils it does not hold) would be restored as
+// it stands and break every later cascade: such a document is refused.
+// The tables are checked in the document's order, so the message names the
+// first one a reader of the file would meet.
+void requireIntactReferences(db::Database& db)
+{
+    for (const auto table : kInsertionOrder) {
+        const Json broken =
+            db::selectFirstRow(db, "SELECT parent FROM pragma_foreign_key_check(?) LIMIT 1", Json::array({table}));
+        if (!broken.is_null())
+            throw Error("Fichier de sauvegarde invalide : la table " + std::string(table) +
+                        " référence des lignes absentes de la table " + textOrEmpty(member(broken, "parent")) + ".");
+    }
+}
+
+// Deletes and refills every table in one transaction, so a refused row or a
+// broken reference leaves the store as it was.
 void replaceContent(db::Database& db, const Json& tables)
 {
     db::Transaction transaction(db, db::Lock::Immediate);
@@ -117,6 +135,7 @@ void replaceContent(db::Database& db, const Json& tables)
         if (it != tables.end() && it->is_array())
             insertRows(db, table, *it);
     }
+    requireIntactReferences(db);
     transaction.commit();
 }
 
@@ -175,10 +194,14 @@ Json readBackupFile(const std::filesystem::path& file)
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw Error("Impossible de lire le fichier " + file.string() + ".");
-    Json document = Json::parse(in, nullptr, false);
-    if (document.is_discarded())
+    JsonReadResult read = readJson(in);
+    // No backup nests anywhere near the limit: such a file was not written
+    // by the program.
+    if (read.status == JsonReadStatus::TooDeep)
+        throw Error(std::string(kInvalidDocument));
+    if (read.status != JsonReadStatus::Ok)
         throw Error("Le fichier " + file.string() + " n’est pas un document JSON valide.");
-    return document;
+    return std::move(read.value);
 }
 
 }  // namespace kerovane::store

@@ -27,7 +27,10 @@ Json exportBackup(db::Database& db);
 //
 // All or nothing: when the database refuses a row, the store is left exactly
 // as it was and the database's error is thrown. Throws
-// "Fichier de sauvegarde invalide." for a document without a `tables` object.
+// "Fichier de sauvegarde invalide." for a document without a `tables` object,
+// and "Fichier de sauvegarde invalide : la table T référence des lignes
+// absentes de la table P." when a restored row would point at a row that the
+// document does not hold (the store is then left as it was too).
 //
 // Must be called outside any transaction: foreign-key enforcement has to be
 // switched off for the refill, and SQLite ignores that switch inside one.
@@ -45,7 +48,8 @@ std::string backupFileText(const Json& document);
 void writeBackupFile(const std::filesystem::path& file, const Json& document);
 
 // Reads and parses a backup file. Throws a French message when the file
-// cannot be read or is not JSON.
+// cannot be read or is not JSON, and "Fichier de sauvegarde invalide." when
+// it nests deeper than any backup (kMaxJsonDepth), without ever building it.
 Json readBackupFile(const std::filesystem::path& file);
 
 }  // namespace kerovane::store

@@ -1,6 +1,7 @@
 #include "store/schema.h"
 
 #include <string>
+#include <string_view>
 
 #include "common/build_config.h"
 #include "common/values.h"
@@ -22,6 +23,11 @@ std::string sqlLiteral(const std::string& text)
     }
     out += "'";
     return out;
+}
+
+bool rowExists(db::Database& db, std::string_view sql)
+{
+    return !db::selectFirstRow(db, sql).is_null();
 }
 
 void addColumn(db::Database& db, const char* table, const std::string& declaration)
@@ -194,14 +200,19 @@ void ensureSchema(db::Database& db)
     db.execute("CREATE INDEX IF NOT EXISTS bulletin_bank_listing ON bulletin_bank (school_year, class_name, period, "
                "rank DESC, student_name, student_id, class_id, average, created_at, updated_at)");
 
-    db.execute("INSERT OR IGNORE INTO schools (id, name, motto, address, city, country, phone, email, director, "
-               "school_year, closure_code, recovery_question, recovery_answer) "
-               "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-               Json::array({"École Démo Excellence", "Discipline - Travail - Réussite", "Adresse de l’établissement",
-                            "Antananarivo", "Madagascar", "+261 XX XX XXX XX", "contact@ecole-demo.mg",
-                            "Directeur / Directrice", "2025-2026", build::kInitialClosureCode, "Code de récupération",
-                            build::kInitialRecoveryAnswer}));
-    db.execute("INSERT OR IGNORE INTO bulletin_settings (id) VALUES (1)");
+    // Looked up before inserting: an insert that would be ignored still takes
+    // the write lock, and opening an up-to-date file must write nothing (it
+    // would wait for, and fail behind, another program's writer).
+    if (!rowExists(db, "SELECT 1 FROM schools WHERE id=1"))
+        db.execute("INSERT OR IGNORE INTO schools (id, name, motto, address, city, country, phone, email, director, "
+                   "school_year, closure_code, recovery_question, recovery_answer) "
+                   "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   Json::array({"École Démo Excellence", "Discipline - Travail - Réussite",
+                                "Adresse de l’établissement", "Antananarivo", "Madagascar", "+261 XX XX XXX XX",
+                                "contact@ecole-demo.mg", "Directeur / Directrice", "2025-2026",
+                                build::kInitialClosureCode, "Code de récupération", build::kInitialRecoveryAnswer}));
+    if (!rowExists(db, "SELECT 1 FROM bulletin_settings WHERE id=1"))
+        db.execute("INSERT OR IGNORE INTO bulletin_settings (id) VALUES (1)");
 
     const Json count = db::selectFirstRow(db, "SELECT COUNT(*) AS total FROM academic_years");
     if (toNumber(member(count, "total"), 0.0) == 0) {

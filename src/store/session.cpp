@@ -1,9 +1,19 @@
 #include "store/session.h"
 
+#include <utility>
+
 #include "common/error.h"
+#include "database/database_error.h"
 #include "store/schema.h"
 
 namespace kerovane::store {
+
+namespace {
+
+constexpr const char* kBusyMessage = "La base de données est occupée par un autre programme (une autre copie de "
+                                     "Kerovane ?). Réessayez dans un instant.";
+
+}  // namespace
 
 Session::Session() : m_bridge(std::make_unique<db::Bridge>()), m_name(db::kDatabaseName)
 {
@@ -11,9 +21,15 @@ Session::Session() : m_bridge(std::make_unique<db::Bridge>()), m_name(db::kDatab
 
 Session::Session(std::filesystem::path file)
     : m_bridge(
-          std::make_unique<db::Bridge>(file.has_parent_path() ? file.parent_path() : std::filesystem::current_path())),
+          std::make_unique<db::Bridge>(file.has_parent_path() ? file.parent_path() : std::filesystem::current_path(),
+                                       db::FolderUse::MustExist)),
       m_name("sqlite:" + file.filename().string())
 {
+}
+
+Session::Session(std::filesystem::path file, std::chrono::milliseconds busyTimeout) : Session(std::move(file))
+{
+    m_bridge->setBusyTimeout(busyTimeout);
 }
 
 Session::~Session() = default;
@@ -30,11 +46,23 @@ db::Database& Session::openDatabase()
         ensureSchema(database);
         m_database = &database;
         return database;
+    } catch (const db::DatabaseError& error) {
+        m_bridge->close();
+        if (error.isBusy())
+            throw Error(kBusyMessage);
+        m_failure = error.what();
+        throw Error(*m_failure);
     } catch (const std::exception& error) {
         m_failure = error.what();
         m_bridge->close();
         throw Error(*m_failure);
     }
+}
+
+void Session::checkpoint()
+{
+    if (m_database)
+        m_database->select("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 void Session::close()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -12,7 +13,9 @@ namespace kerovane::store {
 // The run's one database: the first openDatabase() loads the file and brings
 // its schema up to date; later calls reuse it. A failure of that first
 // opening is kept and every later call fails with the same message, until the
-// program is started again.
+// program is started again, except when the file was only busy (another
+// program held its lock for longer than the busy timeout): that failure says
+// so in French, and the next call tries again.
 //
 // Not thread-safe: one thread (the application's database worker, or the
 // command line) owns a Session.
@@ -20,11 +23,19 @@ class Session {
 public:
     // Uses the application's file in the per-user configuration folder.
     Session();
-    // Uses `file` instead (created if missing): tests and the command line.
+    // Uses `file` instead (created if missing, in a folder that must exist):
+    // tests and the command line.
     explicit Session(std::filesystem::path file);
+    // The same with a shorter busy timeout, for tests that hold a lock.
+    Session(std::filesystem::path file, std::chrono::milliseconds busyTimeout);
     ~Session();
 
     db::Database& openDatabase();
+
+    // Copies the write-ahead log into the file and empties it, the connection
+    // staying open: the file alone then holds every change. Nothing when the
+    // database is not open.
+    void checkpoint();
 
     // Closes the connection, merging the write-ahead log into the file.
     void close();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "common/json_reader.h"
 #include "common/text.h"
 #include "common/values.h"
 #include "database/database.h"
@@ -88,7 +89,9 @@ std::optional<Json> storedList(const Json* value)
     if (value->is_array()) {
         list = *value;
     } else if (value->is_string() && !value->get_ref<const std::string&>().empty()) {
-        list = Json::parse(value->get_ref<const std::string&>(), nullptr, false);
+        // Stored text may come from a restored backup: a list nested beyond
+        // reason reads as no list at all.
+        list = readJson(value->get_ref<const std::string&>()).value;
     } else {
         return std::nullopt;
     }

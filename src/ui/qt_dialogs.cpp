@@ -8,10 +8,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <filesystem>
+
+#include "common/protected_files.h"
 #include "ui/pdf_window.h"
 
 namespace kerovane::ui {
@@ -55,11 +59,38 @@ void QtDialogs::alert(QWidget* parent, const QString& text)
     box.exec();
 }
 
+namespace {
+
+// Where a chooser opens: the folder used last for that kind of file
+// (remembered between runs), else the user's pictures for images and
+// documents for the rest, else the home folder.
+QString startFolder(const QString& kind, QStandardPaths::StandardLocation fallback)
+{
+    const QString remembered = QSettings().value(QStringLiteral("folders/") + kind).toString();
+    if (!remembered.isEmpty() && QDir(remembered).exists())
+        return remembered;
+    const QString standard = QStandardPaths::writableLocation(fallback);
+    return !standard.isEmpty() && QDir(standard).exists() ? standard : QDir::homePath();
+}
+
+void rememberFolder(const QString& kind, const QString& chosenFile)
+{
+    QSettings().setValue(QStringLiteral("folders/") + kind, QFileInfo(chosenFile).absolutePath());
+}
+
+}  // namespace
+
 std::optional<QString> QtDialogs::chooseFile(QWidget* parent, FileKind kind)
 {
-    const QString path = QFileDialog::getOpenFileName(parent, QString(), QString(), fileFilter(kind));
+    const bool image = kind == FileKind::Image;
+    const QString memory = image ? QStringLiteral("images") : QStringLiteral("documents");
+    const QString folder =
+        startFolder(memory, image ? QStandardPaths::PicturesLocation : QStandardPaths::DocumentsLocation);
+    const QString path =
+        QFileDialog::getOpenFileName(parent, QStringLiteral("Choisir un fichier"), folder, fileFilter(kind));
     if (path.isEmpty())
         return std::nullopt;
+    rememberFolder(memory, path);
     return path;
 }
 
@@ -73,12 +104,18 @@ std::optional<QColor> QtDialogs::chooseColor(QWidget* parent, const QColor& init
 
 SaveResult QtDialogs::saveFile(QWidget* parent, const QString& proposedName, const QByteArray& bytes)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    const QString path = QFileDialog::getSaveFileName(parent, QString(), QDir(folder).filePath(proposedName));
+    const QString folder = startFolder(QStringLiteral("saved"), QStandardPaths::DocumentsLocation);
+    const QString path =
+        QFileDialog::getSaveFileName(parent, QStringLiteral("Enregistrer sous"), QDir(folder).filePath(proposedName));
     if (path.isEmpty())
         return {SaveOutcome::Cancelled, {}};
+    rememberFolder(QStringLiteral("saved"), path);
+    // The database file chosen by mistake would be replaced under the open
+    // connection, and the next start would find no database.
+    if (isProtectedFile(std::filesystem::path(path.toStdU16String())))
+        return {SaveOutcome::Failed,
+                QStringLiteral("Ce fichier appartient à la base de données ouverte : choisissez un autre nom ou "
+                               "un autre dossier.")};
     // Written beside the target and renamed, so a failure never leaves half a file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
@@ -88,13 +125,12 @@ SaveResult QtDialogs::saveFile(QWidget* parent, const QString& proposedName, con
 
 std::optional<QString> QtDialogs::chooseSavePath(QWidget* parent, const QString& proposedName, FileKind kind)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    const QString path =
-        QFileDialog::getSaveFileName(parent, QString(), QDir(folder).filePath(proposedName), fileFilter(kind));
+    const QString folder = startFolder(QStringLiteral("saved"), QStandardPaths::DocumentsLocation);
+    const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Enregistrer sous"),
+                                                      QDir(folder).filePath(proposedName), fileFilter(kind));
     if (path.isEmpty())
         return std::nullopt;
+    rememberFolder(QStringLiteral("saved"), path);
     return path;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archive/zip_archive.h"
+#include "common/error.h"
 
 using namespace kerovane::archive;
 
@@ -55,28 +56,68 @@ std::vector<Entry> readBack(const std::string& archive)
     return entries;
 }
 
-TEST(ZipArchive, EntriesKeepFirstAddedOrderAndLaterContent)
+// Two pupils named alike used to leave one card in the archive (the later
+// one replaced the earlier): every card now has an entry of its own.
+TEST(ZipArchive, ARepeatedNameIsNumberedAndNoEntryIsReplaced)
 {
     const std::string accented = "carte de l’élève";
-    const std::string later = "%PDF-1.3 later card";
-    const ZipEntryData contents[] = {deflateZipEntry(std::string(5000, 'a')), deflateZipEntry(accented),
-                                     deflateZipEntry(later)};
+    const ZipEntryData contents[] = {deflateZipEntry(std::string(5000, 'a')),
+                                     deflateZipEntry(accented),
+                                     deflateZipEntry("second"),
+                                     deflateZipEntry("third"),
+                                     deflateZipEntry("other case"),
+                                     deflateZipEntry("taken number"),
+                                     deflateZipEntry("no extension")};
     ZipArchiveWriter writer;
-    writer.add("bulletin_RABE_Soa_Trimestre_1_A4.pdf", contents[0]);
-    writer.add("bulletin_RAKOTO_Élodie_Trimestre_1_A4.pdf", contents[1]);
-    writer.add("bulletin_RABE_Soa_Trimestre_1_A4.pdf", contents[2]);
+    const std::string stored[] = {
+        writer.add("bulletin_RABE_Soa_Trimestre_1_A4.pdf", contents[0]),
+        writer.add("bulletin_RAKOTO_Élodie_Trimestre_1_A4.pdf", contents[1]),
+        writer.add("bulletin_RABE_Soa_Trimestre_1_A4.pdf", contents[2]),
+        writer.add("bulletin_RABE_Soa_Trimestre_1_A4.pdf", contents[3]),
+        // File systems that ignore letter case would unpack it over the first.
+        writer.add("bulletin_rabe_soa_Trimestre_1_A4.pdf", contents[4]),
+        writer.add("bulletin_RABE_Soa_Trimestre_1_A4 (2).pdf", contents[5]),
+        writer.add("LISEZMOI", contents[6]),
+    };
+    writer.add("LISEZMOI", contents[6]);
     const std::string archive = writer.finish();
 
+    const std::vector<std::string> expected = {"bulletin_RABE_Soa_Trimestre_1_A4.pdf",
+                                               "bulletin_RAKOTO_Élodie_Trimestre_1_A4.pdf",
+                                               "bulletin_RABE_Soa_Trimestre_1_A4 (2).pdf",
+                                               "bulletin_RABE_Soa_Trimestre_1_A4 (3).pdf",
+                                               "bulletin_rabe_soa_Trimestre_1_A4 (4).pdf",
+                                               "bulletin_RABE_Soa_Trimestre_1_A4 (2) (2).pdf",
+                                               "LISEZMOI",
+                                               "LISEZMOI (2)"};
     const std::vector<Entry> entries = readBack(archive);
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].name, "bulletin_RABE_Soa_Trimestre_1_A4.pdf");
-    EXPECT_EQ(entries[0].content, later);
-    EXPECT_FALSE(entries[0].utf8Flag);
-    EXPECT_EQ(entries[1].name, "bulletin_RAKOTO_Élodie_Trimestre_1_A4.pdf");
+    ASSERT_EQ(entries.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i]);
+        EXPECT_EQ(entries[i].name, expected[i]);
+        if (i < std::size(stored)) {
+            EXPECT_EQ(stored[i], expected[i]);  // the name reported is the name stored
+        }
+        EXPECT_EQ(entries[i].method, ZIP_CM_DEFLATE);
+    }
+    EXPECT_EQ(entries[0].content, std::string(5000, 'a'));
     EXPECT_EQ(entries[1].content, accented);
+    EXPECT_EQ(entries[2].content, "second");
+    EXPECT_EQ(entries[3].content, "third");
+    EXPECT_FALSE(entries[0].utf8Flag);
     EXPECT_TRUE(entries[1].utf8Flag);
-    for (const Entry& entry : entries)
-        EXPECT_EQ(entry.method, ZIP_CM_DEFLATE) << entry.name;
+}
+
+TEST(ZipArchive, NamesTheFormatCannotHoldAreRefused)
+{
+    const ZipEntryData entry = deflateZipEntry("x");
+    ZipArchiveWriter writer;
+    EXPECT_THROW(writer.add(std::string("a\0b.pdf", 7), entry), kerovane::Error);
+    EXPECT_THROW(writer.add(std::string(65'536, 'n'), entry), kerovane::Error);
+    EXPECT_EQ(writer.add(std::string(65'535, 'n'), entry), std::string(65'535, 'n'));
+    const std::vector<Entry> entries = readBack(writer.finish());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name.size(), 65'535u);
 }
 
 TEST(ZipArchive, SameContentAndTimeGiveSameBytes)

@@ -70,15 +70,15 @@ TEST_F(BulletinDocumentFromStore, ComputedClassIsAValidPdfDocument)
                                                   set["classAverage"].get<double>(), set["bestAverage"].get<double>())
                                 .bytes();
     ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
-    if (!kerovane::test::toolAvailable("qpdf") || !kerovane::test::toolAvailable("pdfinfo"))
-        GTEST_SKIP() << "qpdf or poppler-utils missing";
-    EXPECT_EQ(kerovane::test::runOnPdf("qpdf --check {}", pdf).exitCode, 0);
-    const auto info = kerovane::test::runOnPdf("pdfinfo {}", pdf);
-    EXPECT_NE(info.output.find("Pages:           " + std::to_string(set["bulletins"].size()) + "\n"), std::string::npos)
-        << info.output;
-    const auto text = kerovane::test::runOnPdf("pdftotext -enc UTF-8 {} -", pdf);
-    EXPECT_NE(text.output.find("Élève appliquée."), std::string::npos);
-    EXPECT_NE(text.output.find("Très bien"), std::string::npos);
+    EXPECT_TRUE(kerovane::test::qpdfCheckIsClean(pdf));
+    const std::string info = kerovane::test::pdfInfo(pdf);
+    EXPECT_NE(info.find("Pages: " + std::to_string(set["bulletins"].size()) + "\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Title: Bulletins " + set["class"]["name"].get<std::string>() + " Trimestre 1\n"),
+              std::string::npos)
+        << info;
+    const std::string text = kerovane::test::pdfText(pdf);
+    EXPECT_NE(text.find("Élève appliquée."), std::string::npos);
+    EXPECT_NE(text.find("Très bien"), std::string::npos);
 }
 
 }  // namespace

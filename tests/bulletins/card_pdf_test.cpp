@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <chrono>
 
 #include "bulletins/bulletin_document.h"
 #include "common/base64.h"
+#include "common/build_config.h"
+#include "common/clock.h"
 #include "images/data_uri.h"
 #include "pdf/pdf_writer.h"
 #include "store/settings.h"
@@ -19,8 +22,10 @@ using kerovane::Json;
 using kerovane::test::imageDataUri;
 using kerovane::test::makeJpeg;
 using kerovane::test::makePng;
-using kerovane::test::runOnPdf;
-using kerovane::test::toolAvailable;
+using kerovane::test::pdfFonts;
+using kerovane::test::pdfInfo;
+using kerovane::test::pdfText;
+using kerovane::test::qpdfCheckIsClean;
 
 size_t count(const std::string& haystack, const std::string& needle)
 {
@@ -70,111 +75,45 @@ TEST(PdfOutput, IsAValidPdfWithTheThreeStandardFontsAndTheFrenchTexts)
     const std::string pdf = frenchCard("A4");
     ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
     EXPECT_GE(count(pdf, "/FlateDecode"), 1u);
-    if (!toolAvailable("qpdf") || !toolAvailable("pdffonts") || !toolAvailable("pdftotext"))
-        GTEST_SKIP() << "qpdf or poppler-utils missing";
+    EXPECT_TRUE(qpdfCheckIsClean(pdf));
 
-    const auto check = runOnPdf("qpdf --check {}", pdf);
-    EXPECT_EQ(check.exitCode, 0) << check.output;
-
-    const auto fonts = runOnPdf("pdffonts {}", pdf);
-    ASSERT_EQ(fonts.exitCode, 0) << fonts.output;
     std::vector<std::string> names;
-    std::istringstream lines(fonts.output);
-    std::string line;
-    std::getline(lines, line);
-    std::getline(lines, line);
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string name, type1, type2, encoding, embedded;
-        fields >> name >> type1 >> type2 >> encoding >> embedded;
-        names.push_back(name);
-        EXPECT_EQ(encoding, "WinAnsi") << line;
-        EXPECT_EQ(embedded, "no") << line;
+    for (const auto& font : pdfFonts(pdf)) {
+        names.push_back(font.name);
+        EXPECT_EQ(font.encoding, "WinAnsi") << font.name;
+        EXPECT_FALSE(font.embedded) << font.name;
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Helvetica", "Helvetica-Bold", "Helvetica-BoldOblique"}));
 
-    const auto text = runOnPdf("pdftotext -enc UTF-8 {} -", pdf);
-    ASSERT_EQ(text.exitCode, 0) << text.output;
+    const std::string text = pdfText(pdf);
     for (const char* expected :
          {"ÉCOLE SAINTE-THÉRÈSE (ANNEXE) \\ NORD", "« Savoir, c’est pouvoir » — œuvre commune", "Prénoms", "Éloïse",
           "Année Scolaire : 2024-2025", "LYCÉE", "FRANÇAIS", "Très bien", "14,50", "Appréciation générale",
           "Élève très sérieuse ; à encourager.", "Assiduité", "TRIMESTRE I", "AUCUN DUPLICATA NE SERA DELIVRE"}) {
-        EXPECT_NE(text.output.find(expected), std::string::npos) << expected;
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
     }
 }
 
-TEST(PdfOutput, PagesHaveTheExactMediaBoxOfTheirPaper)
+TEST(PdfOutput, EveryPaperIsCleanWithItsMediaBoxAndTheCardsTitle)
 {
-    if (!toolAvailable("pdfinfo"))
-        GTEST_SKIP() << "poppler-utils missing";
-    const std::pair<const char*, const char*> cases[] = {{"A5", "419.53 x 595.28 pts"},
-                                                         {"A4", "595.28 x 841.89 pts"},
-                                                         {"A3", "841.89 x 1190.55 pts"}};
+    kerovane::setClockForTesting(std::chrono::sys_days{std::chrono::year{2026} / 2 / 9} + std::chrono::hours{7});
+    const std::pair<const char*, const char*> cases[] = {{"A5", "Page size: 419.53 x 595.28 pts"},
+                                                         {"A4", "Page size: 595.28 x 841.89 pts"},
+                                                         {"A3", "Page size: 841.89 x 1190.55 pts"}};
     for (const auto& [paper, size] : cases) {
         SCOPED_TRACE(paper);
-        const auto info = runOnPdf("pdfinfo {}", frenchCard(paper));
-        EXPECT_NE(info.output.find(size), std::string::npos) << info.output;
+        const std::string pdf = frenchCard(paper);
+        EXPECT_TRUE(qpdfCheckIsClean(pdf));
+        const std::string info = pdfInfo(pdf);
+        EXPECT_NE(info.find(size), std::string::npos) << info;
+        EXPECT_NE(info.find("Pages: 1\n"), std::string::npos) << info;
+        EXPECT_NE(info.find("Title: Bulletin Rasoanaivo Éloïse Trimestre 1\n"), std::string::npos) << info;
+        EXPECT_NE(info.find(std::string("Producer: Kerovane ") + kerovane::build::kVersion + "\n"), std::string::npos)
+            << info;
+        EXPECT_NE(pdf.find("/CreationDate (D:20260209070000Z)"), std::string::npos);
     }
-}
-
-TEST(PdfWriter, BadImagesAreSkippedAndGoodOnesStillDraw)
-{
-    const std::string png = makePng(30, 30, {200, 10, 10});
-    const std::string jpeg = makeJpeg(30, 30, {10, 200, 10});
-    const std::string hostile[] = {
-        imageDataUri("image/png", png.substr(0, png.size() / 2)),
-        imageDataUri("image/jpeg", jpeg.substr(0, jpeg.size() / 2)),
-        imageDataUri("image/png", std::string(300, '\x5A')),
-        imageDataUri("image/gif", "GIF89a"),
-        "data:image/png;base64,!!!!",
-        "data:image/png,plain",
-        "not a data uri",
-        "",
-    };
-    PdfWriter writer(PaperSize::A4);
-    writer.setFont(Font::Helvetica, 10);
-    writer.text("avant", 10, 10);
-    for (const auto& uri : hostile) {
-        SCOPED_TRACE(uri.substr(0, 40));
-        EXPECT_FALSE(writer.image(uri, 10, 20, 20, 20));
-    }
-    EXPECT_TRUE(writer.image(imageDataUri("image/png", png), 10, 50, 20, 20));
-    EXPECT_TRUE(writer.image(imageDataUri("image/png", jpeg), 40, 50, 20, 20));  // mislabelled, sniffed
-    EXPECT_TRUE(
-        writer.image(imageDataUri("image/png", makePng(30, 30, {0, 0, 0}, {.bitDepth = 16, .interlaced = true})), 70,
-                     50, 20, 20));
-    writer.text("après", 10, 100);
-    const std::string pdf = writer.bytes();
-    EXPECT_EQ(count(pdf, "/Subtype /Image"), 3u);
-    if (toolAvailable("pdftotext")) {
-        const auto text = runOnPdf("pdftotext -enc UTF-8 {} -", pdf);
-        EXPECT_NE(text.output.find("avant"), std::string::npos);
-        EXPECT_NE(text.output.find("après"), std::string::npos);
-    }
-    if (toolAvailable("qpdf")) {
-        EXPECT_EQ(runOnPdf("qpdf --check {}", pdf).exitCode, 0);
-    }
-}
-
-TEST(PdfWriter, SettingsCarryOverToTheNextPageAndTheSameImageIsStoredOnce)
-{
-    const std::string logo = imageDataUri("image/png", makePng(30, 30, {1, 2, 3}, {.alpha = true}));
-    PdfWriter writer(PaperSize::A5);
-    writer.setFont(Font::HelveticaBold, 12);
-    writer.setTextColor({200, 0, 0});
-    writer.text("première page", 10, 20);
-    EXPECT_TRUE(writer.image(logo, 10, 30, 20, 20));
-    writer.addPage();
-    writer.text("deuxième page", 10, 20);  // font and colour not set again
-    EXPECT_TRUE(writer.image(logo, 10, 30, 20, 20));
-    const std::string pdf = writer.bytes();
-    EXPECT_EQ(count(pdf, "/Type /Page\n") + count(pdf, "/Type /Page\r") + count(pdf, "/Type /Page "), 2u);
-    EXPECT_EQ(count(pdf, "/Subtype /Image"), 2u);  // the picture and its soft mask, once
-    if (!toolAvailable("pdftotext"))
-        GTEST_SKIP() << "poppler-utils missing";
-    const auto second = runOnPdf("pdftotext -f 2 -l 2 -enc UTF-8 {} -", pdf);
-    EXPECT_NE(second.output.find("deuxième page"), std::string::npos) << second.output;
+    kerovane::setClockForTesting(std::nullopt);
 }
 
 TEST(PdfDataUri, HasTheBankFormAndDecodesBackToTheBytes)

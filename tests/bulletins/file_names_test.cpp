@@ -42,11 +42,14 @@ TEST(FileNames, PupilPdfNames)
     }
 }
 
-TEST(FileNames, ClassZipAndBankNames)
+TEST(FileNames, ClassZipPdfAndBankNames)
 {
     EXPECT_EQ(classZipFileName("3ème A/B", "Annuel", "A3"), "bulletins_3ème_A-B_Annuel_A3.zip");
     EXPECT_EQ(classZipFileName("6e: Rouge", "Trimestre 1", "A4"), "bulletins_6e-_Rouge_Trimestre_1_A4.zip");
     EXPECT_EQ(classZipFileName(nullptr, "Trimestre 2", "A5"), "bulletins_bulletin_Trimestre_2_A5.zip");
+    EXPECT_EQ(classPdfFileName("3ème A/B", "Annuel", "a3"), "bulletins_3ème_A-B_Annuel_A3.pdf");
+    EXPECT_EQ(classPdfFileName("6e: Rouge", "Trimestre 1", "B5"), "bulletins_6e-_Rouge_Trimestre_1_A4.pdf");
+    EXPECT_EQ(classPdfFileName(nullptr, "", "A5"), "bulletins_bulletin_bulletin_A5.pdf");
     EXPECT_EQ(bankEntryFileName("RABE Soa"), "bulletin_RABE_Soa.pdf");
     EXPECT_EQ(bankEntryFileName(""), "bulletin_bulletin.pdf");
 }
@@ -66,6 +69,52 @@ TEST(FileNames, SafeFileNameReplacesRunsAndKeepsTheRest)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(safeFileName(std::string_view(c.text)), c.expected);
+    }
+}
+
+TEST(FileNames, ControlCharactersAreDroppedAndWhiteSpaceStillJoins)
+{
+    const struct {
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {std::string("a\0x", 3), "ax"},
+        {"\x1b[31mRouge\x1b[0m", "[31mRouge[0m"},
+        {"DEL\x7f", "DEL"},
+        {"C1\xC2\x80\xC2\x85\xC2\x9F", "C1"},
+        {"\xC2\xA0\xC2\xA9", "_\xC2\xA9"},  // no-break space, then ©: not controls
+        {"a\tb\r\nc\vd\fe", "a_b_c_d_e"},  // control white space joins, as before
+        {"\x01\x02", "bulletin"},  // nothing left
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(safeFileName(c.text), c.expected);
+    }
+}
+
+TEST(FileNames, LongNamesAreCutAt200BytesOnACharacterBoundaryBeforeTheExtension)
+{
+    std::string accented;
+    for (int i = 0; i < 35'000; ++i)
+        accented += "é";
+    std::string accentedStem = "bulletin_";
+    for (int i = 0; i < 95; ++i)
+        accentedStem += "é";
+    const struct {
+        std::string got;
+        std::string expected;
+    } cases[] = {
+        {studentPdfFileName(pupil(std::string(70'000, 'N'), "Soa"), "Trimestre 1", "A4"),
+         "bulletin_" + std::string(191, 'N') + ".pdf"},
+        {studentPdfFileName(pupil(accented, ""), "Trimestre 1", "A4"), accentedStem + ".pdf"},
+        {classZipFileName(std::string(300, 'C'), "Annuel", "A3"), "bulletins_" + std::string(190, 'C') + ".zip"},
+        {bankEntryFileName(accented), accentedStem + ".pdf"},
+        // Exactly 200 bytes before the extension: kept whole.
+        {bankEntryFileName(std::string(191, 'b')), "bulletin_" + std::string(191, 'b') + ".pdf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(c.got, c.expected);
     }
 }
 

@@ -9,11 +9,13 @@
 
 #include "bulletins/card_batch.h"
 #include "bulletins/compute.h"
+#include "bulletins/rounding.h"
 #include "common/base64.h"
 #include "common/clock.h"
 #include "common/error.h"
 #include "images/data_uri.h"
 #include "support/image_samples.h"
+#include "support/pdf_tools.h"
 #include "support/router_fixture.h"
 
 using kerovane::Json;
@@ -30,6 +32,14 @@ struct ArchiveEntry {
     std::string name;
     std::string content;
 };
+
+std::size_t countIn(const std::string& haystack, const std::string& needle)
+{
+    std::size_t n = 0;
+    for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1))
+        ++n;
+    return n;
+}
 
 std::vector<ArchiveEntry> readArchive(const std::string& archive)
 {
@@ -59,8 +69,11 @@ std::vector<ArchiveEntry> readArchive(const std::string& archive)
 // a name, two subjects and their first-term grades.
 class OutputFilesTest : public kerovane::test::RouterTest {
 protected:
+    // Cards carry their creation date and archive entries their time: with
+    // the clock pinned, the same card drawn twice gives the same bytes.
     void SetUp() override
     {
+        kerovane::setClockForTesting(std::chrono::system_clock::from_time_t(1767225600));
         const std::string year = firstRow("SELECT name FROM academic_years WHERE is_active=1")["name"];
         m_classId = insert("INSERT INTO classes (name, cycle, school_year) VALUES (?, ?, ?)",
                            Json::array({"3ème A/B", "CYCLE SECONDAIRE", year}));
@@ -86,6 +99,8 @@ protected:
                        Json::array({id, m_classId, subject, grade}));
         }
     }
+
+    void TearDown() override { kerovane::setClockForTesting(std::nullopt); }
 
     std::int64_t insert(const std::string& sql, const Json& values) { return db().execute(sql, values).lastInsertId; }
 
@@ -115,7 +130,7 @@ protected:
     std::vector<std::int64_t> m_students;
 };
 
-TEST_F(OutputFilesTest, ClassArchiveHoldsOneCardPerFileNameAndTheBankEveryCard)
+TEST_F(OutputFilesTest, ClassArchiveHoldsEveryCardOfTheBankEvenForPupilsNamedAlike)
 {
     const Json set = computedSet();
     std::vector<SavedFile> files;
@@ -130,13 +145,16 @@ TEST_F(OutputFilesTest, ClassArchiveHoldsOneCardPerFileNameAndTheBankEveryCard)
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].name, "bulletins_3ème_A-B_Trimestre_1_A4.zip");
     const std::vector<ArchiveEntry> entries = readArchive(files[0].bytes);
-    ASSERT_EQ(entries.size(), 2u);
-    // Pupil order is last name first: ANDRY, then the two RABE Soa.
+    ASSERT_EQ(entries.size(), 3u);
+    // Pupil order is last name first: ANDRY, then the two RABE Soa, the
+    // second of whom gets a number rather than replacing the first.
     EXPECT_EQ(entries[0].name, "bulletin_ANDRY_Élodie_Trimestre_1_A4.pdf");
     EXPECT_EQ(entries[1].name, "bulletin_RABE_Soa_Trimestre_1_A4.pdf");
+    EXPECT_EQ(entries[2].name, "bulletin_RABE_Soa_Trimestre_1_A4 (2).pdf");
     const Json settings = drawingSettings(set, "A4");
-    EXPECT_EQ(entries[0].content, drawCard(set, set["bulletins"][0], settings).pdf);
-    EXPECT_EQ(entries[1].content, drawCard(set, set["bulletins"][2], settings).pdf);  // the later pupil's card
+    for (size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i].content, drawCard(set, set["bulletins"][i], settings).pdf) << entries[i].name;
+    EXPECT_NE(entries[1].content, entries[2].content);
     EXPECT_EQ(progress, (std::vector<std::size_t>{1, 2, 3}));
 
     const Json bank = call("GET", "/bulletin-bank");
@@ -150,6 +168,61 @@ TEST_F(OutputFilesTest, ClassArchiveHoldsOneCardPerFileNameAndTheBankEveryCard)
     }
     EXPECT_EQ(bank[0]["student_name"], "ANDRY Élodie");
     EXPECT_EQ(bank[0]["rank"], 3);
+}
+
+TEST_F(OutputFilesTest, ClassPdfHasOnePagePerPupilInOrderAndTheBankEveryCard)
+{
+    using kerovane::test::imageDataUri;
+    db().execute("UPDATE schools SET logo=?",
+                 Json::array({imageDataUri("image/png", kerovane::test::makePng(40, 40, {200, 30, 30}))}));
+    for (std::size_t i = 0; i < m_students.size(); ++i) {
+        const auto shade = static_cast<unsigned char>(60 + 70 * i);
+        db().execute("UPDATE students SET photo=? WHERE id=?",
+                     Json::array({imageDataUri("image/jpeg", kerovane::test::makeJpeg(60, 80, {shade, 90, 160})),
+                                  m_students[i]}));
+    }
+    db().execute("UPDATE bulletin_settings SET show_student_photo=1");
+    const Json set = computedSet();
+    std::vector<SavedFile> files;
+    std::vector<std::size_t> progress;
+    OutputHost h = host(files);
+    h.progress = [&](std::size_t done, std::size_t total) {
+        EXPECT_EQ(total, 3u);
+        progress.push_back(done);
+    };
+    generateClassPdf(set, "a5", h);
+    EXPECT_EQ(progress, (std::vector<std::size_t>{1, 2, 3}));
+
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].name, "bulletins_3ème_A-B_Trimestre_1_A5.pdf");
+    const std::string& pdf = files[0].bytes;
+    EXPECT_TRUE(kerovane::test::qpdfCheckIsClean(pdf));
+    const std::string info = kerovane::test::pdfInfo(pdf);
+    EXPECT_NE(info.find("Pages: 3\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Title: Bulletins 3ème A/B Trimestre 1\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page size: 419.53 x 595.28 pts"), std::string::npos) << info;
+    // The logo once for the whole class, a photo per pupil.
+    EXPECT_EQ(countIn(pdf, "/Subtype /Image"), 1u + 3u);
+
+    // Page i is the card of Bulletin i: its pupil and its own average.
+    const Json& bulletins = set["bulletins"];
+    for (std::size_t i = 0; i < bulletins.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string text = kerovane::test::pdfText(pdf, static_cast<int>(i) + 1);
+        EXPECT_NE(text.find(bulletins[i]["student"]["first_name"].get<std::string>()), std::string::npos) << text;
+        EXPECT_NE(text.find(formatNumber(bulletins[i]["average"]) + " / 20"), std::string::npos) << text;
+    }
+
+    // Every card filed as its own one-page PDF, as the archive does.
+    const Json bank = rows("SELECT student_id, pdf_data FROM bulletin_bank ORDER BY id");
+    ASSERT_EQ(bank.size(), 3u);
+    const Json settings = drawingSettings(set, "a5");
+    for (std::size_t i = 0; i < bank.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bank[i]["student_id"], bulletins[i]["student"]["id"]);
+        EXPECT_EQ(kerovane::images::dataUriToBytes(bank[i]["pdf_data"].get<std::string>()).bytes,
+                  drawCard(set, bulletins[i], settings).pdf);
+    }
 }
 
 TEST_F(OutputFilesTest, PupilCardIsBankedThenOffered)
@@ -173,6 +246,7 @@ TEST_F(OutputFilesTest, ClosedYearProducesNeitherBankEntryNorFile)
     closeActiveYear();
     std::vector<SavedFile> files;
     EXPECT_THROW(generateClassZip(set, "A4", host(files)), kerovane::Error);
+    EXPECT_THROW(generateClassPdf(set, "A4", host(files)), kerovane::Error);
     EXPECT_THROW(generateStudentPdf(set, set["bulletins"][1], "A4", host(files)), kerovane::Error);
     EXPECT_TRUE(files.empty());
     EXPECT_EQ(count("bulletin_bank"), 0);
@@ -180,8 +254,6 @@ TEST_F(OutputFilesTest, ClosedYearProducesNeitherBankEntryNorFile)
 
 TEST_F(OutputFilesTest, ParallelDrawingMatchesSequentialByteForByte)
 {
-    // The archive's entry times come from the clock.
-    kerovane::setClockForTesting(std::chrono::system_clock::from_time_t(1767225600));
     // Pictures go through a cache shared by the drawing threads.
     using kerovane::test::imageDataUri;
     db().execute("UPDATE schools SET logo=?",
@@ -210,7 +282,16 @@ TEST_F(OutputFilesTest, ParallelDrawingMatchesSequentialByteForByte)
     const Json bankAfterOne = rows("SELECT student_id, average, rank, pdf_data FROM bulletin_bank ORDER BY id");
     EXPECT_EQ(archive(3), one);
     EXPECT_EQ(rows("SELECT student_id, average, rank, pdf_data FROM bulletin_bank ORDER BY id"), bankAfterOne);
-    kerovane::setClockForTesting(std::nullopt);
+
+    auto classPdf = [&](unsigned threads) {
+        std::vector<SavedFile> files;
+        OutputHost h = host(files);
+        h.threads = threads;
+        generateClassPdf(set, "A3", h);
+        return files.at(0).bytes;
+    };
+    EXPECT_EQ(classPdf(3), classPdf(1));
+    EXPECT_EQ(rows("SELECT student_id, average, rank, pdf_data FROM bulletin_bank ORDER BY id"), bankAfterOne);
 }
 
 TEST_F(OutputFilesTest, EmptyClassDoesNothing)
@@ -219,7 +300,9 @@ TEST_F(OutputFilesTest, EmptyClassDoesNothing)
     set["bulletins"] = Json::array();
     std::vector<SavedFile> files;
     generateClassZip(set, "A4", host(files));
+    generateClassPdf(set, "A4", host(files));
     EXPECT_TRUE(files.empty());
+    EXPECT_EQ(count("bulletin_bank"), 0);
 }
 
 TEST(DataUriToBytes, ReadsMediaTypeAndRefusesBadBase64)

@@ -70,7 +70,10 @@ TEST(FormatNumber, WritesFixedDecimalsWithAComma)
 }
 
 // The window's toolkit adopts the user's locale at start-up; a French one
-// writes and reads numbers with a comma in the C library.
+// writes and reads numbers with a comma in the C library. The test fails
+// rather than skips without such a locale: scripts/install-deps.sh generates
+// fr_FR.UTF-8, so a machine set up as the README says always has one, and a
+// skip would let this test never run anywhere unnoticed.
 TEST(Rounding, DoesNotDependOnTheProcessNumericLocale)
 {
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
@@ -83,7 +86,8 @@ TEST(Rounding, DoesNotDependOnTheProcessNumericLocale)
     }
     if (!commaLocale) {
         std::setlocale(LC_NUMERIC, saved.c_str());
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+        FAIL() << "no locale with a decimal comma is installed: run scripts/install-deps.sh (it generates "
+                  "fr_FR.UTF-8)";
     }
     const std::string text = fixedDecimalText(12.125, 2);
     const std::string whole = fixedDecimalText(0.5, 0);

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "common/build_config.h"
 #include "database/database.h"
 #include "support/temp_dir.h"
 
@@ -41,12 +42,12 @@ std::string contentOf(const std::filesystem::path& file)
 
 class BackupCliTest : public ::testing::Test {
 protected:
-    CliRun cli(const std::string& arguments)
+    CliRun cli(const std::string& arguments, const std::string& environment = "")
     {
         const auto out = m_dir / "stdout.txt";
         const auto err = m_dir / "stderr.txt";
-        const std::string command = shellQuoted(KEROVANE_BINARY_DIR "/kerovane-cli") + " " + arguments + " >" +
-                                    shellQuoted(out.string()) + " 2>" + shellQuoted(err.string());
+        const std::string command = environment + " " + shellQuoted(KEROVANE_BINARY_DIR "/kerovane-cli") + " " +
+                                    arguments + " >" + shellQuoted(out.string()) + " 2>" + shellQuoted(err.string());
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, contentOf(out), contentOf(err)};
     }
@@ -103,6 +104,16 @@ TEST_F(BackupCliTest, FailuresGiveAFrenchMessageAndExitStatus)
     {
         std::ofstream(m_dir / "vide.json") << R"({"version": 2})";
     }
+    {
+        std::ofstream(m_dir / "profonde.json") << R"({"tables":{"students":[{"first_name":)" << std::string(90'000, '[')
+                                               << std::string(90'000, ']') << R"(,"last_name":"X"}]}})";
+    }
+    {
+        // The pupils' member is no list, so the table is emptied, while
+        // the enrolments of those pupils are kept.
+        std::ofstream(m_dir / "orphelins.json") << R"({"tables":{"classes":[{"id":1,"name":"6e"}],"students":{"id":1},)"
+                                                << R"("enrollments":[{"id":1,"student_id":1,"class_id":1}]}})";
+    }
 
     struct Case {
         std::string arguments;
@@ -113,6 +124,10 @@ TEST_F(BackupCliTest, FailuresGiveAFrenchMessageAndExitStatus)
         {"backup import " + path("notes.txt"), 1,
          "Le fichier " + (m_dir / "notes.txt").string() + " n’est pas un document JSON valide.\n"},
         {"backup import " + path("vide.json"), 1, "Fichier de sauvegarde invalide.\n"},
+        {"backup import " + path("profonde.json"), 1, "Fichier de sauvegarde invalide.\n"},
+        {"backup import " + path("orphelins.json"), 1,
+         "Fichier de sauvegarde invalide : la table enrollments référence des lignes absentes de la table "
+         "students.\n"},
         {"backup import " + path("absent.json"), 1,
          "Impossible de lire le fichier " + (m_dir / "absent.json").string() + ".\n"},
         {"backup export " + path("dossier-absent/x.json"), 1,
@@ -133,6 +148,46 @@ TEST_F(BackupCliTest, FailuresGiveAFrenchMessageAndExitStatus)
         EXPECT_TRUE(run.out.empty());
     }
     EXPECT_EQ(store("ecole.sqlite"), before);
+}
+
+TEST_F(BackupCliTest, AnExportAimedAtTheOpenDatabaseIsRefusedAndTheFileIntact)
+{
+    ASSERT_EQ(cli(db("ecole.sqlite") + " seed-demo").status, 0);
+    const std::string bytes = contentOf(m_dir / "ecole.sqlite");
+    std::filesystem::create_symlink(m_dir / "ecole.sqlite", m_dir / "lien.json");
+    std::filesystem::create_directory_symlink(m_dir.path(), m_dir / "raccourci");
+    std::filesystem::create_hard_link(m_dir / "ecole.sqlite", m_dir / "copie.json");
+
+    for (const std::filesystem::path& target :
+         {m_dir / "ecole.sqlite", m_dir / "." / "ecole.sqlite", m_dir / "lien.json",
+          m_dir / "raccourci" / "ecole.sqlite", m_dir / "copie.json", m_dir / "ecole.sqlite-wal",
+          m_dir / "ecole.sqlite-shm"}) {
+        SCOPED_TRACE(target.string());
+        const CliRun run = cli(db("ecole.sqlite") + " backup export " + shellQuoted(target.string()));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "Écriture refusée : « " + target.string() +
+                               " » appartient à la base de données ouverte. Choisissez un autre nom ou un autre "
+                               "dossier.\n");
+        EXPECT_EQ(contentOf(m_dir / "ecole.sqlite"), bytes);
+        EXPECT_TRUE(std::filesystem::is_symlink(m_dir / "lien.json"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "ecole.sqlite-wal"));
+    EXPECT_EQ(store("ecole.sqlite")["students"].size(), 4u);
+    // Another file still receives the backup.
+    EXPECT_EQ(cli(db("ecole.sqlite") + " backup export " + path("sauvegarde.json")).status, 0);
+}
+
+TEST_F(BackupCliTest, ThePerUserFolderIsCreatedWhenNoDatabaseIsNamed)
+{
+    const auto config = m_dir / "config";
+    const CliRun run = cli("seed-demo", "XDG_CONFIG_HOME=" + shellQuoted(config.string()));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(config / kerovane::build::kAppId / "bulletin_scolaire.sqlite"));
+
+    const CliRun named = cli("--db " + shellQuoted((m_dir / "absent" / "ecole.sqlite").string()) + " seed-demo");
+    EXPECT_EQ(named.status, 1);
+    EXPECT_EQ(named.err.rfind("Le dossier « " + (m_dir / "absent").string() + " » n’existe pas", 0), 0u) << named.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "absent"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,7 +12,9 @@
 #include "actions/router.h"
 #include "common/build_config.h"
 #include "common/json.h"
+#include "database/database.h"
 #include "store/session.h"
+#include "support/pdf_tools.h"
 #include "support/temp_dir.h"
 
 using kerovane::Json;
@@ -67,11 +70,12 @@ protected:
 
     std::filesystem::path database() const { return m_dir / "ecole.sqlite"; }
 
-    Outcome run(const std::string& arguments)
+    Outcome run(const std::string& arguments) { return run(database(), arguments); }
+    Outcome run(const std::filesystem::path& file, const std::string& arguments)
     {
         // Run from the temporary folder, so relative outputs land there.
         const std::string command = "cd '" + m_dir.path().string() + "' && '" + KEROVANE_BINARY_DIR +
-                                    "/kerovane-cli' --db '" + database().string() + "' " + arguments + " > '" +
+                                    "/kerovane-cli' --db '" + file.string() + "' " + arguments + " > '" +
                                     (m_dir / "out.txt").string() + "' 2> '" + (m_dir / "err.txt").string() + "'";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(m_dir / "out.txt"), slurp(m_dir / "err.txt")};
@@ -114,6 +118,30 @@ TEST_F(BulletinsCommandTest, ClassArchiveIsBankedThenWritten)
     EXPECT_EQ(archiveNames(m_dir / "classe.zip").size(), 2u);
 }
 
+TEST_F(BulletinsCommandTest, ClassPdfWithoutAPupilIsBankedThenWritten)
+{
+    const std::filesystem::path folder = m_dir / "impression";
+    std::filesystem::create_directory(folder);
+    const Outcome result = run("bulletins --class 1 --format A5 --pdf '" + folder.string() + "'");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string name = "bulletins_3ème_A-B_Trimestre_1_A5.pdf";
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{name});
+    EXPECT_EQ(result.out, (folder / name).string() + " : 2 bulletins enregistrés dans la banque.\n");
+    const std::string pdf = slurp(folder / name);
+    EXPECT_TRUE(kerovane::test::qpdfCheckIsClean(pdf));
+    const std::string info = kerovane::test::pdfInfo(pdf);
+    EXPECT_NE(info.find("Pages: 2\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page size: 419.53 x 595.28 pts"), std::string::npos) << info;
+    // Pupil order: ANDRY Élodie, then RABE Soa.
+    EXPECT_NE(kerovane::test::pdfText(pdf, 1).find("Élodie"), std::string::npos);
+    EXPECT_NE(kerovane::test::pdfText(pdf, 2).find("Soa"), std::string::npos);
+    const Json entries = bank();
+    ASSERT_EQ(entries.size(), 2u);
+    for (const Json& entry : entries)
+        EXPECT_EQ(entry["pdf_data"].get<std::string>().rfind("data:application/pdf;filename=generated.pdf;base64,", 0),
+                  0u);
+}
+
 TEST_F(BulletinsCommandTest, PupilCardIsBankedThenWritten)
 {
     const Outcome result = run("bulletins --class 1 --student 2 --pdf '" + (m_dir / "carte.pdf").string() + "'");
@@ -137,25 +165,122 @@ TEST_F(BulletinsCommandTest, ClosedYearWritesNothing)
                                                     {{"code", kerovane::build::kInitialClosureCode}}});
         session.close();
     }
-    const Outcome result = run("bulletins --class 1 --zip '" + (m_dir / "classe.zip").string() + "'");
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "Année scolaire clôturée : 2025-2026. Les informations sont consultables uniquement.\n");
-    EXPECT_FALSE(std::filesystem::exists(m_dir / "classe.zip"));
+    for (const char* output : {"--zip classe.zip", "--pdf classe.pdf", "--student 1 --pdf carte.pdf"}) {
+        SCOPED_TRACE(output);
+        const Outcome result = run(std::string("bulletins --class 1 ") + output);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "Année scolaire clôturée : 2025-2026. Les informations sont consultables uniquement.\n");
+    }
+    for (const char* file : {"classe.zip", "classe.pdf", "carte.pdf"})
+        EXPECT_FALSE(std::filesystem::exists(m_dir / file)) << file;
     EXPECT_TRUE(bank().empty());
 }
 
 TEST_F(BulletinsCommandTest, WrongArgumentsPrintUsageAndExitTwo)
 {
-    for (const char* arguments : {"bulletins --zip a.zip", "bulletins --class 1", "bulletins --class x --zip a.zip",
-                                  "bulletins --class 1 --format B5 --zip a.zip", "bulletins --class 1 --student 2",
-                                  "bulletins --class 1 --zip a.zip --pdf b.pdf --student 2",
-                                  "bulletins --class 1 --zip a.zip --couleur rouge", "bulletins --class 1 --zip"}) {
+    for (const char* arguments :
+         {"bulletins --zip a.zip", "bulletins --pdf a.pdf", "bulletins --class 1", "bulletins --class x --zip a.zip",
+          "bulletins --class 1 --format B5 --zip a.zip", "bulletins --class 1 --student 2",
+          "bulletins --class 1 --zip a.zip --pdf b.pdf", "bulletins --class 1 --zip a.zip --pdf b.pdf --student 2",
+          "bulletins --class 1 --zip a.zip --student 2", "bulletins --class 1 --zip a.zip --couleur rouge",
+          "bulletins --class 1 --zip", "bulletins --class 1 --pdf"}) {
         SCOPED_TRACE(arguments);
         const Outcome result = run(arguments);
         EXPECT_EQ(result.status, 2);
         EXPECT_NE(result.err.find("Usage"), std::string::npos);
     }
     EXPECT_EQ(run("bulletins --class 0 --zip a.zip").err, "classId requis\n");
+    EXPECT_EQ(run("bulletins --class 0 --pdf a.pdf").err, "classId requis\n");
+}
+
+// Names written by another program or an older version, as a restore
+// brings them back: control characters and absurd lengths reach the file
+// names unless these clean them.
+TEST_F(BulletinsCommandTest, EveryCardReachesTheArchiveWhateverThePupilsNames)
+{
+    const std::string longName(70'000, 'x');
+    std::string accented;
+    for (int i = 0; i < 35'000; ++i)
+        accented += "É";
+    const std::vector<std::string> lastNames = {std::string("a\0x", 3),
+                                                std::string("a\0y", 3),
+                                                "\x1b[31mROUGE\x7f",
+                                                "C1\xC2\x85\xC2\x9Fnom",
+                                                longName + "1",
+                                                longName + "2",
+                                                accented,
+                                                "rabe"};
+    {
+        kerovane::store::Session session(database());
+        kerovane::db::Database& db = session.openDatabase();
+        for (const std::string& last : lastNames) {
+            const auto id =
+                db.execute("INSERT INTO students (first_name, last_name) VALUES ('Soa', ?)", Json::array({last}))
+                    .lastInsertId;
+            db.execute("INSERT INTO enrollments (student_id, class_id, school_year) VALUES (?, 1, '2025-2026')",
+                       Json::array({id}));
+        }
+        session.close();
+    }
+
+    const std::filesystem::path folder = m_dir / "sortie";
+    std::filesystem::create_directory(folder);
+    const Outcome result = run("bulletins --class 1 --zip '" + folder.string() + "'");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::filesystem::path archive = folder / "bulletins_3ème_A-B_Trimestre_1_A4.zip";
+    EXPECT_EQ(result.out, archive.string() + " : 10 bulletins enregistrés dans la banque.\n");
+
+    std::vector<std::string> names = archiveNames(archive);
+    ASSERT_EQ(names.size(), 10u);
+    EXPECT_EQ(bank().size(), 10u);
+    std::sort(names.begin(), names.end());
+    const std::string longStem = "bulletin_" + std::string(191, 'x');  // cut at 200 bytes
+    std::string accentedStem = "bulletin_";
+    for (int i = 0; i < 95; ++i)  // 9 + 95 × 2 = 199: the 96th "É" would straddle byte 200
+        accentedStem += "É";
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "bulletin_ANDRY_Élodie_Trimestre_1_A4.pdf",
+                         "bulletin_C1nom_Soa_Trimestre_1_A4.pdf",
+                         "bulletin_RABE_Soa_Trimestre_1_A4.pdf",
+                         "bulletin_[31mROUGE_Soa_Trimestre_1_A4.pdf",
+                         "bulletin_ax_Soa_Trimestre_1_A4.pdf",
+                         "bulletin_ay_Soa_Trimestre_1_A4.pdf",
+                         "bulletin_rabe_Soa_Trimestre_1_A4 (2).pdf",  // unpacks beside RABE on any system
+                         longStem + " (2).pdf",
+                         longStem + ".pdf",
+                         accentedStem + ".pdf",
+                     }));
+
+    // One pupil's card into a folder: the name reported is the file written.
+    const Outcome card = run("bulletins --class 1 --student 3 --pdf '" + folder.string() + "'");
+    ASSERT_EQ(card.status, 0) << card.err;
+    const std::string reported = card.out.substr(0, card.out.find(" : "));
+    EXPECT_EQ(reported, (folder / "bulletin_ax_Soa_Trimestre_1_A4.pdf").string());
+    EXPECT_EQ(slurp(reported).substr(0, 5), "%PDF-");
+}
+
+TEST_F(BulletinsCommandTest, OutputAimedAtTheOpenDatabaseIsRefused)
+{
+    const std::string bytes = slurp(database());
+    const Outcome card = run("bulletins --class 1 --student 2 --pdf '" + database().string() + "'");
+    EXPECT_EQ(card.status, 1);
+    EXPECT_EQ(card.err, "Écriture refusée : « " + database().string() +
+                            " » appartient à la base de données ouverte. Choisissez un autre nom ou un autre "
+                            "dossier.\n");
+    EXPECT_EQ(slurp(database()), bytes);
+    EXPECT_TRUE(bank().empty());  // refused before any card was filed
+
+    // A folder whose file of that name is the database: refused when the
+    // name is known.
+    const std::filesystem::path folder = m_dir / "sortie";
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path named = folder / "bulletins_3ème_A-B_Trimestre_1_A4.zip";
+    std::filesystem::copy_file(database(), named);
+    const Outcome archive = run(named, "bulletins --class 1 --zip '" + folder.string() + "'");
+    EXPECT_EQ(archive.status, 1);
+    EXPECT_EQ(archive.err.rfind("Écriture refusée : « " + named.string() + " »", 0), 0u) << archive.err;
+    kerovane::db::Database reopened(named, kerovane::db::Database::OpenMode::ExistingOnly);
+    EXPECT_EQ(reopened.select("SELECT COUNT(*) AS n FROM students")[0]["n"], 2);
 }
 
 }  // namespace

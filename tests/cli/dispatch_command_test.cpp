@@ -99,6 +99,70 @@ TEST_F(DispatchCommandTest, KeepsItsWorkInTheDatabaseFile)
     EXPECT_EQ(Json::parse(second.lines[0])["result"]["students"][0]["first_name"], "Aina");
 }
 
+// Deep nesting used to end the program (no answer, the rest of the stream
+// lost): each such line is now refused on its own and the stream goes on.
+TEST_F(DispatchCommandTest, DeeplyNestedLinesAreRefusedAndTheStreamGoesOn)
+{
+    const std::string open(90'000, '['), close(90'000, ']');
+    std::string objects;
+    for (int i = 0; i < 600; ++i)
+        objects += "{\"a\":";
+    objects += '1';
+    objects.append(600, '}');
+    auto levels = [](int depth) {
+        return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+    };
+    const struct {
+        const char* name;
+        std::string line;
+        bool refused;
+    } cases[] = {
+        {"arrays in a body", R"({"path":"/classes","method":"POST","body":{"name":)" + open + close + "}}", true},
+        {"a whole line of arrays", open + close, true},
+        {"a line never closed", open, true},
+        {"objects in a body", R"({"path":"/bootstrap","body":{"x":)" + objects + "}}", true},
+        {"a backup restored through the router",
+         R"({"path":"/backup/import","method":"POST","body":{"tables":{"students":[{"first_name":)" + open + close +
+             R"(,"last_name":"X"}]}}})",
+         true},
+        // The line, the body and the member are three levels of the 512.
+        {"deep but within the limit", R"({"path":"/bootstrap","body":{"x":)" + levels(509) + "}}", false},
+    };
+    std::string input;
+    for (const auto& c : cases)
+        input += c.line + "\n" + R"({"path":"/classes","method":"POST","body":{"name":"6e A"}})" + "\n";
+
+    const Outcome result = run(database() + " dispatch", input);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    ASSERT_EQ(result.lines.size(), 2 * std::size(cases)) << result.errors;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        if (cases[i].refused)
+            EXPECT_EQ(result.lines[2 * i], R"({"ok":false,"error":"Requête invalide : imbrication trop profonde."})");
+        else
+            EXPECT_EQ(result.lines[2 * i].rfind(R"({"ok":true,"result":{"school":)", 0), 0u);
+        const Json next = Json::parse(result.lines[2 * i + 1]);
+        EXPECT_EQ(next["ok"], true);
+        EXPECT_EQ(next["result"]["name"], "6e A");
+    }
+}
+
+TEST_F(DispatchCommandTest, ADatabaseInAMissingFolderIsRefusedOnEveryLine)
+{
+    const auto missing = m_dir / "absent" / "dossier";
+    const Outcome result =
+        run("--db '" + (missing / "ecole.sqlite").string() + "' dispatch", "{\"path\":\"/bootstrap\"}\n"
+                                                                           "{\"path\":\"/bootstrap\"}\n");
+    EXPECT_EQ(result.status, 0);
+    const std::string refusal = Json{{"ok", false},
+                                     {"error", "Le dossier « " + missing.string() +
+                                                   " » n’existe pas : créez-le d’abord, ou choisissez un autre "
+                                                   "emplacement pour la base de données."}}
+                                    .dump();
+    EXPECT_EQ(result.lines, (std::vector<std::string>{refusal, refusal}));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "absent"));
+}
+
 TEST_F(DispatchCommandTest, WrongArgumentsPrintUsageAndExitTwo)
 {
     for (const std::string& arguments :

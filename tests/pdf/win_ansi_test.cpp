@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
-#include <hpdf.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
 
 #include "pdf/standard_fonts.h"
 #include "pdf/win_ansi.h"
@@ -92,21 +96,81 @@ TEST(StandardFonts, WidthsFollowTheStandardMetrics)
     EXPECT_GT(textWidthMm(Font::HelveticaBold, 10, "Moyenne"), textWidthMm(Font::Helvetica, 10, "Moyenne"));
 }
 
-TEST(StandardFonts, WidthsAgreeWithThePdfLibraryForEveryByte)
+// WinAnsiEncoding's glyph for every byte from 0x20, "" where the code page
+// has none or toWinAnsi never yields the byte (DEL, the five unassigned
+// bytes, the soft hyphen).
+// Eight names a line, two lines for each row of the code page.
+// clang-format off
+constexpr const char* kWinAnsiGlyphs[224] = {
+    "space", "exclam", "quotedbl", "numbersign", "dollar", "percent", "ampersand", "quotesingle",
+    "parenleft", "parenright", "asterisk", "plus", "comma", "hyphen", "period", "slash",
+    "zero", "one", "two", "three", "four", "five", "six", "seven",
+    "eight", "nine", "colon", "semicolon", "less", "equal", "greater", "question",
+    "at", "A", "B", "C", "D", "E", "F", "G",
+    "H", "I", "J", "K", "L", "M", "N", "O",
+    "P", "Q", "R", "S", "T", "U", "V", "W",
+    "X", "Y", "Z", "bracketleft", "backslash", "bracketright", "asciicircum", "underscore",
+    "grave", "a", "b", "c", "d", "e", "f", "g",
+    "h", "i", "j", "k", "l", "m", "n", "o",
+    "p", "q", "r", "s", "t", "u", "v", "w",
+    "x", "y", "z", "braceleft", "bar", "braceright", "asciitilde", "",
+    "Euro", "", "quotesinglbase", "florin", "quotedblbase", "ellipsis", "dagger", "daggerdbl",
+    "circumflex", "perthousand", "Scaron", "guilsinglleft", "OE", "", "Zcaron", "",
+    "", "quoteleft", "quoteright", "quotedblleft", "quotedblright", "bullet", "endash", "emdash",
+    "tilde", "trademark", "scaron", "guilsinglright", "oe", "", "zcaron", "Ydieresis",
+    "space", "exclamdown", "cent", "sterling", "currency", "yen", "brokenbar", "section",
+    "dieresis", "copyright", "ordfeminine", "guillemotleft", "logicalnot", "", "registered", "macron",
+    "degree", "plusminus", "twosuperior", "threesuperior", "acute", "mu", "paragraph", "periodcentered",
+    "cedilla", "onesuperior", "ordmasculine", "guillemotright", "onequarter", "onehalf", "threequarters", "questiondown",
+    "Agrave", "Aacute", "Acircumflex", "Atilde", "Adieresis", "Aring", "AE", "Ccedilla",
+    "Egrave", "Eacute", "Ecircumflex", "Edieresis", "Igrave", "Iacute", "Icircumflex", "Idieresis",
+    "Eth", "Ntilde", "Ograve", "Oacute", "Ocircumflex", "Otilde", "Odieresis", "multiply",
+    "Oslash", "Ugrave", "Uacute", "Ucircumflex", "Udieresis", "Yacute", "Thorn", "germandbls",
+    "agrave", "aacute", "acircumflex", "atilde", "adieresis", "aring", "ae", "ccedilla",
+    "egrave", "eacute", "ecircumflex", "edieresis", "igrave", "iacute", "icircumflex", "idieresis",
+    "eth", "ntilde", "ograve", "oacute", "ocircumflex", "otilde", "odieresis", "divide",
+    "oslash", "ugrave", "uacute", "ucircumflex", "udieresis", "yacute", "thorn", "ydieresis",
+};
+// clang-format on
+
+// Advance widths by glyph name from an AFM file ("C 32 ; WX 278 ; N space ; ...").
+std::map<std::string, int> afmWidths(const std::string& path)
 {
-    HPDF_Doc doc = HPDF_New(nullptr, nullptr);
-    ASSERT_NE(doc, nullptr);
-    for (Font font : {Font::Helvetica, Font::HelveticaBold, Font::HelveticaBoldOblique}) {
-        HPDF_Font pdfFont = HPDF_GetFont(doc, pdfFontName(font), "WinAnsiEncoding");
-        ASSERT_NE(pdfFont, nullptr);
+    std::map<std::string, int> widths;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string c, code, semicolon, wx, width, semicolon2, n, glyph;
+        if (fields >> c >> code >> semicolon >> wx >> width >> semicolon2 >> n >> glyph && c == "C" && wx == "WX" &&
+            n == "N")
+            widths[glyph] = std::stoi(width);
+    }
+    return widths;
+}
+
+// The URW fonts that readers substitute for the standard Helvetica carry its
+// metrics; poppler uses them to lay out our text, so our measurements must
+// agree with them for every byte we print.
+TEST(StandardFonts, WidthsAgreeWithTheSubstitutedFontsForEveryByte)
+{
+    const std::pair<Font, const char*> fonts[] = {{Font::Helvetica, "NimbusSans-Regular"},
+                                                  {Font::HelveticaBold, "NimbusSans-Bold"},
+                                                  {Font::HelveticaBoldOblique, "NimbusSans-BoldItalic"}};
+    for (const auto& [font, file] : fonts) {
+        SCOPED_TRACE(file);
+        const std::string path = std::string("/usr/share/fonts/type1/urw-base35/") + file + ".afm";
+        const std::map<std::string, int> widths = afmWidths(path);
+        ASSERT_FALSE(widths.empty()) << path << " is missing: scripts/install-deps.sh installs fonts-urw-base35";
         for (int byte = 0x20; byte <= 0xFF; ++byte) {
-            const auto c = static_cast<HPDF_BYTE>(byte);
-            const double expected = HPDF_Font_TextWidth(pdfFont, &c, 1).width * 12.0 / 1000.0;
-            SCOPED_TRACE(byte);
-            EXPECT_DOUBLE_EQ(winAnsiWidthPt(font, 12, std::string(1, static_cast<char>(byte))), expected);
+            const std::string glyph = kWinAnsiGlyphs[byte - 0x20];
+            if (glyph.empty())
+                continue;
+            SCOPED_TRACE(glyph);
+            ASSERT_TRUE(widths.contains(glyph));
+            EXPECT_DOUBLE_EQ(winAnsiWidthPt(font, 12, std::string(1, static_cast<char>(byte))),
+                             widths.at(glyph) * 12.0 / 1000.0);
         }
     }
-    HPDF_Free(doc);
 }
 
 }  // namespace

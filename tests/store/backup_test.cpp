@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -200,13 +201,58 @@ TEST_F(BackupTest, AutoincrementCountersSurviveARestore)
     EXPECT_EQ(db().execute("INSERT INTO academic_years (name) VALUES ('2031-2032')").lastInsertId, lostYear + 1);
     EXPECT_EQ(db().execute("INSERT INTO classes (name) VALUES ('CE1')").lastInsertId, 2);
 
-    // Restored ids above the counter raise it; rows whose parent is missing
-    // are restored all the same.
+    // Restored ids above the counter raise it.
     Json higher = document;
     higher["tables"]["classes"][0]["id"] = 40;
+    for (const char* table : {"enrollments", "subjects", "grades", "term_records"})
+        for (Json& row : higher["tables"][table])
+            row["class_id"] = 40;
     importBackup(db(), higher);
     EXPECT_EQ(db().execute("INSERT INTO classes (name) VALUES ('CE2')").lastInsertId, 41);
-    EXPECT_EQ(rows("SELECT COUNT(*) AS n FROM subjects WHERE class_id=1")[0]["n"], 8);
+    EXPECT_EQ(rows("SELECT COUNT(*) AS n FROM subjects WHERE class_id=40")[0]["n"], 8);
+}
+
+TEST_F(BackupTest, ADocumentWhoseRowsPointAtMissingRowsIsRefusedWhole)
+{
+    fillSchool();
+    const Json before = wholeStore();
+    const Json good = exportBackup(db());
+
+    struct Case {
+        const char* name;
+        std::function<void(Json& tables)> spoil;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"pupils emptied by an object, enrolments kept",
+         [](Json& tables) {
+             tables["students"] = Json{{"id", 1}};
+         },
+         "Fichier de sauvegarde invalide : la table enrollments référence des lignes absentes de la table students."},
+        {"a grade of a subject the document lacks", [](Json& tables) { tables["grades"][0]["subject_id"] = 99; },
+         "Fichier de sauvegarde invalide : la table grades référence des lignes absentes de la table subjects."},
+        {"a term record of a class the document lacks",
+         [](Json& tables) { tables["term_records"][0]["class_id"] = 77; },
+         "Fichier de sauvegarde invalide : la table term_records référence des lignes absentes de la table "
+         "classes."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json document = good;
+        c.spoil(document["tables"]);
+        EXPECT_EQ(messageOf([&] { importBackup(db(), document); }), c.message);
+        EXPECT_EQ(wholeStore(), before);
+        EXPECT_EQ(firstRow("PRAGMA foreign_keys")["foreign_keys"], 1);
+        EXPECT_FALSE(db().inTransaction());
+        EXPECT_TRUE(rows("PRAGMA foreign_key_check").empty());
+    }
+
+    // The bank has no references: its cards outlive their pupils and classes.
+    Json bankOnly = good;
+    for (const char* table : {"classes", "students", "enrollments", "subjects", "grades", "term_records"})
+        bankOnly["tables"][table] = Json::array();
+    importBackup(db(), bankOnly);
+    EXPECT_EQ(rows("SELECT COUNT(*) AS n FROM bulletin_bank")[0]["n"], 1);
 }
 
 TEST_F(BackupTest, ARefusedRowLeavesTheStoreExactlyAsItWas)
@@ -340,6 +386,26 @@ TEST_F(BackupTest, FileIsIndentedUtf8AndReadsBackTheSame)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
     EXPECT_EQ(kerovane::store::readBackupFile(file), document);
     EXPECT_FALSE(std::filesystem::exists(dir() / "sauvegarde.json.tmp"));
+}
+
+TEST_F(BackupTest, AFileNestedBeyondAnyBackupIsRefusedWithoutBeingBuilt)
+{
+    const std::string deep(90'000, '[');
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"nested inside a row", R"({"tables":{"students":[{"first_name":)" + deep + std::string(90'000, ']') + "}]}}"},
+        {"never closed", deep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = dir() / "sauvegarde.json";
+        {
+            std::ofstream(file, std::ios::binary) << c.text;
+        }
+        EXPECT_EQ(messageOf([&] { kerovane::store::readBackupFile(file); }), "Fichier de sauvegarde invalide.");
+    }
 }
 
 TEST_F(BackupTest, ReadingAFileThatIsNotJsonFailsWithAFrenchMessage)

@@ -63,6 +63,29 @@ std::string makePng(int width, int height, pdf::Rgb color, PngOptions options)
     return out;
 }
 
+std::string encodeRgbPng(int width, int height, std::string_view rgb)
+{
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw std::runtime_error("PNG could not be written");
+    }
+    png_set_write_fn(png, &out, appendToString, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const size_t stride = static_cast<size_t>(width) * 3;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<png_const_bytep>(rgb.data() + static_cast<size_t>(y) * stride);
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
 std::string makeJpeg(int width, int height, pdf::Rgb color, bool cmyk)
 {
     jpeg_compress_struct info{};

@@ -17,6 +17,9 @@ struct PngOptions {
 // A PNG of one colour (grey uses the red component), written with libpng.
 std::string makePng(int width, int height, pdf::Rgb color, PngOptions options = {});
 
+// A PNG of 8-bit RGB pixels, rows from the top (width × height × 3 bytes).
+std::string encodeRgbPng(int width, int height, std::string_view rgb);
+
 // A baseline JPEG of one colour; `cmyk` writes an Adobe-style inverted CMYK file.
 std::string makeJpeg(int width, int height, pdf::Rgb color, bool cmyk = false);
 

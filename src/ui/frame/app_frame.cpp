@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -117,6 +118,26 @@ AppFrame::AppFrame(Backend& backend, Dialogs& dialogs, QWidget* parent)
 
     connect(m_sidebar, &Sidebar::pageChosen, this, [this](const QString& key) { setPage(key); });
     connect(m_topBar->refreshButton(), &QPushButton::clicked, this, [this] { load(); });
+
+    // The window's keyboard commands.
+    auto addShortcut = [this](const QKeySequence& keys, auto action) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    addShortcut(QKeySequence(Qt::Key_F5), [this] { m_topBar->refreshButton()->click(); });
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
+        if (m_page)
+            m_page->saveForm();
+    });
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
+        if (m_page)
+            m_page->focusSearch();
+    });
+    addShortcut(QKeySequence(Qt::Key_Escape), [this] {
+        if (m_page)
+            m_page->cancelEdit();
+    });
     connect(m_sidebar, &Sidebar::aboutRequested, this,
             [this] { AboutDialog::showOver(window(), m_backend.dataFilePath(), m_dialogs); });
 
@@ -166,6 +187,15 @@ void AppFrame::notifyFailure(const QString& text)
 {
     setToast(text, true);
     QTimer::singleShot(kToastMilliseconds, this, [this] { setToast(QString()); });
+}
+
+void AppFrame::ensureVisible(QWidget* widget)
+{
+    // Laid out first: a form that just changed (its caption, a button shown)
+    // has its final place only then.
+    if (QWidget* content = m_mainScroll->widget())
+        content->layout()->activate();
+    m_mainScroll->ensureWidgetVisible(widget, 0, 22);
 }
 
 QString AppFrame::toastText() const

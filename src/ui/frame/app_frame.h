@@ -38,6 +38,7 @@ public:
     void notify(const QString& text) override;
     void notifyFailure(const QString& text) override;
     void setPage(const QString& key) override;
+    void ensureVisible(QWidget* widget) override;
     Backend& backend() override { return m_backend; }
     Dialogs& dialogs() override { return m_dialogs; }
     PhotoCache& photoCache() override { return m_photos; }

@@ -18,4 +18,13 @@ QString fieldText(const Json& object, std::string_view key)
     return {};
 }
 
+QString fieldOfRow(const Json& rows, const QString& id, std::string_view key)
+{
+    for (const Json& row : rows) {
+        if (fieldText(row, "id") == id)
+            return fieldText(row, key);
+    }
+    return {};
+}
+
 }  // namespace kerovane::ui

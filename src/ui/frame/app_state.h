@@ -17,4 +17,8 @@ using actions::listOf;
 // textOrEmpty, 0 stays "0".
 QString fieldText(const Json& object, std::string_view key);
 
+// The `key` of the row of `rows` whose id reads as `id`, or empty text when
+// no row has that id.
+QString fieldOfRow(const Json& rows, const QString& id, std::string_view key);
+
 }  // namespace kerovane::ui

@@ -59,6 +59,13 @@ Form* Page::makeForm()
     return form;
 }
 
+void Page::beginEdit(QWidget* form, QWidget* firstField)
+{
+    m_host.ensureVisible(form);
+    if (firstField)
+        firstField->setFocus(Qt::OtherFocusReason);
+}
+
 void Page::showFailure(const QString& error)
 {
     m_host.notifyFailure(failureText(error));

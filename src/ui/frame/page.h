@@ -41,6 +41,8 @@ public:
     virtual void notifyFailure(const QString& text) = 0;
     // Shows the page of that key, as its navigation button does.
     virtual void setPage(const QString& key) = 0;
+    // Scrolls the page so that `widget` is in view.
+    virtual void ensureVisible(QWidget* widget) = 0;
 
     virtual Backend& backend() = 0;
     virtual Dialogs& dialogs() = 0;
@@ -60,6 +62,13 @@ public:
     virtual void showState(const Json& state) = 0;
     // The window changed arrangement.
     virtual void setLayoutMode(LayoutMode mode) { (void)mode; }
+
+    // The window's keyboard commands, answered by the page when it has
+    // something to do with them: Ctrl+S saves the page's form, Ctrl+F goes
+    // to its search, Escape leaves the edit in progress.
+    virtual void saveForm() { }
+    virtual void focusSearch() { }
+    virtual void cancelEdit() { }
 
 protected:
     PageHost& host() const { return m_host; }
@@ -86,6 +95,10 @@ protected:
     // A form of this page: a value it refuses (text in a number field) is
     // said in the toast.
     Form* makeForm();
+
+    // A record is being edited in `form`: brings it into view and puts the
+    // focus in its first field.
+    void beginEdit(QWidget* form, QWidget* firstField);
 
 private:
     PageHost& m_host;

@@ -31,6 +31,7 @@ TopBar::TopBar(QWidget* parent) : QWidget(parent)
     layout->addLayout(names, 1);
     m_refresh = makeButton(QStringLiteral("Actualiser"), ButtonKind::Ghost, ButtonSize::Normal,
                            QStringLiteral("refreshButton"), this);
+    m_refresh->setToolTip(QStringLiteral("Recharger les données de la base (F5)"));
     layout->addWidget(m_refresh);
     setTexts(QString(), QString(), false);
 }

@@ -4,6 +4,7 @@
 #include <QCollator>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -14,6 +15,7 @@
 #include "ui/backend.h"
 #include "ui/dialogs.h"
 #include "ui/frame/app_state.h"
+#include "ui/messages.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/folder_icon.h"
@@ -40,10 +42,11 @@ ClassesPage::ClassesPage(PageHost& host, QWidget* parent) : Page(host, parent), 
                                      QStringLiteral("Chaque classe est présentée comme un dossier. Les dossiers sont "
                                                     "triés par ordre de niveau puis par nom."),
                                      this));
-    m_closedNote = makeDangerNote(QStringLiteral("Année scolaire clôturée : consultation uniquement."), this);
+    m_closedNote = makeDangerNote(messages::yearClosedNote(), this);
     stack()->addWidget(m_closedNote);
 
     auto* formPanel = new Panel(Panel::Direction::Horizontal, this);
+    m_formPanel = formPanel;
     formPanel->setObjectName(QStringLiteral("classForm"));
     formPanel->box()->setSpacing(10);
     m_name = new TextField(QStringLiteral("Nom de la classe"), FieldType::Text, formPanel);
@@ -57,6 +60,7 @@ ClassesPage::ClassesPage(PageHost& host, QWidget* parent) : Page(host, parent), 
                           QStringLiteral("saveClass"), formPanel);
     m_cancel = makeButton(QStringLiteral("Annuler"), ButtonKind::Plain, ButtonSize::Normal,
                           QStringLiteral("cancelEdit"), formPanel);
+    m_cancel->setToolTip(QStringLiteral("Abandonner la modification et vider le formulaire (Échap)"));
     formPanel->box()->addWidget(m_name, 3);
     formPanel->box()->addWidget(m_cycle, 3);
     formPanel->box()->addWidget(m_order, 2);
@@ -148,6 +152,8 @@ void ClassesPage::showFolders()
             cycle = QStringLiteral("Cycle");
 
         auto* card = new Panel(Panel::Direction::Vertical);
+        // The folder whose class the form is editing stands out until the save or the cancel.
+        card->setProperty("editing", fieldText(m_class, "id") == id);
         card->setObjectName(QStringLiteral("folder_") + id);
         card->box()->setSpacing(8);
         card->box()->addWidget(new FolderIcon(36, card));
@@ -162,6 +168,7 @@ void ClassesPage::showFolders()
         buttons->setSpacing(8);
         auto* edit = makeButton(QStringLiteral("Modifier"), ButtonKind::Plain, ButtonSize::Small,
                                 QStringLiteral("editClass"), card);
+        edit->setToolTip(QStringLiteral("Charger cette classe dans le formulaire pour la modifier"));
         auto* remove = makeButton(QStringLiteral("Supprimer"), ButtonKind::Danger, ButtonSize::Small,
                                   QStringLiteral("deleteClass"), card);
         remove->setEnabled(!closed);
@@ -194,17 +201,15 @@ void ClassesPage::editClass(const Json& schoolClass)
                    {"cycle", valueOr(member(schoolClass, "cycle"), Json("CYCLE SECONDAIRE"))},
                    {"sort_order", valueOr(member(schoolClass, "sort_order"), Json(0))}};
     showForm();
+    showFolders();
+    beginEdit(m_formPanel, m_name->input());
 }
 
 void ClassesPage::deleteClass(const QString& id)
 {
     if (refuseInClosedYear(Change::Deletion))
         return;
-    QString name;
-    for (const Json& schoolClass : listOf(host().state(), "classes")) {
-        if (fieldText(schoolClass, "id") == id)
-            name = fieldText(schoolClass, "name");
-    }
+    const QString name = fieldOfRow(listOf(host().state(), "classes"), id, "name");
     confirmAndDelete(QStringLiteral("Supprimer cette classe ?"),
                      QStringLiteral("La classe « %1 » sera supprimée avec ses matières, ses inscriptions, ses notes et "
                                     "ses fiches de conduite. Les élèves restent enregistrés.")
@@ -216,6 +221,18 @@ void ClassesPage::cancelEdit()
 {
     m_class = emptyClass();
     showForm();
+    showFolders();
+}
+
+void ClassesPage::saveForm()
+{
+    m_form->submit();
+}
+
+void ClassesPage::focusSearch()
+{
+    m_search->input()->setFocus(Qt::ShortcutFocusReason);
+    m_search->input()->selectAll();
 }
 
 }  // namespace kerovane::ui

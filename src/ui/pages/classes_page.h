@@ -19,11 +19,13 @@ public:
     explicit ClassesPage(PageHost& host, QWidget* parent = nullptr);
 
     void showState(const Json& state) override;
+    void saveForm() override;
+    void focusSearch() override;
+    void cancelEdit() override;
 
     void saveClass();
     void editClass(const Json& schoolClass);
     void deleteClass(const QString& id);
-    void cancelEdit();
 
     // The classes kept by the search, in folder order.
     static Json visibleClasses(const Json& classes, const QString& search);
@@ -33,6 +35,7 @@ private:
     void showFolders();
 
     QLabel* m_closedNote;
+    QWidget* m_formPanel;
     TextField* m_name;
     TextField* m_cycle;
     TextField* m_order;

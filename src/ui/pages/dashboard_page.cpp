@@ -95,6 +95,7 @@ DashboardPage::DashboardPage(PageHost& host, QWidget* parent) : Page(host, paren
                   demo));
     auto* add = makeButton(QStringLiteral("Ajouter données démo"), ButtonKind::Primary, ButtonSize::Normal,
                            QStringLiteral("demoButton"), demo);
+    add->setToolTip(QStringLiteral("Ajoute à l’année active une classe, ses huit matières et quatre élèves d’exemple"));
     connect(add, &QPushButton::clicked, this, &DashboardPage::addDemoData);
     demo->box()->addWidget(add, 0, Qt::AlignLeft);
     stack()->addWidget(demo);

@@ -59,7 +59,7 @@ SchoolPage::SchoolPage(PageHost& host, QWidget* parent) : Page(host, parent), m_
     addField(QStringLiteral("Décision d’ouverture école"), "opening_decision", FieldType::Text);
     addField(QStringLiteral("Date d’ouverture"), "opening_date", FieldType::Date);
 
-    m_newCode = new TextField(QStringLiteral("Nouveau code clôture (6 chiffres)"), FieldType::Text, m_grid);
+    m_newCode = new TextField(QStringLiteral("Nouveau code clôture (6 chiffres)"), FieldType::Password, m_grid);
     m_newCode->setObjectName(QStringLiteral("field_new_closure_code"));
     m_newCode->setPlaceholder(QString::fromUtf8(build::kInitialClosureCode));
     connect(m_newCode->input(), &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -99,6 +99,7 @@ SchoolPage::SchoolPage(PageHost& host, QWidget* parent) : Page(host, parent), m_
     m_recoveryAnswer->setObjectName(QStringLiteral("recoveryAnswer"));
     auto* show = makeButton(QStringLiteral("Afficher le code"), ButtonKind::Plain, ButtonSize::Normal,
                             QStringLiteral("showCode"), recovery);
+    show->setToolTip(QStringLiteral("Affiche le code de clôture si la réponse de récupération est juste"));
     connect(show, &QPushButton::clicked, this, &SchoolPage::showCode);
     auto* note = makeLabel(QStringLiteral("Code par défaut première utilisation : %1. Réponse par défaut : %2.")
                                .arg(QString::fromUtf8(build::kInitialClosureCode),

@@ -116,8 +116,15 @@ void StudentCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
     QPainterPath box;
     box.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+    // The pupil being edited: tinted and framed in the primary colour until
+    // the save or the cancel.
+    const bool editing = index.data(StudentListModel::EditingRole).toBool();
+    QColor tint = m_primary;
+    tint.setAlphaF(0.10);
     painter->fillPath(box, QColor(255, 255, 255, 235));
-    painter->setPen(QPen(QColor(15, 23, 42, 24), 1));
+    if (editing)
+        painter->fillPath(box, tint);
+    painter->setPen(editing ? QPen(m_primary, 2) : QPen(QColor(15, 23, 42, 24), 1));
     painter->drawPath(box);
 
     // Avatar: the photo filling the square, or the initials on the theme gradient.

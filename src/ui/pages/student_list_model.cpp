@@ -50,11 +50,61 @@ void StudentListModel::setState(std::shared_ptr<const Json> state)
     m_state = std::move(state);
     for (const Json& enrollment : listOf(*m_state, "enrollments"))
         m_enrollments[idKey(enrollment, "student_id")].push_back(&enrollment);
+    rebuildRows();
+    endResetModel();
+}
+
+namespace {
+
+// Lower case without accents, so "eloise" finds "Éloïse".
+QString folded(const QString& text)
+{
+    QString decomposed = text.normalized(QString::NormalizationForm_D).toLower();
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing)
+            out += c;
+    return out;
+}
+
+}  // namespace
+
+void StudentListModel::rebuildRows()
+{
+    m_rows.clear();
+    if (!m_state)
+        return;
     const Json& students = listOf(*m_state, "students");
     m_rows.reserve(students.size());
-    for (const Json& student : students)
+    for (const Json& student : students) {
+        if (!m_filter.isEmpty() && !folded(fieldText(student, "last_name")).contains(m_filter) &&
+            !folded(fieldText(student, "first_name")).contains(m_filter) &&
+            !folded(fieldText(student, "matricule")).contains(m_filter) &&
+            !folded(displayName(student)).contains(m_filter))
+            continue;
         m_rows.push_back(Row{&student, std::nullopt, {}});
+    }
+}
+
+void StudentListModel::setFilter(const QString& text)
+{
+    const QString filter = folded(text.trimmed());
+    if (filter == m_filter)
+        return;
+    beginResetModel();
+    m_filter = filter;
+    rebuildRows();
     endResetModel();
+}
+
+void StudentListModel::setEditingId(const QString& id)
+{
+    if (id == m_editingId)
+        return;
+    m_editingId = id;
+    if (!m_rows.empty())
+        emit dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1), {EditingRole});
 }
 
 const StudentListModel::Texts& StudentListModel::texts(const Row& row) const
@@ -87,9 +137,11 @@ QVariant StudentListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= static_cast<int>(m_rows.size()))
         return {};
-    if (role != Qt::DisplayRole && role != IdRole && role != LineRole && role != InitialsRole)
+    if (role != Qt::DisplayRole && role != IdRole && role != LineRole && role != InitialsRole && role != EditingRole)
         return {};
     const Texts& row = texts(m_rows[static_cast<size_t>(index.row())]);
+    if (role == EditingRole)
+        return !m_editingId.isEmpty() && row.id == m_editingId;
     switch (role) {
     case Qt::DisplayRole:
         return row.name;

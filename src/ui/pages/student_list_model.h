@@ -26,11 +26,17 @@ public:
         IdRole = Qt::UserRole + 1,
         LineRole,  // "{matricule} • {classes}"
         InitialsRole,
+        EditingRole,  // true for the pupil the form is editing
     };
 
     explicit StudentListModel(QObject* parent = nullptr);
 
     void setState(std::shared_ptr<const Json> state);
+    // Keeps the pupils whose last name, first names or matricule contain
+    // `text` (letter case and accents ignored); empty keeps every pupil.
+    void setFilter(const QString& text);
+    // Marks the pupil being edited (empty: none).
+    void setEditingId(const QString& id);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -60,8 +66,12 @@ private:
     };
     const Texts& texts(const Row& row) const;
 
+    void rebuildRows();
+
     std::shared_ptr<const Json> m_state;
     std::vector<Row> m_rows;
+    QString m_filter;  // folded
+    QString m_editingId;
     // The enrolments of each pupil, by the pupil's id.
     std::unordered_map<std::string, std::vector<const Json*>> m_enrollments;
 };

@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "bulletins/file_names.h"
@@ -9,6 +10,7 @@
 #include "ui/backend.h"
 #include "ui/dialogs.h"
 #include "ui/frame/app_state.h"
+#include "ui/messages.h"
 #include "ui/pages/student_list_model.h"
 #include "ui/pages/student_list_view.h"
 #include "ui/widgets/button.h"
@@ -39,8 +41,11 @@ StudentsPage::StudentsPage(PageHost& host, QWidget* parent) : Page(host, parent)
                       QStringLiteral("Ajoutez les élèves et une photo d’identité carrée. La photo peut "
                                      "être affichée ou masquée dans le bulletin depuis Personnalisation."),
                       this));
+    m_closedNote = makeDangerNote(messages::yearClosedNote(), this);
+    stack()->addWidget(m_closedNote);
 
     auto* panel = new Panel(Panel::Direction::Vertical, this);
+    m_formPanel = panel;
     panel->setObjectName(QStringLiteral("studentForm"));
     m_grid = new ResponsiveGrid(3, panel);
     m_form = makeForm();
@@ -85,6 +90,7 @@ StudentsPage::StudentsPage(PageHost& host, QWidget* parent) : Page(host, parent)
                           QStringLiteral("saveStudent"), panel);
     m_cancel = makeButton(QStringLiteral("Annuler"), ButtonKind::Plain, ButtonSize::Normal,
                           QStringLiteral("cancelEdit"), panel);
+    m_cancel->setToolTip(QStringLiteral("Abandonner la modification et vider le formulaire (Échap)"));
     buttons->addWidget(m_submit, 1);
     buttons->addWidget(m_cancel);
     panel->box()->addSpacing(6);
@@ -97,7 +103,13 @@ StudentsPage::StudentsPage(PageHost& host, QWidget* parent) : Page(host, parent)
     auto* listPanel = new Panel(Panel::Direction::Vertical, this);
     listPanel->setObjectName(QStringLiteral("studentListPanel"));
     listPanel->box()->addWidget(makeLabel(QStringLiteral("Liste des élèves"), "heading", listPanel));
+    // Hundreds of pupils: found by typing rather than by scrolling.
+    m_search = new TextField(QStringLiteral("Rechercher un élève"), FieldType::Text, listPanel);
+    m_search->setObjectName(QStringLiteral("studentSearch"));
+    m_search->setPlaceholder(QStringLiteral("Nom, prénoms ou matricule..."));
+    listPanel->box()->addWidget(m_search);
     m_model = new StudentListModel(this);
+    connect(m_search, &TextField::changed, m_model, &StudentListModel::setFilter);
     m_list = new StudentListView(*m_model, host.photoCache(), listPanel);
     listPanel->box()->addWidget(m_list);
     stack()->addWidget(listPanel);
@@ -156,6 +168,7 @@ void StudentsPage::showState(const Json& state)
 
     const bool closed = isYearClosed(state);
     m_submit->setEnabled(!closed);
+    m_closedNote->setVisible(closed);
     m_list->cardDelegate()->setClasses(std::move(classes));
     m_list->setYearClosed(closed);
     m_model->setState(host().sharedState());
@@ -207,6 +220,8 @@ void StudentsPage::editStudent(const QString& id)
             }
         }
         showForm();
+        m_model->setEditingId(id);
+        beginEdit(m_formPanel, m_fields["matricule"]->input());
         return;
     }
 }
@@ -239,6 +254,18 @@ void StudentsPage::cancelEdit()
 {
     m_student = emptyStudent();
     showForm();
+    m_model->setEditingId(QString());
+}
+
+void StudentsPage::saveForm()
+{
+    m_form->submit();
+}
+
+void StudentsPage::focusSearch()
+{
+    m_search->input()->setFocus(Qt::ShortcutFocusReason);
+    m_search->input()->selectAll();
 }
 
 }  // namespace kerovane::ui

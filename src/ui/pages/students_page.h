@@ -25,13 +25,15 @@ public:
     explicit StudentsPage(PageHost& host, QWidget* parent = nullptr);
 
     void showState(const Json& state) override;
+    void saveForm() override;
+    void focusSearch() override;
+    void cancelEdit() override;
     void setLayoutMode(LayoutMode mode) override;
 
     void saveStudent();
     void editStudent(const QString& id);
     void enrollStudent(const QString& studentId, const QString& classId);
     void deleteStudent(const QString& id);
-    void cancelEdit();
 
     StudentListView* list() const { return m_list; }
 
@@ -41,6 +43,9 @@ private:
     Json firstClassId() const;
     void showForm();
 
+    QWidget* m_closedNote;
+    QWidget* m_formPanel;
+    TextField* m_search;
     ResponsiveGrid* m_grid;
     Form* m_form;
     std::map<std::string, TextField*> m_fields;

@@ -2,12 +2,14 @@
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "common/values.h"
 #include "ui/backend.h"
 #include "ui/dialogs.h"
 #include "ui/frame/app_state.h"
+#include "ui/messages.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/form.h"
@@ -34,6 +36,8 @@ SubjectsPage::SubjectsPage(PageHost& host, QWidget* parent) : Page(host, parent)
                                      QStringLiteral("Les matières sont liées à une classe. Les coefficients sont "
                                                     "utilisés automatiquement dans les bulletins."),
                                      this));
+    m_closedNote = makeDangerNote(messages::yearClosedNote(), this);
+    stack()->addWidget(m_closedNote);
 
     auto* classPanel = new Panel(Panel::Direction::Horizontal, this);
     classPanel->setObjectName(QStringLiteral("classPanel"));
@@ -49,6 +53,7 @@ SubjectsPage::SubjectsPage(PageHost& host, QWidget* parent) : Page(host, parent)
     stack()->addWidget(classPanel);
 
     auto* formPanel = new Panel(Panel::Direction::Horizontal, this);
+    m_formPanel = formPanel;
     formPanel->setObjectName(QStringLiteral("subjectForm"));
     formPanel->box()->setSpacing(10);
     m_name = new TextField(QStringLiteral("Matière"), FieldType::Text, formPanel);
@@ -65,6 +70,7 @@ SubjectsPage::SubjectsPage(PageHost& host, QWidget* parent) : Page(host, parent)
                           QStringLiteral("saveSubject"), formPanel);
     m_cancel = makeButton(QStringLiteral("Annuler"), ButtonKind::Plain, ButtonSize::Normal,
                           QStringLiteral("cancelEdit"), formPanel);
+    m_cancel->setToolTip(QStringLiteral("Abandonner la modification et vider le formulaire (Échap)"));
     formPanel->box()->addWidget(m_name, 3);
     formPanel->box()->addWidget(m_coefficient, 1);
     formPanel->box()->addWidget(m_teacher, 2);
@@ -106,6 +112,7 @@ void SubjectsPage::showState(const Json& state)
         m_classId = options.front().second.toString();
     m_class->setOptions(options, m_classId);
     m_submit->setEnabled(!isYearClosed(state));
+    m_closedNote->setVisible(isYearClosed(state));
     showTable();
 }
 
@@ -140,6 +147,7 @@ void SubjectsPage::showTable()
         layout->setSpacing(8);
         auto* edit = makeButton(QStringLiteral("Modifier"), ButtonKind::Plain, ButtonSize::Small,
                                 QStringLiteral("editSubject_") + id, actions);
+        edit->setToolTip(QStringLiteral("Charger cette matière dans le formulaire pour la modifier"));
         auto* remove = makeButton(QStringLiteral("Supprimer"), ButtonKind::Danger, ButtonSize::Small,
                                   QStringLiteral("deleteSubject_") + id, actions);
         remove->setEnabled(!closed);
@@ -147,9 +155,12 @@ void SubjectsPage::showTable()
         layout->addWidget(remove);
         connect(edit, &QPushButton::clicked, this, [this, subject] { editSubject(subject); });
         connect(remove, &QPushButton::clicked, this, [this, id] { deleteSubject(id); });
-        rows.push_back({TableCell::strong(fieldText(subject, "name")),
-                        TableCell::plain(fieldText(subject, "coefficient")), TableCell::plain(teacher),
-                        TableCell::plain(order), TableCell::of(actions)});
+        // The row of the subject the form is editing stays tinted until the save or the cancel.
+        const bool edited = fieldText(m_subject, "id") == id;
+        rows.push_back({TableCell::strong(fieldText(subject, "name")).markedIf(edited),
+                        TableCell::plain(fieldText(subject, "coefficient")).markedIf(edited),
+                        TableCell::plain(teacher).markedIf(edited), TableCell::plain(order).markedIf(edited),
+                        TableCell::of(actions).markedIf(edited)});
     }
     m_table->setRows(std::move(rows));
 }
@@ -191,17 +202,15 @@ void SubjectsPage::editSubject(const Json& subject)
                      {"teacher", valueOr(member(subject, "teacher"), Json(""))},
                      {"sort_order", valueOr(member(subject, "sort_order"), Json(0))}};
     showForm();
+    showTable();
+    beginEdit(m_formPanel, m_name->input());
 }
 
 void SubjectsPage::deleteSubject(const QString& id)
 {
     if (refuseInClosedYear(Change::Deletion))
         return;
-    QString name;
-    for (const Json& subject : listOf(host().state(), "subjects")) {
-        if (fieldText(subject, "id") == id)
-            name = fieldText(subject, "name");
-    }
+    const QString name = fieldOfRow(listOf(host().state(), "subjects"), id, "name");
     confirmAndDelete(QStringLiteral("Supprimer cette matière ?"),
                      QStringLiteral("La matière « %1 » sera supprimée avec toutes ses notes.").arg(name),
                      "/subjects/" + id.toStdString(), QStringLiteral("Matière supprimée."));
@@ -211,6 +220,12 @@ void SubjectsPage::cancelEdit()
 {
     m_subject = emptySubject();
     showForm();
+    showTable();
+}
+
+void SubjectsPage::saveForm()
+{
+    m_form->submit();
 }
 
 }  // namespace kerovane::ui

@@ -18,11 +18,12 @@ public:
     explicit SubjectsPage(PageHost& host, QWidget* parent = nullptr);
 
     void showState(const Json& state) override;
+    void saveForm() override;
+    void cancelEdit() override;
 
     void saveSubject();
     void editSubject(const Json& subject);
     void deleteSubject(const QString& id);
-    void cancelEdit();
 
     QString chosenClass() const { return m_classId; }
     SimpleTable* table() const { return m_table; }
@@ -31,6 +32,8 @@ private:
     void showForm();
     void showTable();
 
+    QWidget* m_closedNote;
+    QWidget* m_formPanel;
     SelectField* m_class;
     TextField* m_name;
     TextField* m_coefficient;

@@ -16,6 +16,7 @@
 #include "ui/widgets/form.h"
 #include "ui/widgets/page_title.h"
 #include "ui/widgets/panel.h"
+#include "ui/widgets/reveal_toggle.h"
 #include "ui/widgets/simple_table.h"
 #include "ui/widgets/text_field.h"
 
@@ -98,6 +99,7 @@ void YearsPage::showState(const Json& state)
         QWidget* actions = row(nullptr);
         auto* choose = makeButton(QStringLiteral("Choisir"), ButtonKind::Plain, ButtonSize::Small,
                                   QStringLiteral("choose_") + id, actions);
+        choose->setToolTip(QStringLiteral("Faire de cette année l’année active de toute l’application"));
         actions->layout()->addWidget(choose);
         connect(choose, &QPushButton::clicked, this, [this, id] { chooseYear(id); });
         if (active && !closed) {
@@ -106,10 +108,15 @@ void YearsPage::showState(const Json& state)
             input->setPlaceholderText(QStringLiteral("6 chiffres"));
             input->setMaxLength(6);
             input->setFixedWidth(130);
+            input->setAccessibleName(QStringLiteral("Code clôture"));
             connect(input, &QLineEdit::textEdited, this, [this](const QString& text) { m_code = text; });
-            code = TableCell::of(input);
+            // Enter in the code confirms the closure, as the button does.
+            connect(input, &QLineEdit::returnPressed, this, [this, id] { closeYear(id); });
+            code = TableCell::of(withRevealToggle(input, nullptr));
             auto* close = makeButton(QStringLiteral("Clôturer"), ButtonKind::Danger, ButtonSize::Small,
                                      QStringLiteral("close_") + id, actions);
+            close->setToolTip(QStringLiteral(
+                "Clôturer l’année avec le code à 6 chiffres : elle restera consultable mais plus modifiable"));
             actions->layout()->addWidget(close);
             connect(close, &QPushButton::clicked, this, [this, id] { closeYear(id); });
         }
@@ -136,11 +143,7 @@ void YearsPage::closeYear(const QString& id)
         host().notify(QStringLiteral("Entrez le code à 6 chiffres."));
         return;
     }
-    QString name;
-    for (const Json& year : listOf(host().state(), "academicYears")) {
-        if (fieldText(year, "id") == id)
-            name = fieldText(year, "name");
-    }
+    const QString name = fieldOfRow(listOf(host().state(), "academicYears"), id, "name");
     if (!host().dialogs().confirm(
             this,
             QStringLiteral("Clôturer cette année scolaire ? Les données seront consultables mais non modifiables."),

@@ -31,7 +31,9 @@ QPushButton* makeButton(const QString& text, ButtonKind kind, ButtonSize size, c
     else if (size == ButtonSize::Big)
         button->setProperty("buttonSize", QStringLiteral("big"));
     button->setCursor(Qt::PointingHandCursor);
-    button->setAutoDefault(false);
+    // Enter presses a focused button, as Space does; autoDefault also makes
+    // it the default while focused in a dialog, which is what Enter means there.
+    button->setAutoDefault(true);
     if (!objectName.isEmpty())
         button->setObjectName(objectName);
     return button;

@@ -1,5 +1,7 @@
 #include "ui/widgets/field.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -38,6 +40,8 @@ void Field::addInput(QWidget* input, QWidget* focusTarget)
     m_column->addWidget(input);
     m_focusTarget = focusTarget;
     focusTarget->installEventFilter(this);
+    if (focusTarget->focusPolicy() == Qt::WheelFocus)
+        focusTarget->setFocusPolicy(Qt::StrongFocus);
     m_caption->setBuddy(focusTarget);
 }
 
@@ -52,6 +56,14 @@ void Field::showMissingValuePrompt()
 
 bool Field::eventFilter(QObject* watched, QEvent* event)
 {
+    // A select or spin box scrolled over while the page scrolls must not
+    // change: the wheel changes it only once it has the focus, and otherwise
+    // goes on to the page.
+    if (watched == m_focusTarget && event->type() == QEvent::Wheel && !m_focusTarget->hasFocus() &&
+        (qobject_cast<QComboBox*>(m_focusTarget) || qobject_cast<QAbstractSpinBox*>(m_focusTarget))) {
+        event->ignore();
+        return true;
+    }
     if (watched == m_focusTarget && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut ||
                                      event->type() == QEvent::Move || event->type() == QEvent::Resize))
         update();

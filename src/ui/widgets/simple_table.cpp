@@ -147,6 +147,10 @@ void SimpleTable::setRows(std::vector<std::vector<TableCell>> rows)
                 TableCell& cell = rows[r][c];
                 if (cell.widget) {
                     auto* holder = new QWidget;
+                    if (cell.marked) {
+                        holder->setAutoFillBackground(true);
+                        holder->setStyleSheet(QStringLiteral("background: #e0f2fe;"));
+                    }
                     auto* layout = new QHBoxLayout(holder);
                     layout->setContentsMargins(8, 6, 8, 6);
                     layout->setSpacing(8);
@@ -161,6 +165,8 @@ void SimpleTable::setRows(std::vector<std::vector<TableCell>> rows)
                         font.setBold(true);
                         item->setFont(font);
                     }
+                    if (cell.marked)
+                        item->setBackground(QColor(0xe0, 0xf2, 0xfe));
                     m_table->setItem(r, c, item);
                 }
             }

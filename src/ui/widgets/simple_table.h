@@ -15,10 +15,16 @@ struct TableCell {
     QString text;
     QWidget* widget = nullptr;
     bool bold = false;
+    bool marked = false;  // tinted: the row of the record being edited
 
-    static TableCell plain(const QString& text) { return {text, nullptr, false}; }
-    static TableCell strong(const QString& text) { return {text, nullptr, true}; }
-    static TableCell of(QWidget* widget) { return {QString(), widget, false}; }
+    static TableCell plain(const QString& text) { return {text, nullptr, false, false}; }
+    static TableCell strong(const QString& text) { return {text, nullptr, true, false}; }
+    static TableCell of(QWidget* widget) { return {QString(), widget, false, false}; }
+    TableCell& markedIf(bool condition)
+    {
+        marked = condition;
+        return *this;
+    }
 };
 
 // A panel holding a table: a header row, one row per entry, the columns

@@ -209,6 +209,9 @@ QPushButton[buttonSize="big"] { border-radius: 18px; padding: 15px 26px; font-si
                           "QPushButton[buttonSize=\"big\"]:focus { padding: 12px 23px; }\n"
                           "QCheckBox:focus { border: 2px solid %1; border-radius: 6px; }\n")
                .arg(s.name());
+    // The card of the record being edited.
+    css += QStringLiteral("QFrame[panel=\"true\"][editing=\"true\"] { border: 2px solid %1; background: %2; }\n")
+               .arg(p.name(), rgba(p, 0.10));
     // A value that cannot be sent: red, with its tooltip saying why.
     css += QStringLiteral("QLineEdit[invalid=\"true\"] { border: 2px solid #dc2626; background: #fff1f2; }\n");
     // Pupil cards draw their avatars and buttons themselves, in the theme.

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "common/values.h"
+#include "ui/widgets/reveal_toggle.h"
 
 namespace kerovane::ui {
 
@@ -57,7 +58,6 @@ TextField::TextField(const QString& label, FieldType type, QWidget* parent) : Fi
     case FieldType::Text:
         break;
     case FieldType::Password:
-        m_input->setEchoMode(QLineEdit::Password);
         break;
     case FieldType::Number:
         // Anything may be typed (a comma, a stray letter): what is not a
@@ -68,7 +68,9 @@ TextField::TextField(const QString& label, FieldType type, QWidget* parent) : Fi
         m_input->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
         break;
     }
-    if (type == FieldType::Date) {
+    if (type == FieldType::Password) {
+        addInput(withRevealToggle(m_input, this), m_input);
+    } else if (type == FieldType::Date) {
         addInput(withCalendar(), m_input);
         // A date being typed is not wrong yet: it is judged once left.
         connect(m_input, &QLineEdit::editingFinished, this, &TextField::showValidity);
