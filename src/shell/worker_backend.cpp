@@ -5,6 +5,7 @@
 
 #include "actions/window_state.h"
 #include "common/error.h"
+#include "common/json_reader.h"
 #include "shell/database_worker.h"
 #include "store/backup.h"
 #include "store/demo_data.h"
@@ -76,11 +77,12 @@ void WorkerBackend::restoreBackup(const QString& file, QObject* context, Success
             std::ifstream in(path, std::ios::binary);
             if (!in)
                 throw Error("Impossible de lire le fichier choisi.");
-            Json document = Json::parse(in, nullptr, false);
-            if (document.is_discarded())
+            // Depth-limited: a hostile file is refused before it is built.
+            JsonReadResult read = readJson(in);
+            if (read.status != JsonReadStatus::Ok)
                 throw Error("Fichier de sauvegarde invalide.");
             in.close();
-            return actions::dispatchAction(session, {"/backup/import", "POST", std::move(document)});
+            return actions::dispatchAction(session, {"/backup/import", "POST", std::move(read.value)});
         },
         context, replyTo(std::move(onSuccess), std::move(onFailure)));
 }

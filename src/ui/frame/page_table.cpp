@@ -1,6 +1,7 @@
 #include "ui/frame/page_table.h"
 
 #include "ui/pages/backup_page.h"
+#include "ui/pages/bank_page.h"
 #include "ui/pages/classes_page.h"
 #include "ui/pages/dashboard_page.h"
 #include "ui/pages/school_page.h"
@@ -49,12 +50,7 @@ const std::array<PageEntry, 12> kPages{{
                                QStringLiteral("PDF individuel ou ZIP en masse par classe. Le bulletin est aussi "
                                               "enregistré dans la banque."));
      }},
-    {"bank", "Banque de bulletin",
-     [](PageHost& host) -> Page* {
-         return new TitledPage(host, QStringLiteral("Banque de bulletin"),
-                               QStringLiteral("Tous les bulletins générés sont classés par année scolaire, classe, "
-                                              "trimestre et rang décroissant."));
-     }},
+    {"bank", "Banque de bulletin", &build<BankPage>},
 }};
 
 const PageEntry* findPage(const QString& key)

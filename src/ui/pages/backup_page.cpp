@@ -114,7 +114,8 @@ void BackupPage::makeBackup()
 {
     if (isBusy())
         return;
-    const QString name = QStringLiteral("sauvegarde_bulletin_scolaire_%1.json").arg(QString::fromStdString(todayDate()));
+    const QString name =
+        QStringLiteral("sauvegarde_bulletin_scolaire_%1.json").arg(QString::fromStdString(todayDate()));
     const auto path = host().dialogs().chooseSavePath(this, name, FileKind::Json);
     if (!path)
         return;
