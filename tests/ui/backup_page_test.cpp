@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "actions/window_state.h"
 #include "common/clock.h"
 #include "ui/frame/app_frame.h"
 #include "ui/pages/backup_page.h"
@@ -130,7 +131,7 @@ private slots:
         fixture.settle();
         QCOMPARE(fixture.frame().toastText(), QStringLiteral("Restauration terminée."));
         QCOMPARE(classCount(fixture), size_t(0));
-        QVERIFY(listOf(fixture.frame().state(), "classes").empty());  // reloaded
+        QVERIFY(actions::listOf(fixture.frame().state(), "classes").empty());  // reloaded
     }
 
     void aRefusedFileChangesNothingAndIsSaid_data()
