@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,6 +105,7 @@ private slots:
         FrameFixture fixture;
         fillBank(fixture);
         ui::BankPage* page = openBank(fixture);
+        QAbstractItemModelTester tester(&page->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(column(page, ui::BankListModel::StudentName),
                  (QStringList{QStringLiteral("RABE Soa"), QStringLiteral("ANDRY Élodie"),
                               QStringLiteral("RAKOTO Jean")}));

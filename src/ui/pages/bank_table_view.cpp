@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -58,10 +59,10 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (index.column() != BankListModel::Actions) {
-            QStyledItemDelegate::paint(painter, option, index);
+        // The row's background and rule, then the buttons over them.
+        QStyledItemDelegate::paint(painter, option, index);
+        if (index.column() != BankListModel::Actions)
             return;
-        }
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setFont(buttonFont(option.font));
@@ -131,15 +132,13 @@ BankTableView::BankTableView(BankListModel& model, QWidget* parent) : QTableView
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(kRowHeight);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    horizontalHeader()->setSectionResizeMode(BankListModel::Actions, QHeaderView::Fixed);
-    horizontalHeader()->setMinimumSectionSize(70);
-    const QFontMetrics metrics(buttonFont(font()));
-    horizontalHeader()->resizeSection(BankListModel::Actions, metrics.horizontalAdvance(caption(Action::Consult)) +
-                                                                  metrics.horizontalAdvance(caption(Action::Remove)) +
-                                                                  48 + kButtonGap + 2 * kCellPadding);
     horizontalHeader()->setHighlightSections(false);
-    connect(&model, &QAbstractItemModel::modelReset, this, &BankTableView::fitHeight);
+    // A reset gives the header its default sections back.
+    connect(&model, &QAbstractItemModel::modelReset, this, [this] {
+        fitColumns();
+        fitHeight();
+    });
+    fitColumns();
     fitHeight();
 }
 
@@ -168,13 +167,52 @@ QSize BankTableView::sizeHint() const
 {
     const int rows = std::min(m_model.rowCount(), kVisibleRows);
     const int header = horizontalHeader()->sizeHint().height();
-    const int scroll = horizontalScrollBar()->isVisible() ? horizontalScrollBar()->height() : 0;
+    // Columns wider than the view add the sideways scroll bar under the rows.
+    const bool sideways = horizontalHeader()->length() > width() - 2 * frameWidth();
+    const int scroll = sideways ? horizontalScrollBar()->sizeHint().height() : 0;
     return {QTableView::sizeHint().width(), header + rows * kRowHeight + scroll + 2 * frameWidth()};
 }
 
 QSize BankTableView::minimumSizeHint() const
 {
     return {300, sizeHint().height()};
+}
+
+void BankTableView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    // After the layout's pass: the sideways scroll bar comes and goes with
+    // the width.
+    if (sizeHint().height() != height())
+        QMetaObject::invokeMethod(this, &BankTableView::fitHeight, Qt::QueuedConnection);
+}
+
+void BankTableView::fitColumns()
+{
+    // The pupil's name takes the room left; the other columns are as wide as what
+    // they hold at most, measured on sample texts rather than on every row.
+    QHeaderView* header = horizontalHeader();
+    header->setMinimumSectionSize(60);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionResizeMode(BankListModel::StudentName, QHeaderView::Stretch);
+    QFont headerFont = header->font();
+    headerFont.setWeight(QFont::ExtraBold);
+    const QFontMetrics text(font());
+    const QFontMetrics bold(headerFont);
+    const auto fit = [&](int column, const QString& sample) {
+        const QString title = m_model.headerData(column, Qt::Horizontal).toString();
+        header->resizeSection(column, std::max(text.horizontalAdvance(sample), bold.horizontalAdvance(title)) +
+                                          2 * kCellPadding + 16);
+    };
+    fit(BankListModel::ClassName, QStringLiteral("Terminale A"));
+    fit(BankListModel::Period, QStringLiteral("Trimestre 3"));
+    fit(BankListModel::Average, QStringLiteral("20,00"));
+    fit(BankListModel::Rank, QStringLiteral("100"));
+    fit(BankListModel::CreatedAt, QStringLiteral("2026-12-31 23:59:59"));
+    const QFontMetrics buttons(buttonFont(font()));
+    header->resizeSection(BankListModel::Actions, buttons.horizontalAdvance(caption(Action::Consult)) +
+                                                      buttons.horizontalAdvance(caption(Action::Remove)) + 48 +
+                                                      kButtonGap + 2 * kCellPadding);
 }
 
 void BankTableView::fitHeight()
