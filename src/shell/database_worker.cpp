@@ -35,21 +35,36 @@ DatabaseWorker::~DatabaseWorker()
 
 void DatabaseWorker::post(Job job, QObject* context, Reply reply)
 {
+    post([job = std::move(job)](store::Session& session, const Report&) { return job(session); }, context,
+         std::move(reply), nullptr);
+}
+
+void DatabaseWorker::post(ReportingJob job, QObject* context, Reply reply, std::function<void(Json)> onReport)
+{
     if (m_stopped)
         return;
     std::uint64_t ticket = 0;
-    if (context && reply) {
+    if (context && (reply || onReport)) {
         ticket = ++m_nextTicket;
-        m_pending.emplace(ticket, Pending{context, std::move(reply)});
+        m_pending.emplace(ticket, Pending{context, std::move(reply), std::move(onReport)});
     }
     QMetaObject::invokeMethod(
         m_executor,
         [this, job = std::move(job), ticket]() mutable {
+            // Reports travel like answers: queued to the worker object, which
+            // alone decides on the interface thread whether anyone listens.
+            const Report report = [this, ticket](Json value) {
+                if (ticket != 0)
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, ticket, value = std::move(value)]() mutable { deliverReport(ticket, std::move(value)); },
+                        Qt::QueuedConnection);
+            };
             auto result = std::make_shared<JobResult>();
             try {
                 if (!m_session)
                     m_session = m_file ? std::make_unique<store::Session>(*m_file) : std::make_unique<store::Session>();
-                result->value = job(*m_session);
+                result->value = job(*m_session, report);
                 result->ok = true;
             } catch (const std::exception& error) {
                 result->error = QString::fromUtf8(error.what());
@@ -88,8 +103,18 @@ void DatabaseWorker::deliver(std::uint64_t ticket, const std::shared_ptr<JobResu
         return;
     Pending pending = std::move(found->second);
     m_pending.erase(found);
-    if (pending.context)
+    if (pending.context && pending.reply)
         pending.reply(*result);
+}
+
+void DatabaseWorker::deliverReport(std::uint64_t ticket, Json report)
+{
+    auto found = m_pending.find(ticket);
+    if (found == m_pending.end() || !found->second.context || !found->second.onReport)
+        return;
+    // A copy: the handler may post new jobs, which changes the table.
+    const std::function<void(Json)> onReport = found->second.onReport;
+    onReport(std::move(report));
 }
 
 void DatabaseWorker::checkpoint()

@@ -53,6 +53,15 @@ public:
     // failure with a French message: a page never waits forever.
     void post(Job job, QObject* context, Reply reply);
 
+    // Sends one report of a job under way to the interface thread; callable
+    // from the job only, any number of times.
+    using Report = std::function<void(Json)>;
+    using ReportingJob = std::function<Json(store::Session&, const Report&)>;
+    // Like post, for a long job that tells how far it is: `onReport` runs on
+    // the interface thread with each report, in order and before `reply`,
+    // unless `context` is gone by then.
+    void post(ReportingJob job, QObject* context, Reply reply, std::function<void(Json)> onReport);
+
     // Waits for the jobs already posted, then copies the database's
     // write-ahead log into its file, so that the file alone holds every
     // change; the database stays open. Does nothing after shutdown().
@@ -71,8 +80,10 @@ private:
     struct Pending {
         QPointer<QObject> context;
         Reply reply;
+        std::function<void(Json)> onReport;
     };
     void deliver(std::uint64_t ticket, const std::shared_ptr<JobResult>& result);
+    void deliverReport(std::uint64_t ticket, Json report);
 
     QThread m_thread;
     QObject* m_executor = nullptr;  // lives on m_thread

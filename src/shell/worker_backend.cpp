@@ -1,9 +1,11 @@
 #include "shell/worker_backend.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "actions/window_state.h"
+#include "bulletins/output_files.h"
 #include "common/error.h"
 #include "common/json_reader.h"
 #include "shell/database_worker.h"
@@ -14,6 +16,8 @@
 namespace kerovane::shell {
 
 namespace {
+
+constexpr std::chrono::milliseconds kProgressInterval{25};
 
 DatabaseWorker::Reply replyTo(ui::Backend::Success onSuccess, ui::Backend::Failure onFailure)
 {
@@ -85,6 +89,67 @@ void WorkerBackend::restoreBackup(const QString& file, QObject* context, Success
             return actions::dispatchAction(session, {"/backup/import", "POST", std::move(read.value)});
         },
         context, replyTo(std::move(onSuccess), std::move(onFailure)));
+}
+
+void WorkerBackend::generateCards(ui::CardRequest request, QObject* context, CardProgress onProgress,
+                                  FileReady onSuccess, Failure onFailure)
+{
+    auto job = [request = std::move(request)](store::Session& session, const DatabaseWorker::Report& report) {
+        Json file;  // stays null when nothing was offered
+        bulletins::OutputHost host;
+        // Already on the database thread: the bank's routes run here, in
+        // the job, before the file is handed over.
+        host.bankRequest = [&session](std::string_view path, Json body) {
+            actions::dispatchAction(session, {std::string(path), "POST", std::move(body)});
+        };
+        host.saveFile = [&file](std::string bytes, const std::string& name) {
+            file = Json{{"name", name}, {"bytes", std::move(bytes)}};
+        };
+        // A few dozen moves a second are plenty to see; each one costs the
+        // window a repaint.
+        auto lastReport = std::chrono::steady_clock::time_point();
+        host.progress = [&report, &lastReport](std::size_t done, std::size_t total) {
+            const auto now = std::chrono::steady_clock::now();
+            if (done < total && now - lastReport < kProgressInterval)
+                return;
+            lastReport = now;
+            report(Json::array({done, total}));
+        };
+        const Json& set = request.set ? *request.set : Json::object();
+        switch (request.output) {
+        case ui::CardOutput::StudentPdf:
+            bulletins::generateStudentPdf(set, request.bulletin, request.paperSize, host);
+            break;
+        case ui::CardOutput::ClassZip:
+            bulletins::generateClassZip(set, request.paperSize, host);
+            break;
+        case ui::CardOutput::ClassPdf:
+            bulletins::generateClassPdf(set, request.paperSize, host);
+            break;
+        }
+        return file;
+    };
+    auto progress = [onProgress = std::move(onProgress)](Json report) {
+        if (onProgress && report.is_array() && report.size() == 2)
+            onProgress(report[0].get<int>(), report[1].get<int>());
+    };
+    auto answer = [onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)](JobResult& result) {
+        if (!result.ok) {
+            if (onFailure)
+                onFailure(result.error);
+            return;
+        }
+        if (!onSuccess)
+            return;
+        if (!result.value.is_object()) {
+            onSuccess(std::nullopt);
+            return;
+        }
+        const std::string& bytes = result.value["bytes"].get_ref<const std::string&>();
+        onSuccess(ui::GeneratedFile{QString::fromStdString(result.value["name"].get<std::string>()),
+                                    QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))});
+    };
+    m_worker.post(std::move(job), context, std::move(answer), std::move(progress));
 }
 
 void WorkerBackend::release(std::shared_ptr<const Json> state)

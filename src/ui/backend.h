@@ -1,15 +1,40 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "actions/router.h"
 #include "common/json.h"
 
 namespace kerovane::ui {
+
+// The files the bulletin page makes from a computed BulletinSet.
+enum class CardOutput {
+    StudentPdf,  // one pupil's card
+    ClassZip,  // every card of the class, one file each, in a ZIP archive
+    ClassPdf,  // every card of the class in one document, for printing
+};
+
+struct CardRequest {
+    CardOutput output = CardOutput::StudentPdf;
+    // The set as computed, each Bulletin told the class size; shared, not
+    // copied, with the work away from the interface thread, which must not
+    // change it afterwards.
+    std::shared_ptr<const Json> set;
+    Json bulletin;  // StudentPdf: the Bulletin of the set to draw
+    Json paperSize;  // "A5", "A4" or "A3"
+};
+
+// A file made for the user to save: its proposed name and content.
+struct GeneratedFile {
+    QString name;
+    QByteArray bytes;
+};
 
 // The window's one road to the data. Every call returns at once; the work
 // runs away from the interface thread and its answer comes back on the
@@ -46,6 +71,22 @@ public:
     // is not JSON fails with "Fichier de sauvegarde invalide." and nothing is
     // sent to the store.
     virtual void restoreBackup(const QString& file, QObject* context, Success onSuccess, Failure onFailure = {}) = 0;
+
+    // Cards drawn so far out of the total.
+    using CardProgress = std::function<void(int done, int total)>;
+    // The file to offer; none when there was nothing to make (a class
+    // without pupils).
+    using FileReady = std::function<void(std::optional<GeneratedFile>)>;
+
+    // Draws the cards of the request (on every core, away from the
+    // interface thread), files them in the bulletin bank, and only when the
+    // bank has accepted them answers the file to offer. `onProgress` is
+    // told, in order and before the answer, as cards are drawn: at most a few
+    // dozen times a second, the last card always. A refusal of
+    // the bank (closed year) or any other failure answers `onFailure` and no
+    // file.
+    virtual void generateCards(CardRequest request, QObject* context, CardProgress onProgress, FileReady onSuccess,
+                               Failure onFailure) = 0;
 
     // Lets go of a state away from the interface thread, where freeing its
     // many rows and photos does not hold up the window.

@@ -17,6 +17,7 @@ enum class SaveOutcome { Saved, Cancelled, Failed };
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Cancelled;
     QString error;  // when Failed: why the file could not be written
+    QString path = QString();  // when Saved: the file written
 };
 
 // Everything that opens a window of its own or touches the user's files goes
@@ -36,7 +37,8 @@ public:
     virtual std::optional<QString> chooseFile(QWidget* parent, FileKind kind) = 0;
     // The chosen colour, or nothing when the picker was closed.
     virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) = 0;
-    // Offers the bytes for saving under the proposed file name.
+    // Offers the bytes for saving under the proposed file name, in the folder
+    // where the user last saved a file (remembered between runs).
     virtual SaveResult saveFile(QWidget* parent, const QString& proposedName, const QByteArray& bytes) = 0;
     // Asks where to save a file of that kind, proposing the name; the chosen
     // full path, or nothing when the dialog was closed. Writes nothing: for

@@ -120,7 +120,7 @@ SaveResult QtDialogs::saveFile(QWidget* parent, const QString& proposedName, con
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return {SaveOutcome::Failed, file.errorString()};
-    return {SaveOutcome::Saved, {}};
+    return {SaveOutcome::Saved, {}, path};
 }
 
 std::optional<QString> QtDialogs::chooseSavePath(QWidget* parent, const QString& proposedName, FileKind kind)

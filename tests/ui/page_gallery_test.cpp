@@ -2,16 +2,25 @@
 // <build>/screenshots, for looking at, and checks that no page is wider than
 // the window at any of them.
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "ui/frame/app_frame.h"
 #include "ui/frame/page_table.h"
+#include "ui/pages/bulletin_list_view.h"
+#include "ui/pages/bulletins_page.h"
 #include "ui/support/frame_fixture.h"
+#include "ui/widgets/card_page_view.h"
+#include "ui/widgets/select_field.h"
 
 using namespace kerovane;
 using namespace kerovane::test;
@@ -122,6 +131,103 @@ private slots:
             fixture.open(QString::fromLatin1(key));
             QTest::qWait(50);
             QVERIFY(frame.grab().save(folder + QStringLiteral("/closed-%1.png").arg(QLatin1String(key))));
+        }
+    }
+
+    // The bulletin page with the demonstration class graded: a pupil with
+    // his photo, the exact view, a class being drawn, the toast after a
+    // save, the closed year. The card shown in the exact view is also
+    // written as PDF (bulletin-exact.pdf) to compare with a rendering of it.
+    void bulletinPageStates()
+    {
+        FrameFixture fixture;
+        fixture.open(QStringLiteral("dashboard"));
+        QTest::mouseClick(fixture.frame().currentPage()->findChild<QWidget*>(QStringLiteral("demoButton")),
+                          Qt::LeftButton);
+        fixture.settle();
+        fixture.sql("INSERT INTO grades (student_id, class_id, subject_id, period, grade, observation) "
+                    "SELECT e.student_id, e.class_id, s.id, 'Trimestre 1', ((e.student_id * 7 + s.id * 5) % 23) / 2.0 "
+                    "+ 7.5, CASE WHEN s.id % 3 = 0 THEN 'Bon travail, continuez ainsi' ELSE '' END "
+                    "FROM enrollments e JOIN subjects s ON s.class_id = e.class_id");
+        fixture.sql("INSERT INTO term_records (student_id, class_id, period, conduct, absences, delays, "
+                    "general_appreciation) SELECT student_id, class_id, 'Trimestre 1', 'Bonne', 2, 1, "
+                    "'Élève sérieux ; des efforts à poursuivre en anglais.' FROM enrollments");
+        fixture.sql("UPDATE students SET photo=? WHERE matricule='001'",
+                    Json::array({photoDataUri(QColor(0x38, 0xbd, 0xf8))}));
+        fixture.sql("UPDATE schools SET logo=?", Json::array({photoDataUri(QColor(0xff, 0xf3, 0x6d))}));
+        fixture.request("/settings", "POST",
+                        {{"show_student_photo", 1}, {"primary_color", "#2f855a"}, {"secondary_color", "#0284c7"}});
+        fixture.reload();
+
+        const QString folder = QStringLiteral(KEROVANE_BINARY_DIR "/screenshots");
+        QDir().mkpath(folder);
+        ui::AppFrame& frame = fixture.frame();
+        frame.resize(1600, 1000);
+        auto* page = qobject_cast<ui::BulletinsPage*>(fixture.open(QStringLiteral("bulletins")));
+        QVERIFY(page);
+        QTRY_VERIFY(page->computedSet());
+        QTest::qWait(50);
+        QVERIFY(frame.grab().save(folder + QStringLiteral("/bulletins-graded-1600.png")));
+        for (const QSize size : {QSize(1280, 900), QSize(1000, 900), QSize(680, 900)}) {
+            frame.resize(size);
+            QTest::qWait(80);
+            QVERIFY(frame.grab().save(folder + QStringLiteral("/bulletins-graded-%1.png").arg(size.width())));
+            auto* scroller = frame.findChild<QScrollArea*>(QStringLiteral("mainScroll"));
+            QVERIFY(scroller->widget()->width() <= scroller->viewport()->width());
+        }
+        frame.resize(1600, 1000);
+        QTest::qWait(50);
+        // Scrolled: the list stays in view.
+        auto* mainScroll = frame.findChild<QScrollArea*>(QStringLiteral("mainScroll"));
+        mainScroll->verticalScrollBar()->setValue(600);
+        QTest::qWait(50);
+        QVERIFY(frame.grab().save(folder + QStringLiteral("/bulletins-scrolled-1600.png")));
+        mainScroll->verticalScrollBar()->setValue(0);
+
+        page->findChild<QPushButton*>(QStringLiteral("previewSwitchExact"))->click();
+        QTest::qWait(50);
+        QVERIFY(frame.grab().save(folder + QStringLiteral("/bulletins-exact-1600.png")));
+        QVERIFY(page->exactView()->renderPage(2.0).save(folder + QStringLiteral("/bulletin-exact.png")));
+
+        // The printed card of the same pupil, saved as it is offered.
+        fixture.dialogs().saveAnswers << ui::SaveResult{ui::SaveOutcome::Saved, {}, folder + "/bulletin-exact.pdf"};
+        page->findChild<QPushButton*>(QStringLiteral("studentPdfButton"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 20000);
+        QCOMPARE(fixture.dialogs().saved.size(), 1);
+        QFile pdf(folder + QStringLiteral("/bulletin-exact.pdf"));
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write(fixture.dialogs().saved[0].bytes);
+        pdf.close();
+        QVERIFY(frame.grab().save(folder + QStringLiteral("/bulletins-saved-1600.png")));
+
+        // A big class being drawn: the bar moves while the window answers.
+        const long long big = fixture.request("/classes", "POST", {{"name", "Grande classe"}})["id"];
+        const std::string year = fixture.sql("SELECT name FROM academic_years WHERE is_active=1")[0]["name"];
+        for (int i = 0; i < 120; ++i) {
+            fixture.sql("INSERT INTO students (last_name, first_name) VALUES (?, 'Élève')",
+                        Json::array({"NOM " + std::to_string(i)}));
+            fixture.sql("INSERT INTO enrollments (student_id, class_id, school_year) "
+                        "SELECT MAX(id), ?, ? FROM students",
+                        Json::array({big, year}));
+        }
+        fixture.reload();
+        QComboBox* classes = page->findChild<ui::SelectField*>(QStringLiteral("field_class"))->input();
+        classes->setCurrentIndex(classes->findData(QString::number(big)));
+        page->findChild<QPushButton*>(QStringLiteral("computeButton"))->click();
+        QTRY_COMPARE(js((*page->computedSet())["class"]["name"]), js("Grande classe"));
+        fixture.dialogs().saveAnswers << ui::SaveResult{ui::SaveOutcome::Cancelled, {}};
+        page->findChild<QPushButton*>(QStringLiteral("zipButton"))->click();
+        auto* progress = page->findChild<QProgressBar*>(QStringLiteral("generationProgress"));
+        QTRY_VERIFY_WITH_TIMEOUT(progress->value() > 10 || !page->busy(), 20000);
+        QVERIFY(frame.grab().save(folder + QStringLiteral("/bulletins-progress-1600.png")));
+        QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 20000);
+
+        fixture.sql("UPDATE academic_years SET is_closed=1 WHERE is_active=1");
+        fixture.reload();
+        for (const QSize size : {QSize(1280, 820), QSize(1000, 800), QSize(680, 800)}) {
+            frame.resize(size);
+            QTest::qWait(80);
+            QVERIFY(frame.grab().save(folder + QStringLiteral("/closed-bulletins-%1.png").arg(size.width())));
         }
     }
 };

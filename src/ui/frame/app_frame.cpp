@@ -109,12 +109,32 @@ AppFrame::AppFrame(Backend& backend, Dialogs& dialogs, QWidget* parent)
     content->setAutoFillBackground(false);
     root->addWidget(m_mainScroll, 1);
 
-    m_toast = new QLabel(this);
+    // The box lets clicks through to the page, except on its button.
+    m_toastBox = new QFrame(this);
+    m_toastBox->setObjectName(QStringLiteral("toastBox"));
+    m_toastBox->setAttribute(Qt::WA_StyledBackground);
+    auto* toastLayout = new QVBoxLayout(m_toastBox);
+    toastLayout->setContentsMargins(18, 14, 18, 14);
+    toastLayout->setSpacing(10);
+    m_toast = new QLabel(m_toastBox);
     m_toast->setObjectName(QStringLiteral("toast"));
     m_toast->setWordWrap(true);
     m_toast->setTextFormat(Qt::PlainText);
     m_toast->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_toast->hide();
+    toastLayout->addWidget(m_toast);
+    m_toastAction = new QPushButton(m_toastBox);
+    m_toastAction->setObjectName(QStringLiteral("toastAction"));
+    m_toastAction->setProperty("buttonSize", QStringLiteral("small"));
+    m_toastAction->hide();
+    toastLayout->addWidget(m_toastAction, 0, Qt::AlignLeft);
+    connect(m_toastAction, &QPushButton::clicked, this, [this] {
+        // The action may show a message of its own.
+        std::function<void()> run = m_toastRun;
+        if (run)
+            run();
+    });
+    m_toastBox->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_toastBox->hide();
 
     connect(m_sidebar, &Sidebar::pageChosen, this, [this](const QString& key) { setPage(key); });
     connect(m_topBar->refreshButton(), &QPushButton::clicked, this, [this] { load(); });
@@ -189,6 +209,12 @@ void AppFrame::notifyFailure(const QString& text)
     QTimer::singleShot(kToastMilliseconds, this, [this] { setToast(QString()); });
 }
 
+void AppFrame::notifyWithAction(const QString& text, const QString& actionCaption, std::function<void()> action)
+{
+    setToast(text, false, actionCaption, std::move(action));
+    QTimer::singleShot(kToastMilliseconds, this, [this] { setToast(QString()); });
+}
+
 void AppFrame::ensureVisible(QWidget* widget)
 {
     // Laid out first: a form that just changed (its caption, a button shown)
@@ -205,7 +231,12 @@ QString AppFrame::toastText() const
 
 bool AppFrame::toastIsFailure() const
 {
-    return m_toast->property("danger").toBool();
+    return m_toastBox->property("danger").toBool();
+}
+
+QPushButton* AppFrame::toastAction() const
+{
+    return m_toastAction->isVisibleTo(m_toastBox) ? m_toastAction : nullptr;
 }
 
 void AppFrame::setPage(const QString& key)
@@ -270,18 +301,24 @@ void AppFrame::showCurrentPage()
     m_mainScroll->verticalScrollBar()->setValue(0);
 }
 
-void AppFrame::setToast(const QString& text, bool danger)
+void AppFrame::setToast(const QString& text, bool danger, const QString& actionCaption, std::function<void()> action)
 {
-    if (m_toast->property("danger").toBool() != danger) {
-        m_toast->setProperty("danger", danger);
-        m_toast->style()->unpolish(m_toast);
-        m_toast->style()->polish(m_toast);
+    if (m_toastBox->property("danger").toBool() != danger) {
+        m_toastBox->setProperty("danger", danger);
+        m_toastBox->style()->unpolish(m_toastBox);
+        m_toastBox->style()->polish(m_toastBox);
     }
     m_toast->setText(text);
-    m_toast->setVisible(!text.isEmpty());
+    const bool withAction = !text.isEmpty() && action && !actionCaption.isEmpty();
+    m_toastRun = withAction ? std::move(action) : std::function<void()>();
+    m_toastAction->setText(actionCaption);
+    m_toastAction->setAccessibleName(actionCaption);
+    m_toastAction->setVisible(withAction);
+    m_toastBox->setAttribute(Qt::WA_TransparentForMouseEvents, !withAction);
+    m_toastBox->setVisible(!text.isEmpty());
     if (!text.isEmpty()) {
         placeToast();
-        m_toast->raise();
+        m_toastBox->raise();
     }
 }
 
@@ -290,20 +327,23 @@ void AppFrame::placeToast()
     constexpr int kMargin = 22;
     constexpr int kMaxWidth = 420;
     const int available = std::max(120, width() - 2 * kMargin);
-    const QMargins padding = m_toast->contentsMargins();
-    const int natural = m_toast->fontMetrics().horizontalAdvance(m_toast->text()) + padding.left() + padding.right() +
-                        2 * m_toast->frameWidth() + 44;
+    const QMargins padding = m_toastBox->layout()->contentsMargins();
+    int natural = m_toast->fontMetrics().horizontalAdvance(m_toast->text());
+    if (m_toastAction->isVisibleTo(m_toastBox))
+        natural = std::max(natural, m_toastAction->sizeHint().width());
+    natural += padding.left() + padding.right() + 2 * m_toastBox->frameWidth() + 44;
     const int width = std::min({kMaxWidth, available, natural});
-    const int height = m_toast->heightForWidth(width);
-    m_toast->setGeometry(this->width() - kMargin - width, kMargin, width,
-                         height > 0 ? height : m_toast->sizeHint().height());
+    m_toastBox->layout()->activate();
+    const int height = m_toastBox->heightForWidth(width);
+    m_toastBox->setGeometry(this->width() - kMargin - width, kMargin, width,
+                            height > 0 ? height : m_toastBox->sizeHint().height());
 }
 
 void AppFrame::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     applyLayoutMode(layoutModeForWidth(event->size().width()));
-    if (m_toast->isVisible())
+    if (m_toastBox->isVisible())
         placeToast();
 }
 

@@ -10,7 +10,9 @@
 #include "ui/widgets/photo_cache.h"
 #include "ui/widgets/style.h"
 
+class QFrame;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -37,6 +39,7 @@ public:
     void load(QObject* context, std::function<void()> done) override;
     void notify(const QString& text) override;
     void notifyFailure(const QString& text) override;
+    void notifyWithAction(const QString& text, const QString& actionCaption, std::function<void()> action) override;
     void setPage(const QString& key) override;
     void ensureVisible(QWidget* widget) override;
     Backend& backend() override { return m_backend; }
@@ -54,6 +57,8 @@ public:
     QString toastText() const;
     // Whether the toast shows a failure (its danger style).
     bool toastIsFailure() const;
+    // The button the toast shows after its text, when it shows one.
+    QPushButton* toastAction() const;
     Sidebar* sidebar() const { return m_sidebar; }
     TopBar* topBar() const { return m_topBar; }
     const Theme& theme() const { return m_theme; }
@@ -65,7 +70,8 @@ private:
     void applyState(Json state);
     void finishLoad();
     void showCurrentPage();
-    void setToast(const QString& text, bool danger = false);
+    void setToast(const QString& text, bool danger = false, const QString& actionCaption = {},
+                  std::function<void()> action = {});
     void placeToast();
     void applyLayoutMode(LayoutMode mode);
     void applyTheme(const Theme& theme);
@@ -88,7 +94,10 @@ private:
     QVBoxLayout* m_pageArea;
     QWidget* m_loading;
     QPointer<Page> m_page;
+    QFrame* m_toastBox;
     QLabel* m_toast;
+    QPushButton* m_toastAction;
+    std::function<void()> m_toastRun;
 };
 
 }  // namespace kerovane::ui

@@ -39,6 +39,9 @@ public:
     // The same in the toast's danger style: something the user asked for
     // did not happen.
     virtual void notifyFailure(const QString& text) = 0;
+    // Like notify, the text followed by a button `actionCaption` that runs
+    // `action` (open the folder of a file just saved, say).
+    virtual void notifyWithAction(const QString& text, const QString& actionCaption, std::function<void()> action) = 0;
     // Shows the page of that key, as its navigation button does.
     virtual void setPage(const QString& key) = 0;
     // Scrolls the page so that `widget` is in view.

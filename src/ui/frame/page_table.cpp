@@ -2,6 +2,7 @@
 
 #include "ui/pages/backup_page.h"
 #include "ui/pages/bank_page.h"
+#include "ui/pages/bulletins_page.h"
 #include "ui/pages/classes_page.h"
 #include "ui/pages/dashboard_page.h"
 #include "ui/pages/school_page.h"
@@ -44,12 +45,7 @@ const std::array<PageEntry, 12> kPages{{
      }},
     {"settings", "Personnalisation", &build<SettingsPage>},
     {"backup", "Sauvegarde", &build<BackupPage>},
-    {"bulletins", "Bulletins PDF",
-     [](PageHost& host) -> Page* {
-         return new TitledPage(host, QStringLiteral("Génération des bulletins PDF"),
-                               QStringLiteral("PDF individuel ou ZIP en masse par classe. Le bulletin est aussi "
-                                              "enregistré dans la banque."));
-     }},
+    {"bulletins", "Bulletins PDF", &build<BulletinsPage>},
     {"bank", "Banque de bulletin", &build<BankPage>},
 }};
 

@@ -32,6 +32,9 @@ namespace kerovane::ui {
 
 namespace {
 
+// Where the preview stays while the form scrolls: clear of the top bar.
+constexpr int kPreviewTop = 90;
+
 // Clicking the caption of the photo row toggles its check box, as a
 // check box's own text does.
 class CaptionToggle : public QObject {
@@ -148,7 +151,7 @@ SettingsPage::SettingsPage(PageHost& host, QWidget* parent) : Page(host, parent)
     previewPanel->box()->addWidget(m_previewNote);
     m_preview = new CardPreview(previewPanel);
     previewPanel->box()->addWidget(m_preview);
-    m_previewColumn = new StickyColumn(previewPanel, body);
+    m_previewColumn = new StickyColumn(previewPanel, kPreviewTop, body);
     m_previewColumn->setObjectName(QStringLiteral("previewColumn"));
 
     m_body->addWidget(m_formPanel, 5);

@@ -74,7 +74,9 @@ void CardPreview::paintEvent(QPaintEvent*)
     }
     painter.save();
     painter.setClipRect(page);
-    PainterCanvas canvas(painter, bulletins::bulletinPaperSize(m_settings), page);
+    painter.translate(page.topLeft());
+    const pdf::PaperSize paper = bulletins::bulletinPaperSize(m_settings);
+    PainterCanvas canvas(painter, paper, page.width() / PainterCanvas::pagePixels(paper, 1.0).width());
     bulletins::drawBulletinPage(canvas, m_bulletin, m_school, m_settings, m_classAverage, m_bestAverage);
     painter.restore();
     painter.setPen(QPen(QColor(0xcb, 0xd5, 0xe1), 1));

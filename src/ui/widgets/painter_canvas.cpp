@@ -1,13 +1,18 @@
 #include "ui/widgets/painter_canvas.h"
 
+#include <QCache>
+#include <QCryptographicHash>
 #include <QFont>
-#include <QFontMetricsF>
+#include <QFontDatabase>
+#include <QGlyphRun>
 #include <QImage>
+#include <QMutex>
 #include <QPainter>
 
-#include <array>
-#include <list>
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "images/data_uri.h"
 #include "images/image_decode.h"
@@ -18,151 +23,172 @@ namespace kerovane::ui {
 
 namespace {
 
-// Text is laid out at this size and scaled: glyph advances stay exact, with
-// no rounding to whole pixels at small sizes.
-constexpr double kReferencePixels = 100;
+// The characters of Windows-1252 bytes 0x80 to 0x9F; the rest of the code
+// page is Latin-1. The five unassigned bytes never come out of toWinAnsi.
+constexpr char16_t kHighControls[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
 
-// Pictures are decoded to at most this many pixels a side: a page on screen
-// never needs more.
-constexpr int kMaxImageSide = 1024;
-
-QFont referenceFont(pdf::Font font)
+QChar charOfWinAnsi(unsigned char byte)
 {
-    QFont qfont(PainterCanvas::fontFamily());
-    qfont.setPixelSize(static_cast<int>(kReferencePixels));
-    qfont.setBold(font != pdf::Font::Helvetica);
-    qfont.setItalic(font == pdf::Font::HelveticaBoldOblique);
-    // The PDF has neither kerning nor hinting: widths must add up as there.
-    qfont.setKerning(false);
-    qfont.setHintingPreference(QFont::PreferNoHinting);
-    qfont.setStyleStrategy(QFont::PreferAntialias);
-    return qfont;
+    if (byte >= 0x80 && byte < 0xA0)
+        return QChar(kHighControls[byte - 0x80]);
+    return QChar(static_cast<char16_t>(byte));
 }
 
-const QFont& fontFor(pdf::Font font)
-{
-    static const std::array<QFont, 3> fonts{referenceFont(pdf::Font::Helvetica),
-                                            referenceFont(pdf::Font::HelveticaBold),
-                                            referenceFont(pdf::Font::HelveticaBoldOblique)};
-    return fonts[static_cast<size_t>(font)];
-}
-
-// Windows-1252 bytes as the characters they stand for.
-QString fromWinAnsi(std::string_view bytes)
-{
-    static constexpr std::array<char16_t, 32> kHigh{0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                                    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-    QString text;
-    text.reserve(static_cast<qsizetype>(bytes.size()));
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        text += byte >= 0x80 && byte < 0xA0 ? QChar(kHigh[byte - 0x80]) : QChar(byte);
-    }
-    return text;
-}
-
-QImage toQImage(const images::RawImage& raw)
-{
-    QImage image(raw.width, raw.height, raw.alpha.empty() ? QImage::Format_RGB32 : QImage::Format_ARGB32);
-    for (int y = 0; y < raw.height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < raw.width; ++x) {
-            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(raw.width) + static_cast<size_t>(x);
-            const unsigned char* p = raw.pixels.data() + at * static_cast<size_t>(raw.channels);
-            const int alpha = raw.alpha.empty() ? 255 : raw.alpha[at];
-            line[x] = raw.channels == 1 ? qRgba(p[0], p[0], p[0], alpha) : qRgba(p[0], p[1], p[2], alpha);
-        }
-    }
-    return image;
-}
-
-// The last few pictures drawn, by their data URI: a preview redrawn at
-// every keystroke decodes the logo and the photo once. Interface thread only.
-QImage decodedImage(std::string_view dataUri)
-{
-    struct Entry {
-        std::string uri;
-        QImage image;  // null: not a picture
-    };
-    static std::list<Entry> recent;
-    for (auto it = recent.begin(); it != recent.end(); ++it) {
-        if (it->uri == dataUri) {
-            recent.splice(recent.begin(), recent, it);
-            return recent.front().image;
-        }
-    }
-    QImage image;
-    if (const auto content = images::decodeDataUri(dataUri)) {
-        if (const auto raw = images::decodeImage(content->bytes, content->mediaType, kMaxImageSide, kMaxImageSide))
-            image = toQImage(*raw);
-    }
-    recent.push_front({std::string(dataUri), image});
-    if (recent.size() > 6)
-        recent.pop_back();
-    return image;
-}
-
-QColor toColor(pdf::Rgb rgb)
+QColor colorOf(const pdf::Rgb& rgb)
 {
     return QColor(rgb.r, rgb.g, rgb.b);
 }
 
-}  // namespace
-
-PainterCanvas::PainterCanvas(QPainter& painter, pdf::PaperSize paper, const QRectF& target)
-    : m_painter(painter), m_target(target)
+// Decoded pictures, by content and drawn size: the logo and a pupil's photo
+// are decoded once while the user looks through the cards.
+QImage decodedPicture(std::string_view dataUri, int maxWidth, int maxHeight)
 {
-    const pdf::MediaBox box = pdf::mediaBox(paper);
-    m_width = pdf::pointsToMillimetres(box.widthPt);
-    m_height = pdf::pointsToMillimetres(box.heightPt);
-    m_scale = target.width() / m_width;
+    static QMutex mutex;
+    static QCache<QByteArray, QImage> cache(64 * 1024 * 1024);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QByteArrayView(dataUri.data(), static_cast<qsizetype>(dataUri.size())));
+    const QByteArray key = hash.result() + QByteArray::number(maxWidth) + 'x' + QByteArray::number(maxHeight);
+    {
+        QMutexLocker lock(&mutex);
+        if (const QImage* found = cache.object(key))
+            return *found;
+    }
+    QImage picture;
+    if (const auto content = images::decodeDataUri(dataUri)) {
+        if (const auto raw = images::decodeImage(content->bytes, content->mediaType, maxWidth, maxHeight)) {
+            picture = QImage(raw->width, raw->height, QImage::Format_ARGB32);
+            const bool grey = raw->channels == 1;
+            for (int row = 0; row < raw->height; ++row) {
+                auto* line = reinterpret_cast<QRgb*>(picture.scanLine(row));
+                const size_t start = static_cast<size_t>(row) * static_cast<size_t>(raw->width);
+                for (int column = 0; column < raw->width; ++column) {
+                    const size_t i = start + static_cast<size_t>(column);
+                    const unsigned char* sample = &raw->pixels[i * static_cast<size_t>(raw->channels)];
+                    const int alpha = raw->alpha.empty() ? 255 : raw->alpha[i];
+                    line[column] = grey ? qRgba(sample[0], sample[0], sample[0], alpha)
+                                        : qRgba(sample[0], sample[1], sample[2], alpha);
+                }
+            }
+            picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+        }
+    }
+    QMutexLocker lock(&mutex);
+    const qsizetype cost = std::max<qsizetype>(1, picture.sizeInBytes());
+    cache.insert(key, new QImage(picture), cost);
+    return picture;
 }
 
-QString PainterCanvas::fontFamily()
+}  // namespace
+
+PainterCanvas::PainterCanvas(QPainter& painter, pdf::PaperSize size, double pixelsPerMillimetre, double pageGap)
+    : m_painter(painter), m_box(pdf::mediaBox(size)), m_scale(pixelsPerMillimetre), m_pageGap(pageGap)
 {
-    return QStringLiteral("Nimbus Sans");
+}
+
+double PainterCanvas::pageWidth() const
+{
+    return pdf::pointsToMillimetres(m_box.widthPt);
+}
+
+double PainterCanvas::pageHeight() const
+{
+    return pdf::pointsToMillimetres(m_box.heightPt);
+}
+
+QSizeF PainterCanvas::pagePixels(pdf::PaperSize size, double pixelsPerMillimetre)
+{
+    const pdf::MediaBox box = pdf::mediaBox(size);
+    return {pdf::pointsToMillimetres(box.widthPt) * pixelsPerMillimetre,
+            pdf::pointsToMillimetres(box.heightPt) * pixelsPerMillimetre};
+}
+
+QString PainterCanvas::textFamily()
+{
+    static const QString family = [] {
+        for (const char* candidate : {"Nimbus Sans", "Nimbus Sans L", "Helvetica", "Arial", "Liberation Sans"}) {
+            const QString name = QString::fromLatin1(candidate);
+            if (QFontDatabase::hasFamily(name))
+                return name;
+        }
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    }();
+    return family;
+}
+
+void PainterCanvas::addPage()
+{
+    m_pageTop += pixels(pageHeight()) + m_pageGap;
 }
 
 QPointF PainterCanvas::at(double x, double y) const
 {
-    return {m_target.x() + x * m_scale, m_target.y() + y * m_scale};
+    return {pixels(x), m_pageTop + pixels(y)};
+}
+
+void PainterCanvas::applyPen()
+{
+    // A PDF stroke: butt ends and mitred corners, centred on the path; like
+    // PDF viewers, never thinner than a device pixel, so hairlines (the
+    // dotted rules) stay as dark as they print.
+    const qreal ratio = m_painter.device() ? m_painter.device()->devicePixelRatioF() : 1.0;
+    QPen pen(colorOf(strokeColor()), std::max(pixels(lineWidth()), 1.0 / ratio), Qt::SolidLine, Qt::FlatCap,
+             Qt::MiterJoin);
+    m_painter.setPen(pen);
 }
 
 void PainterCanvas::rect(double x, double y, double width, double height, pdf::PaintStyle style)
 {
-    m_painter.save();
-    const QRectF box(at(x, y), QSizeF(width * m_scale, height * m_scale));
-    if (style != pdf::PaintStyle::Stroke)
-        m_painter.fillRect(box, toColor(fillColor()));
-    if (style != pdf::PaintStyle::Fill) {
-        QPen pen(toColor(strokeColor()), lineWidth() * m_scale, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        m_painter.setPen(pen);
+    const QRectF box(at(x, y), QSizeF(pixels(width), pixels(height)));
+    if (style == pdf::PaintStyle::Fill || style == pdf::PaintStyle::FillStroke)
+        m_painter.fillRect(box, colorOf(fillColor()));
+    if (style == pdf::PaintStyle::Stroke || style == pdf::PaintStyle::FillStroke) {
+        applyPen();
         m_painter.setBrush(Qt::NoBrush);
         m_painter.drawRect(box);
     }
-    m_painter.restore();
 }
 
 void PainterCanvas::line(double x1, double y1, double x2, double y2)
 {
-    m_painter.save();
-    m_painter.setPen(QPen(toColor(strokeColor()), lineWidth() * m_scale, Qt::SolidLine, Qt::FlatCap));
+    applyPen();
     m_painter.drawLine(at(x1, y1), at(x2, y2));
-    m_painter.restore();
 }
 
 bool PainterCanvas::image(std::string_view dataUri, double x, double y, double width, double height)
 {
-    const QImage picture = decodedImage(dataUri);
+    const QRectF box(at(x, y), QSizeF(pixels(width), pixels(height)));
+    // Decoded at least as fine as the screen shows it (twice, for sharp
+    // high-density screens), never larger than the picture itself.
+    const qreal ratio = std::max<qreal>(1.0, m_painter.device() ? m_painter.device()->devicePixelRatioF() : 1.0);
+    const QImage picture = decodedPicture(dataUri, static_cast<int>(std::ceil(box.width() * ratio)),
+                                          static_cast<int>(std::ceil(box.height() * ratio)));
     if (picture.isNull())
         return false;
     m_painter.save();
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    m_painter.drawImage(QRectF(at(x, y), QSizeF(width * m_scale, height * m_scale)), picture);
+    m_painter.drawImage(box, picture);
     m_painter.restore();
     return true;
+}
+
+const QRawFont& PainterCanvas::rawFont(pdf::Font font, double sizePt)
+{
+    const auto key = std::make_pair(static_cast<int>(font), sizePt);
+    auto found = m_fonts.find(key);
+    if (found != m_fonts.end())
+        return found->second;
+    QFont face(textFamily());
+    face.setBold(font != pdf::Font::Helvetica);
+    face.setItalic(font == pdf::Font::HelveticaBoldOblique);
+    face.setHintingPreference(QFont::PreferNoHinting);
+    face.setKerning(false);
+    QRawFont raw = QRawFont::fromFont(face);
+    raw.setPixelSize(pixels(pdf::pointsToMillimetres(sizePt)));
+    return m_fonts.emplace(key, std::move(raw)).first->second;
 }
 
 void PainterCanvas::showLine(std::string_view line, double x, double y)
@@ -170,21 +196,29 @@ void PainterCanvas::showLine(std::string_view line, double x, double y)
     const std::string bytes = pdf::toWinAnsi(line);
     if (bytes.empty())
         return;
-    const QString text = fromWinAnsi(bytes);
-    const QFont& qfont = fontFor(font());
-    const double advance = QFontMetricsF(qfont).horizontalAdvance(text);
-    if (advance <= 0)
+    const QRawFont& raw = rawFont(font(), fontSize());
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    for (char byte : bytes)
+        text.append(charOfWinAnsi(static_cast<unsigned char>(byte)));
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    if (glyphs.size() != text.size())
         return;
-    // The PDF's width of the line, in pixels of the painter.
-    const double wanted = pdf::winAnsiWidthPt(font(), fontSize(), bytes) * 25.4 / 72.0 * m_scale;
-    const double size = pdf::pointsToMillimetres(fontSize()) * m_scale / kReferencePixels;
-    m_painter.save();
-    m_painter.translate(at(x, y));
-    m_painter.scale(wanted / advance, size);
-    m_painter.setFont(qfont);
-    m_painter.setPen(toColor(textColor()));
-    m_painter.drawText(QPointF(0, 0), text);
-    m_painter.restore();
+    // Each glyph where the PDF viewer puts it: at the sum of the standard
+    // advances before it, whatever the screen font's own advances are.
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    double advance = 0;
+    for (char byte : bytes) {
+        positions.append(QPointF(pixels(advance), 0));
+        advance += pdf::pointsToMillimetres(pdf::winAnsiWidthPt(font(), fontSize(), std::string_view(&byte, 1)));
+    }
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    m_painter.setPen(colorOf(textColor()));
+    m_painter.drawGlyphRun(at(x, y), run);
 }
 
 }  // namespace kerovane::ui

@@ -1,5 +1,6 @@
 #include "ui/widgets/sticky_column.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -7,17 +8,11 @@
 
 namespace kerovane::ui {
 
-namespace {
-
-// Space left above the widget while it follows the page.
-constexpr int kTopGap = 12;
-
-}  // namespace
-
-StickyColumn::StickyColumn(QWidget* content, QWidget* parent) : QWidget(parent), m_content(content)
+StickyColumn::StickyColumn(QWidget* content, int offset, QWidget* parent)
+    : QWidget(parent), m_content(content), m_offset(offset)
 {
     m_content->setParent(this);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_content->installEventFilter(this);
 }
 
 void StickyColumn::setSticky(bool sticky)
@@ -26,26 +21,31 @@ void StickyColumn::setSticky(bool sticky)
     place();
 }
 
-int StickyColumn::contentHeight(int width) const
+int StickyColumn::contentHeight() const
 {
-    return m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
-}
-
-int StickyColumn::heightForWidth(int width) const
-{
-    return contentHeight(width);
+    const int forWidth = m_content->hasHeightForWidth() ? m_content->heightForWidth(width()) : -1;
+    return std::max(forWidth, m_content->sizeHint().height());
 }
 
 QSize StickyColumn::sizeHint() const
 {
-    const QSize hint = m_content->sizeHint();
-    return {hint.width(), contentHeight(hint.width())};
+    return m_content->sizeHint();
 }
 
 QSize StickyColumn::minimumSizeHint() const
 {
-    const int width = m_content->minimumSizeHint().width();
-    return {width, contentHeight(width)};
+    return {m_content->minimumSizeHint().width(), m_content->sizeHint().height()};
+}
+
+void StickyColumn::place()
+{
+    const int height = contentHeight();
+    int top = 0;
+    if (m_sticky && window() != this) {
+        const int columnTop = mapTo(window(), QPoint(0, 0)).y();
+        top = std::clamp(m_offset - columnTop, 0, std::max(0, this->height() - height));
+    }
+    m_content->setGeometry(0, top, width(), height);
 }
 
 void StickyColumn::resizeEvent(QResizeEvent* event)
@@ -54,31 +54,36 @@ void StickyColumn::resizeEvent(QResizeEvent* event)
     place();
 }
 
+void StickyColumn::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    place();
+}
+
 void StickyColumn::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_scroller)
-        return;
-    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
-        if (auto* scroller = qobject_cast<QScrollArea*>(ancestor)) {
-            m_scroller = scroller;
-            connect(scroller->verticalScrollBar(), &QScrollBar::valueChanged, this, &StickyColumn::place);
-            break;
-        }
+    // The page scrolls in the nearest scroll area around it.
+    QScrollArea* scroller = nullptr;
+    for (QWidget* up = parentWidget(); up && !scroller; up = up->parentWidget())
+        scroller = qobject_cast<QScrollArea*>(up);
+    if (scroller != m_scroller) {
+        if (m_scroller)
+            disconnect(m_scroller->verticalScrollBar(), nullptr, this, nullptr);
+        m_scroller = scroller;
+        if (m_scroller)
+            connect(m_scroller->verticalScrollBar(), &QScrollBar::valueChanged, this, &StickyColumn::place);
     }
     place();
 }
 
-void StickyColumn::place()
+bool StickyColumn::eventFilter(QObject* watched, QEvent* event)
 {
-    const int height = contentHeight(width());
-    int top = 0;
-    if (m_sticky && m_scroller && m_scroller->viewport()->isAncestorOf(this)) {
-        // Where the column's top stands in the visible part of the page.
-        const int shown = mapTo(m_scroller->viewport(), QPoint(0, 0)).y();
-        top = std::clamp(kTopGap - shown, 0, std::max(0, this->height() - height));
+    if (watched == m_content && event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        place();
     }
-    m_content->setGeometry(0, top, width(), height);
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace kerovane::ui

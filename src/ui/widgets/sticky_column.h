@@ -7,36 +7,40 @@ class QScrollArea;
 
 namespace kerovane::ui {
 
-// A column holding one widget that stays in view while the page scrolls
-// past the column, as far as the column reaches: a preview beside a long
-// form. The column is as wide as the layout makes it; the widget takes that
-// width and its height for it.
+// A column of a page whose content stays in view while the page scrolls:
+// once the column's top has scrolled above `offset` pixels from the top of
+// the window, the content slides down inside the column to stay there, never
+// past the column's bottom. Off (setSticky(false)), the content simply sits
+// at the column's top.
 class StickyColumn : public QWidget {
     Q_OBJECT
 public:
-    explicit StickyColumn(QWidget* content, QWidget* parent = nullptr);
+    StickyColumn(QWidget* content, int offset, QWidget* parent = nullptr);
 
-    // Off: the widget stays at the top of the column.
     void setSticky(bool sticky);
-
+    bool isSticky() const { return m_sticky; }
     QWidget* content() const { return m_content; }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return false; }
+
+    // Places the content again (the page scrolled or moved).
+    void place();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void place();
-    int contentHeight(int width) const;
+    int contentHeight() const;
 
     QWidget* m_content;
+    int m_offset;
+    bool m_sticky = false;
     QPointer<QScrollArea> m_scroller;
-    bool m_sticky = true;
 };
 
 }  // namespace kerovane::ui

@@ -113,12 +113,14 @@ QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 QToolTip { color: #0f172a; background: #ffffff; border: 1px solid #cbd5e1; padding: 6px; }
 )");
-    css += QStringLiteral("QLabel#toast { color: white; background: #0f172a; border-left: 6px solid %1;"
-                          " border-radius: 14px; padding: 14px 18px; font-weight: 700; }\n")
+    css += QStringLiteral("QFrame#toastBox { background: #0f172a; border-left: 6px solid %1; border-radius: 14px; }\n"
+                          "QLabel#toast { color: white; background: transparent; font-weight: 700; }\n"
+                          "QPushButton#toastAction { color: #0f172a; background: #ffffff; border: none; }\n")
                .arg(s.name());
     // A failure: the danger note's red, so that a refusal is never mistaken
     // for a success.
-    css += QStringLiteral("QLabel#toast[danger=\"true\"] { background: #7f1d1d; border-left: 6px solid #dc2626; }\n");
+    css +=
+        QStringLiteral("QFrame#toastBox[danger=\"true\"] { background: #7f1d1d; border-left: 6px solid #dc2626; }\n");
 
     // Page elements: panels, notes, titles, captions.
     css += QStringLiteral(R"(

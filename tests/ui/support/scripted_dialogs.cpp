@@ -39,6 +39,8 @@ std::optional<QColor> ScriptedDialogs::chooseColor(QWidget*, const QColor&)
 
 ui::SaveResult ScriptedDialogs::saveFile(QWidget*, const QString& proposedName, const QByteArray& bytes)
 {
+    if (onSave)
+        onSave(proposedName);
     if (saveAnswers.isEmpty()) {
         unexpected << QStringLiteral("saveFile ") + proposedName;
         return {ui::SaveOutcome::Cancelled, {}};

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "ui/dialogs.h"
 
 namespace kerovane::test {
@@ -38,6 +40,8 @@ public:
     QStringList savePathRequests;  // the proposed names
     QStringList openedFolders;
     QStringList unexpected;
+    // Runs when a file is offered, before the scripted answer is taken.
+    std::function<void(const QString& proposedName)> onSave;
 
     bool confirm(QWidget* parent, const QString& question, const QString& detail = {}) override;
     void alert(QWidget* parent, const QString& text) override;
