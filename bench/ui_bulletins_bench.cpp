@@ -84,7 +84,8 @@ public:
         bytes = content.size();
         return {ui::SaveOutcome::Cancelled, {}};
     }
-    void showPdf(QWidget*, const QString&, const QByteArray&) override { }
+    std::optional<QString> chooseSavePath(QWidget*, const QString&, ui::FileKind) override { return std::nullopt; }
+    bool showPdf(QWidget*, const QString&, const QByteArray&, const QString&) override { return false; }
     bool openFolder(QWidget*, const QString&) override { return false; }
 };
 
