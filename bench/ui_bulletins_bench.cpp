@@ -78,13 +78,16 @@ public:
     void alert(QWidget*, const QString&) override { }
     std::optional<QString> chooseFile(QWidget*, ui::FileKind) override { return std::nullopt; }
     std::optional<QColor> chooseColor(QWidget*, const QColor&) override { return std::nullopt; }
+    std::optional<QString> chooseSavePath(QWidget*, const QString&, const QStringList&) override
+    {
+        return std::nullopt;
+    }
     ui::SaveResult saveFile(QWidget*, const QString&, const QByteArray& content) override
     {
         offeredAt = clock ? clock->elapsed() : 0;
         bytes = content.size();
         return {ui::SaveOutcome::Cancelled, {}};
     }
-    std::optional<QString> chooseSavePath(QWidget*, const QString&, ui::FileKind) override { return std::nullopt; }
     bool showPdf(QWidget*, const QString&, const QByteArray&, const QString&) override { return false; }
     bool openFolder(QWidget*, const QString&) override { return false; }
 };

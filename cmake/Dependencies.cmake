@@ -14,6 +14,17 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 # libqpdf assembles and writes the PDF files (qpdf::libqpdf).
 find_package(qpdf 11 REQUIRED)
 
+# Spreadsheets: libcsv reads CSV files (Debian ships neither a pkg-config file
+# nor a CMake config for it), pugixml the XML parts of an .xlsx workbook, and
+# libxlsxwriter writes .xlsx workbooks.
+find_path(LIBCSV_INCLUDE_DIR csv.h REQUIRED)
+find_library(LIBCSV_LIBRARY csv REQUIRED)
+add_library(kerovane_libcsv INTERFACE IMPORTED)
+target_include_directories(kerovane_libcsv INTERFACE "${LIBCSV_INCLUDE_DIR}")
+target_link_libraries(kerovane_libcsv INTERFACE "${LIBCSV_LIBRARY}")
+find_package(pugixml REQUIRED)
+pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+
 if(KEROVANE_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

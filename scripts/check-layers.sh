@@ -17,12 +17,13 @@ declare -A allowed=(
   [archive]="common"
   [pdf]="images archive common"
   [bulletins]="pdf images archive store database common"
-  [actions]="bulletins pdf images archive store database common"
+  [sheets]="common"
+  [actions]="sheets bulletins pdf images archive store database common"
   [ui]="actions bulletins pdf images archive common"
-  [shell]="ui actions bulletins pdf images archive store database common"
-  [cli]="actions bulletins pdf images archive store database common"
+  [shell]="ui actions sheets bulletins pdf images archive store database common"
+  [cli]="actions sheets bulletins pdf images archive store database common"
 )
-core="common database store images archive pdf bulletins actions cli"
+core="common database store images archive pdf bulletins sheets actions cli"
 
 status=0
 for folder in "${!allowed[@]}"; do

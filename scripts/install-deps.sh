@@ -12,6 +12,10 @@ packages=(
   # the libraries of the core (database, JSON, PDF assembly with libqpdf, images, Unicode text, ZIP)
   libsqlite3-dev nlohmann-json3-dev libqpdf-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libicu-dev libzip-dev
+  # spreadsheets (pupils imported from a list, class lists and grade sheets
+  # exported): libcsv reads CSV, pugixml the XML parts of an .xlsx workbook,
+  # libxlsxwriter writes workbooks
+  libcsv-dev libpugixml-dev libxlsxwriter-dev
   # the window: Qt Widgets, Print Support (printing a stored card) and Qt PDF
   # (the preview and the card viewer), the keyboard library Qt's
   # CMake files look for (without it configure warns "Could NOT find XKB"),

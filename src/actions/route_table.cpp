@@ -8,11 +8,16 @@
 #include "actions/grades.h"
 #include "actions/record_values.h"
 #include "actions/router.h"
+#include "actions/sheet_export.h"
+#include "actions/student_import.h"
 #include "actions/students.h"
 #include "actions/subjects.h"
 #include "actions/term_records.h"
+#include "bulletins/class_check.h"
 #include "bulletins/compute.h"
+#include "common/error.h"
 #include "common/values.h"
+#include "sheets/sheet_reader.h"
 #include "store/backup.h"
 #include "store/settings.h"
 #include "store/years.h"
@@ -45,6 +50,14 @@ const auto kRoutes = std::to_array<Route>({
     {"PUT", "/classes/{id}", RequireOpenYear, [](RouteCall& c) { return updateClass(c.db, c.id(), c.body); }},
     {"DELETE", "/classes/{id}", RequireOpenYear, [](RouteCall& c) { return deleteClass(c.db, c.id()); }},
     {"POST", "/students", RequireOpenYear, [](RouteCall& c) { return createStudent(c.db, c.activeYear, c.body); }},
+    // All or nothing: a refused line stores no pupil at all.
+    {"POST", "/students/import", RequireOpenYear,
+     [](RouteCall& c) { return importStudents(c.db, c.activeYear, c.body); }, TransactionUse::OwnTransaction},
+    // Reads only: a closed year exports too. Each export reads in a
+    // transaction of its own, so the file shows one moment of the data.
+    {"POST", "/students/export", None,
+     [](RouteCall& c) { return exportSheet(c.db, sheetExportOf(SheetExportKind::ClassList, c.body)); },
+     TransactionUse::OwnTransaction},
     {"PUT", "/students/{id}", RequireOpenYear, [](RouteCall& c) { return updateStudent(c.db, c.id(), c.body); }},
     {"DELETE", "/students/{id}", RequireOpenYear, [](RouteCall& c) { return deleteStudent(c.db, c.id()); }},
     {"POST", "/enrollments", RequireOpenYear, [](RouteCall& c) { return enrollStudent(c.db, c.activeYear, c.body); }},
@@ -53,6 +66,9 @@ const auto kRoutes = std::to_array<Route>({
     {"PUT", "/subjects/{id}", RequireOpenYear, [](RouteCall& c) { return updateSubject(c.db, c.id(), c.body); }},
     {"DELETE", "/subjects/{id}", RequireOpenYear, [](RouteCall& c) { return deleteSubject(c.db, c.id()); }},
     {"POST", "/grades/bulk", RequireOpenYear, [](RouteCall& c) { return saveGrades(c.db, c.body); }},
+    {"POST", "/grades/export", None,
+     [](RouteCall& c) { return exportSheet(c.db, sheetExportOf(SheetExportKind::GradeSheet, c.body)); },
+     TransactionUse::OwnTransaction},
     {"POST", "/term-records/bulk", RequireOpenYear, [](RouteCall& c) { return saveTermRecords(c.db, c.body); }},
     {"GET", "/bulletins", None,
      [](RouteCall& c) {
@@ -60,6 +76,14 @@ const auto kRoutes = std::to_array<Route>({
          const std::string period = c.query.value("period").value_or("");
          return bulletins::computeBulletins(c.db, classId ? Json(*classId) : Json(nullptr),
                                             period.empty() ? "Trimestre 1" : period);
+     }},
+    {"GET", "/bulletins/check", None,
+     [](RouteCall& c) {
+         const auto classId = c.query.value("classId");
+         const std::string period = c.query.value("period").value_or("");
+         return bulletins::findingsJson(
+             bulletins::checkClass(bulletins::readClass(c.db, classId ? Json(*classId) : Json(nullptr),
+                                                        period.empty() ? "Trimestre 1" : period)));
      }},
     {"GET", "/bulletin-bank", None,
      [](RouteCall& c) { return searchBank(c.db, c.query.value("search").value_or("")); }},
@@ -73,6 +97,16 @@ const auto kRoutes = std::to_array<Route>({
     {"POST", "/bulletin-bank/bulk-save", RequireOpenYear,
      [](RouteCall& c) { return saveToBank(c.db, itemsOf(c.body)); }},
     {"DELETE", "/bulletin-bank/{id}", None, [](RouteCall& c) { return deleteBankEntry(c.db, c.id()); }},
+
+    // A spreadsheet file's rows, read on the database's thread so that a big
+    // file never holds up the window; the import takes them as they come.
+    {"POST", "/sheets/read", None,
+     [](RouteCall& c) {
+         const std::string file = textOrEmpty(member(c.body, "file"));
+         if (file.empty())
+             throw Error("Aucun fichier choisi.");
+         return sheets::readSheetFile(utf8Path(file));
+     }},
 
     {"GET", "/backup/export", None, [](RouteCall& c) { return store::exportBackup(c.db); }},
     // Switches foreign keys off around its own all-or-nothing transaction.

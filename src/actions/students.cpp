@@ -6,10 +6,7 @@
 
 namespace kerovane::actions {
 
-namespace {
-
-// A pupil's texts are one line each but for the postal address.
-Json cleanPupil(const Json& body)
+Json withCleanPupilTexts(const Json& body)
 {
     using enum TextLines;
     return withCleanTexts(body, {{"matricule", Single},
@@ -23,6 +20,8 @@ Json cleanPupil(const Json& body)
                                  {"phone", Single}});
 }
 
+namespace {
+
 // gender, birth_date, birth_place, address, guardian, phone, photo: each one
 // or empty text (an empty photo removes it).
 void appendDetails(Json& values, const Json& body)
@@ -35,7 +34,7 @@ void appendDetails(Json& values, const Json& body)
 
 Json createStudent(db::Database& db, const Json& activeYear, const Json& request)
 {
-    const Json body = cleanPupil(request);
+    const Json body = withCleanPupilTexts(request);
     // Names go as received: a missing one is refused by the NOT NULL constraint.
     Json values = Json::array(
         {valueOr(member(body, "matricule"), nullptr), asReceived(body, "first_name"), asReceived(body, "last_name")});
@@ -54,7 +53,7 @@ Json createStudent(db::Database& db, const Json& activeYear, const Json& request
 
 Json updateStudent(db::Database& db, const Json& id, const Json& request)
 {
-    const Json body = cleanPupil(request);
+    const Json body = withCleanPupilTexts(request);
     Json values = Json::array({valueOr(member(body, "matricule"), nullptr), valueOr(member(body, "first_name"), ""),
                                valueOr(member(body, "last_name"), "")});
     appendDetails(values, body);

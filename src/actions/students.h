@@ -9,6 +9,10 @@ class Database;
 // Callers check the year lock first (the router does).
 namespace kerovane::actions {
 
+// The pupil's texts without control characters: one line each, but for the
+// postal address (see withCleanTexts).
+Json withCleanPupilTexts(const Json& body);
+
 // A new pupil; with a non-empty `class_id`, also enrolled in that class for
 // the active year. When the enrolment fails the pupil stays created. Returns
 // the pupil's row.

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "bulletins/card_layout.h"
 #include "bulletins/credit_line.h"
 #include "bulletins/text_rules.h"
 #include "common/text.h"
 #include "common/values.h"
+#include "pdf/text_fit.h"
 #include "store/settings.h"
 
 namespace kerovane::bulletins {
@@ -50,23 +52,55 @@ std::string attendanceLine(const Json& term)
            std::string(15, '.') + "Retard" + std::string(4, ' ') + countText(term, "delays");
 }
 
-}  // namespace
+// Sizes tried when a text does not fit: 0.1 u pt apart, down to 6 u pt.
+constexpr double kFloorSize = 6;
+constexpr double kSizeStep = 0.1;
 
-void drawCellText(pdf::Canvas& canvas, double u, std::string_view text, double x, double y, double width, double height,
-                  double size, bool bold)
+// Comparisons of lengths that are equal on paper but computed two ways.
+constexpr double kSlack = 1e-9;
+
+pdf::FitRequest fitRequest(double u, pdf::Font font, double size, double width, pdf::LineCapacity capacity)
 {
-    canvas.setFont(bold ? pdf::Font::HelveticaBold : pdf::Font::Helvetica, size);
-    std::vector<std::string> lines = canvas.wrap(text, std::max(5 * u, width - 1.4 * u));
-    if (lines.size() > 4)
-        lines.resize(4);
-    const double pitch = 0.35 * size;
-    const double first = y + height / 2 - static_cast<double>(lines.size() - 1) * pitch / 2 + 0.12 * size;
-    for (size_t i = 0; i < lines.size(); ++i)
-        canvas.text(lines[i], x + width / 2, first + static_cast<double>(i) * pitch, pdf::TextAlign::Center);
+    return {font, size, kFloorSize * u, kSizeStep * u, width, std::move(capacity)};
 }
 
-void drawLabelledField(pdf::Canvas& canvas, double u, double x, double y, double width, std::string_view label,
-                       std::string_view value)
+pdf::LineCapacity oneLine()
+{
+    return [](double) { return size_t{1}; };
+}
+
+}  // namespace
+
+size_t cellLineCapacity(double height, double size)
+{
+    // The lines are centred on the cell with their first baseline 0.12 size
+    // below the centre's share: the last line's descenders must stay in.
+    const double halfPitch = 0.35 * size / 2;
+    const double room = height / 2 - 0.12 * size - pdf::descentMm(size);
+    if (room < -kSlack)
+        return 0;
+    const auto lines = static_cast<size_t>(1 + std::max(0.0, room + kSlack) / halfPitch);
+    return std::min<size_t>(lines, 4);
+}
+
+pdf::Fit drawCellText(pdf::Canvas& canvas, double u, std::string_view text, double x, double y, double width,
+                      double height, double size, bool bold)
+{
+    const pdf::Font font = bold ? pdf::Font::HelveticaBold : pdf::Font::Helvetica;
+    const pdf::FittedText fitted =
+        pdf::fitText(text, fitRequest(u, font, size, std::max(5 * u, width - 1.4 * u),
+                                      [height](double s) { return cellLineCapacity(height, s); }));
+    canvas.setFont(font, fitted.size);
+    const std::vector<std::string>& lines = fitted.lines;
+    const double pitch = 0.35 * fitted.size;
+    const double first = y + height / 2 - static_cast<double>(lines.size() - 1) * pitch / 2 + 0.12 * fitted.size;
+    for (size_t i = 0; i < lines.size(); ++i)
+        canvas.text(lines[i], x + width / 2, first + static_cast<double>(i) * pitch, pdf::TextAlign::Center);
+    return fitted.fit;
+}
+
+pdf::Fit drawLabelledField(pdf::Canvas& canvas, double u, double x, double y, double width, std::string_view label,
+                           std::string_view value)
 {
     canvas.setTextColor(kLabelGrey);
     canvas.setFont(pdf::Font::HelveticaBold, 9 * u);
@@ -79,8 +113,15 @@ void drawLabelledField(pdf::Canvas& canvas, double u, double x, double y, double
     if (d < x + width)
         canvas.dashedLine(d, y + 0.7 * u, x + width, y + 0.7 * u, 0.55 * u, 1.7 * u);
 
-    if (!value.empty())
-        canvas.text(value, d + 1.5 * u, y - 0.6 * u, pdf::TextAlign::Left, std::max(10 * u, width - (d - x) - 2 * u));
+    if (value.empty())
+        return pdf::Fit::AsAsked;
+    // One line on the dots: a second one would stand between two fields.
+    const pdf::FittedText fitted =
+        pdf::fitText(value, fitRequest(u, pdf::Font::HelveticaBold, 9 * u, std::max(10 * u, width - (d - x) - 2 * u),
+                                       oneLine()));
+    canvas.setFont(pdf::Font::HelveticaBold, fitted.size);
+    canvas.text(fitted.lines.front(), d + 1.5 * u, y - 0.6 * u);
+    return fitted.fit;
 }
 
 void drawConductLine(pdf::Canvas& canvas, double u, double x, double y, std::string_view conduct)
@@ -137,17 +178,45 @@ void drawPaper(const PageGeometry& p, const store::BulletinSettings& settings)
     p.canvas.rect(4 * p.u, 4 * p.u, p.W - 8 * p.u, p.H - 8 * p.u, pdf::PaintStyle::Fill);
 }
 
-void drawSchoolHeading(const PageGeometry& p, const Json& school, const Json& schoolClass, const pdf::Rgb& title)
+// Headings are centred on the page and keep clear of the logo on the right.
+double headingWidth(const PageGeometry& p, bool logo)
+{
+    return logo ? 2 * (p.W - 47 * p.u - p.W / 2) : p.W - 16 * p.u;
+}
+
+// A centred heading fitted to `width`, its lines 1.15 × its size apart.
+pdf::Fit drawHeading(const PageGeometry& p, std::string_view heading, double y, pdf::Font font, double size,
+                     double width, size_t lines)
+{
+    const pdf::FittedText fitted =
+        pdf::fitText(heading, fitRequest(p.u, font, size, width, [lines](double) { return lines; }));
+    p.canvas.setFont(font, fitted.size);
+    for (size_t i = 0; i < fitted.lines.size(); ++i)
+        p.canvas.text(fitted.lines[i], p.W / 2, y + static_cast<double>(i) * pdf::Canvas::linePitch(fitted.size),
+                      pdf::TextAlign::Center);
+    return fitted.fit;
+}
+
+void drawSchoolHeading(const PageGeometry& p, const Json& school, const Json& schoolClass, const pdf::Rgb& title,
+                       FitReport& report)
 {
     pdf::Canvas& canvas = p.canvas;
     const double u = p.u;
+    const std::string logo = text(school, "logo");
+    const double width = headingWidth(p, !logo.empty());
     canvas.setTextColor(title);
-    canvas.setFont(pdf::Font::HelveticaBold, 15 * u);
     const std::string schoolName = text(school, "name");
-    canvas.text(schoolName.empty() ? "NOM DE L’ECOLE" : upperCase(schoolName), p.W / 2, 14 * u, pdf::TextAlign::Center);
+    report.note("Nom de l’école",
+                drawHeading(p, schoolName.empty() ? "NOM DE L’ECOLE" : upperCase(schoolName), 14 * u,
+                            pdf::Font::HelveticaBold, 15 * u, width, 1),
+                FitNote::Scope::Class);
     if (const std::string motto = text(school, "motto"); !motto.empty()) {
-        canvas.setFont(pdf::Font::HelveticaBoldOblique, 8.5 * u);
-        canvas.text(motto, p.W / 2, 20 * u, pdf::TextAlign::Center);
+        // Lines typed in the motto are kept, up to three.
+        const auto typedLines = static_cast<size_t>(1 + std::count(motto.begin(), motto.end(), '\n'));
+        report.note("Devise",
+                    drawHeading(p, motto, 20 * u, pdf::Font::HelveticaBoldOblique, 8.5 * u, width,
+                                std::min<size_t>(typedLines, 3)),
+                    FitNote::Scope::Class);
     }
     const std::string year = text(schoolClass, "school_year");
     canvas.setFont(pdf::Font::Helvetica, 10 * u);
@@ -156,21 +225,29 @@ void drawSchoolHeading(const PageGeometry& p, const Json& school, const Json& sc
     const std::string cycle = text(schoolClass, "cycle");
     canvas.setFont(pdf::Font::HelveticaBold, 9 * u);
     canvas.text(cycle.empty() ? std::string("CYCLE") : upperCase(cycle), p.W / 2, 37 * u, pdf::TextAlign::Center);
-    if (const std::string logo = text(school, "logo"); !logo.empty())
+    if (!logo.empty())
         canvas.image(logo, p.W - 45 * u, 10 * u, 25 * u, 25 * u);
 }
 
 // The fields stay narrow even when the photo turns out not to be an image.
-void drawPupilBlock(const PageGeometry& p, const Json& student, const Json& schoolClass, bool photoShown)
+// The photo fills its square without distortion, cropped around its centre
+// as the window shows it.
+void drawPupilBlock(const PageGeometry& p, const Json& student, const Json& schoolClass, bool photoShown,
+                    FitReport& report)
 {
     pdf::Canvas& canvas = p.canvas;
     const double u = p.u;
-    drawLabelledField(canvas, u, 10 * u, 52 * u, 72 * u, "Nom", text(student, "last_name"));
-    drawLabelledField(canvas, u, 10 * u, 59 * u, 72 * u, "Prénoms", text(student, "first_name"));
+    using enum FitNote::Scope;
+    report.note("Nom", drawLabelledField(canvas, u, 10 * u, 52 * u, 72 * u, "Nom", text(student, "last_name")), Pupil);
+    report.note("Prénoms", drawLabelledField(canvas, u, 10 * u, 59 * u, 72 * u, "Prénoms", text(student, "first_name")),
+                Pupil);
     const double fieldWidth = (photoShown ? 38 : 55) * u;
-    drawLabelledField(canvas, u, 104 * u, 52 * u, fieldWidth, "Classe", text(schoolClass, "name"));
-    drawLabelledField(canvas, u, 104 * u, 59 * u, fieldWidth, "N°", text(student, "matricule"));
-    if (photoShown && canvas.image(text(student, "photo"), p.W - 40 * u, 42 * u, 24 * u, 24 * u)) {
+    report.note("Classe",
+                drawLabelledField(canvas, u, 104 * u, 52 * u, fieldWidth, "Classe", text(schoolClass, "name")), Class);
+    report.note("N°", drawLabelledField(canvas, u, 104 * u, 59 * u, fieldWidth, "N°", text(student, "matricule")),
+                Pupil);
+    if (photoShown &&
+        canvas.image(text(student, "photo"), p.W - 40 * u, 42 * u, 24 * u, 24 * u, pdf::ImageFit::Cover)) {
         canvas.setStrokeColor(kDotGrey);
         canvas.setLineWidth(0.13 * u);
         canvas.rect(p.W - 40 * u, 42 * u, 24 * u, 24 * u, pdf::PaintStyle::Stroke);
@@ -211,7 +288,12 @@ TableColumns tableColumns(const PageGeometry& p, const store::BulletinSettings& 
     return columns;
 }
 
-void drawColumnTitles(const PageGeometry& p, const TableColumns& columns, const pdf::Rgb& header)
+std::string inGuillemets(std::string_view text)
+{
+    return "« " + std::string(text) + " »";
+}
+
+void drawColumnTitles(const PageGeometry& p, const TableColumns& columns, const pdf::Rgb& header, FitReport& report)
 {
     pdf::Canvas& canvas = p.canvas;
     const double u = p.u;
@@ -220,39 +302,45 @@ void drawColumnTitles(const PageGeometry& p, const TableColumns& columns, const 
     double x = 8 * u;
     for (size_t i = 0; i < columns.widths.size(); ++i) {
         canvas.rect(x, 78.5 * u, columns.widths[i], 11.5 * u, pdf::PaintStyle::FillStroke);
-        drawCellText(canvas, u, columns.titles[i], x, 78.5 * u, columns.widths[i], 11.5 * u, (i == 0 ? 7.8 : 6.8) * u,
-                     true);
+        report.note("Titre de colonne " + inGuillemets(columns.titles[i]),
+                    drawCellText(canvas, u, columns.titles[i], x, 78.5 * u, columns.widths[i], 11.5 * u,
+                                 (i == 0 ? 7.8 : 6.8) * u, true),
+                    FitNote::Scope::Class);
         x += columns.widths[i];
     }
 }
 
-// Rows past the bottom edge would be invisible and are not drawn. Returns
-// where the table ends.
-double drawSubjectRows(const PageGeometry& p, const Json& bulletin, const TableColumns& columns, long long rowCount)
+// Rows past the bottom edge would be invisible and are not drawn.
+void drawSubjectRows(const PageGeometry& p, const Json& bulletin, const TableColumns& columns,
+                     const TableLayout& layout, FitReport& report)
 {
     pdf::Canvas& canvas = p.canvas;
     const double u = p.u;
+    const double height = layout.rowHeight * u;
     const Json* rows = member(bulletin, "rows");
     canvas.setTextColor(kTextGrey);
-    for (long long k = 0; k < rowCount; ++k) {
-        const double y = 90 * u + static_cast<double>(k) * 8.5 * u;
+    for (long long k = 0; k < layout.rows; ++k) {
+        const double y = kTableTop * u + static_cast<double>(k) * layout.rowHeight * u;
         if (y > p.H)
             break;
         const bool present = rows != nullptr && rows->is_array() && static_cast<size_t>(k) < rows->size();
         const Json& row = present ? (*rows)[static_cast<size_t>(k)] : kNoRecord;
+        const std::string subject = upperCase(text(row, "subject"));
         double x = 8 * u;
         for (size_t i = 0; i < columns.widths.size(); ++i) {
-            canvas.rect(x, y, columns.widths[i], 8.5 * u, pdf::PaintStyle::Stroke);
+            canvas.rect(x, y, columns.widths[i], height, pdf::PaintStyle::Stroke);
             if (i == 0)
-                drawCellText(canvas, u, upperCase(text(row, "subject")), x, y, columns.widths[i], 8.5 * u, 7.8 * u,
-                             true);
+                report.note("Matière " + inGuillemets(subject),
+                            drawCellText(canvas, u, subject, x, y, columns.widths[i], height, 7.8 * u, true),
+                            FitNote::Scope::Class);
             else
-                drawCellText(canvas, u, cellValue(columns.contents[i], row), x, y, columns.widths[i], 8.5 * u, 7 * u,
-                             false);
+                report.note(subject + ", colonne " + inGuillemets(columns.titles[i]),
+                            drawCellText(canvas, u, cellValue(columns.contents[i], row), x, y, columns.widths[i],
+                                         height, 7 * u, false),
+                            FitNote::Scope::Pupil);
             x += columns.widths[i];
         }
     }
-    return 90 * u + static_cast<double>(rowCount) * 8.5 * u;
 }
 
 void drawNotice(const PageGeometry& p, double tableEnd, const pdf::Rgb& title)
@@ -263,7 +351,7 @@ void drawNotice(const PageGeometry& p, double tableEnd, const pdf::Rgb& title)
 }
 
 void drawSummaryTable(const PageGeometry& p, double top, const Json& bulletin, const store::BulletinSettings& settings,
-                      double classAverage, double bestAverage)
+                      double classAverage, double bestAverage, FitReport& report)
 {
     pdf::Canvas& canvas = p.canvas;
     const double u = p.u;
@@ -277,16 +365,24 @@ void drawSummaryTable(const PageGeometry& p, double top, const Json& bulletin, c
             break;
         const store::SummaryRow& summaryRow = settings.summaryRows[j];
         canvas.rect(12 * u, y, labelWidth, rowHeight, pdf::PaintStyle::Stroke);
-        drawCellText(canvas, u, summaryRow.title, 12 * u, y, labelWidth, rowHeight, 7.2 * u, true);
+        report.note("Résumé " + inGuillemets(summaryRow.title),
+                    drawCellText(canvas, u, summaryRow.title, 12 * u, y, labelWidth, rowHeight, 7.2 * u, true),
+                    FitNote::Scope::Class);
         canvas.rect(12 * u + labelWidth, y, valueWidth, rowHeight, pdf::PaintStyle::Stroke);
-        drawCellText(canvas, u, summaryValue(summaryRow.key, bulletin, classAverage, bestAverage, settings.gradeMax),
-                     12 * u + labelWidth, y, valueWidth, rowHeight, 7 * u, false);
+        report.note("Résumé " + inGuillemets(summaryRow.title) + ", valeur",
+                    drawCellText(canvas, u,
+                                 summaryValue(summaryRow.key, bulletin, classAverage, bestAverage, settings.gradeMax),
+                                 12 * u + labelWidth, y, valueWidth, rowHeight, 7 * u, false),
+                    FitNote::Scope::Pupil);
     }
 }
 
-// The underline and the frame use the border stroke set for the table.
+// The underline and the frame use the border stroke set for the table. The
+// text keeps 2 u from the frame's sides and 1 u from its bottom; when it is
+// set smaller than 8 u pt its first line moves up by the difference in the
+// letters' height, so the room above it stays the same.
 void drawConductAndAppreciation(const PageGeometry& p, double top, const Json& bulletin, const Json& term,
-                                const store::BulletinSettings& settings)
+                                const store::BulletinSettings& settings, FitReport& report)
 {
     pdf::Canvas& canvas = p.canvas;
     const double u = p.u;
@@ -296,13 +392,25 @@ void drawConductAndAppreciation(const PageGeometry& p, double top, const Json& b
     canvas.text(attendanceLine(term), 98 * u, top + 12 * u);
     canvas.setFont(pdf::Font::HelveticaBold, 8.5 * u);
     canvas.text("Appréciation générale", 98 * u, top + 23 * u);
-    const double frameWidth = std::min(settings.appreciationBoxWidth * u, p.W - 108 * u);
-    const double frameHeight = std::min(settings.appreciationBoxHeight * u, 54 * u);
-    canvas.rect(98 * u, top + 27 * u, frameWidth, frameHeight, pdf::PaintStyle::Stroke);
+    const double frameWidth = appreciationFrameWidth(settings, u, p.W);
+    const double frameBottom = top + 27 * u + appreciationFrameHeight(settings, u);
+    canvas.rect(98 * u, top + 27 * u, frameWidth, appreciationFrameHeight(settings, u), pdf::PaintStyle::Stroke);
     const Json appreciation =
         valueOr(member(term, "general_appreciation"), valueOr(member(bulletin, "appreciation"), ""));
-    canvas.setFont(pdf::Font::Helvetica, 8 * u);
-    canvas.text(textOrEmpty(&appreciation), 100 * u, top + 33 * u, pdf::TextAlign::Left, frameWidth - 4 * u);
+
+    const double size = 8 * u;
+    auto firstBaseline = [&](double s) { return top + 33 * u - (pdf::ascentMm(size) - pdf::ascentMm(s)); };
+    const pdf::LineCapacity capacity = [&](double s) {
+        const double room = frameBottom - 1 * u - pdf::descentMm(s) - firstBaseline(s);
+        return room < -kSlack ? size_t{0} : static_cast<size_t>(1 + (room + kSlack) / pdf::Canvas::linePitch(s));
+    };
+    const pdf::FittedText fitted = pdf::fitText(textOrEmpty(&appreciation), fitRequest(u, pdf::Font::Helvetica, size,
+                                                                                       frameWidth - 4 * u, capacity));
+    canvas.setFont(pdf::Font::Helvetica, fitted.size);
+    const double first = firstBaseline(fitted.size);
+    for (size_t i = 0; i < fitted.lines.size(); ++i)
+        canvas.text(fitted.lines[i], 100 * u, first + static_cast<double>(i) * pdf::Canvas::linePitch(fitted.size));
+    report.note("Appréciation générale", fitted.fit, FitNote::Scope::Pupil);
 }
 
 // Fixed near the bottom edge, whatever the content above.
@@ -319,7 +427,7 @@ void drawSignatures(const PageGeometry& p)
 }  // namespace
 
 void drawBulletinPage(pdf::Canvas& canvas, const Json& bulletin, const Json& school, const Json& settingsRecord,
-                      double classAverage, double bestAverage)
+                      double classAverage, double bestAverage, FitReport* fitReport)
 {
     const PageGeometry p{canvas, canvas.pageWidth(), canvas.pageHeight(), canvas.pageWidth() / 210};
     const store::BulletinSettings settings = store::drawingSettings(settingsRecord);
@@ -327,18 +435,24 @@ void drawBulletinPage(pdf::Canvas& canvas, const Json& bulletin, const Json& sch
     const Json& schoolClass = record(bulletin, "class");
     const pdf::Rgb title = pdf::hexColorToRgb(settings.titleColor);
     const bool photoShown = settings.showStudentPhoto && !text(student, "photo").empty();
+    FitReport unused;
+    FitReport& report = fitReport != nullptr ? *fitReport : unused;
 
     drawPaper(p, settings);
-    drawSchoolHeading(p, school, schoolClass, title);
-    drawPupilBlock(p, student, schoolClass, photoShown);
+    drawSchoolHeading(p, school, schoolClass, title, report);
+    drawPupilBlock(p, student, schoolClass, photoShown, report);
     drawPeriodBand(p, text(bulletin, "period"), pdf::hexColorToRgb(settings.tableBorderColor), title);
     const TableColumns columns = tableColumns(p, settings);
-    drawColumnTitles(p, columns, pdf::hexColorToRgb(settings.tableHeaderColor));
-    const double tableEnd = drawSubjectRows(p, bulletin, columns, settings.tableRows);
+    drawColumnTitles(p, columns, pdf::hexColorToRgb(settings.tableHeaderColor), report);
+    const Json* rows = member(bulletin, "rows");
+    const TableLayout layout = tableLayout(settings, rows != nullptr && rows->is_array() ? rows->size() : 0, p.u, p.H);
+    report.overflows = report.overflows || layout.overflows;
+    drawSubjectRows(p, bulletin, columns, layout, report);
+    const double tableEnd = layout.end(p.u);
     drawNotice(p, tableEnd, title);
     const double summaryTop = tableEnd + 31 * p.u;
-    drawSummaryTable(p, summaryTop, bulletin, settings, classAverage, bestAverage);
-    drawConductAndAppreciation(p, summaryTop, bulletin, record(bulletin, "term"), settings);
+    drawSummaryTable(p, summaryTop, bulletin, settings, classAverage, bestAverage, report);
+    drawConductAndAppreciation(p, summaryTop, bulletin, record(bulletin, "term"), settings, report);
     drawSignatures(p);
     drawPageFooter(canvas, p.u);
 }

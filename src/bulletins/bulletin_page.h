@@ -2,29 +2,44 @@
 
 #include <string_view>
 
+#include "bulletins/fit_report.h"
 #include "common/json.h"
 #include "pdf/canvas.h"
+#include "pdf/text_fit.h"
 
 namespace kerovane::bulletins {
 
 // Draws one Bulletin on the canvas's current page in the layout of the
 // settings: the A4 layout in millimetres, scaled as a whole by the page
-// scale u = page width ÷ 210. Nothing moves to make room; what falls off the
-// page is lost. `settings` may be normalised or the interface's own copy;
-// `bestAverage` and `classAverage` of 0 print empty cells.
+// scale u = page width ÷ 210. `settings` may be normalised or the
+// interface's own copy; `bestAverage` and `classAverage` of 0 print empty
+// cells.
+//
+// Nothing is hidden and nothing overprints while it can be helped: every
+// subject gets a row, the rows get shorter when the blocks under the table
+// would reach the signatures (tableLayout), and a text too large for its box
+// is set smaller, down to 6 u pt, and only then cut with "…" (fitText). A
+// card whose texts fit is drawn exactly in the fixed layout. `fitReport`,
+// when given, receives what had to be adjusted.
 void drawBulletinPage(pdf::Canvas& canvas, const Json& bulletin, const Json& school, const Json& settings,
-                      double classAverage, double bestAverage);
+                      double classAverage, double bestAverage, FitReport* fitReport = nullptr);
 
 // The steps of the page, each given the page scale u.
 
-// A table cell's text: wrapped to the cell, at most four lines, centred in
-// the cell both ways. Sets the font, not the colour.
-void drawCellText(pdf::Canvas& canvas, double u, std::string_view text, double x, double y, double width, double height,
-                  double size, bool bold);
+// How many lines of a size (points) a table cell of a height (millimetres)
+// holds, descenders included: at most four.
+size_t cellLineCapacity(double height, double size);
 
-// "Label :" followed by a dotted rule up to x + width, the value written on it.
-void drawLabelledField(pdf::Canvas& canvas, double u, double x, double y, double width, std::string_view label,
-                       std::string_view value);
+// A table cell's text: wrapped to the cell, centred in it both ways, at the
+// size given or smaller when it does not fit (cellLineCapacity). Sets the
+// font, not the colour.
+pdf::Fit drawCellText(pdf::Canvas& canvas, double u, std::string_view text, double x, double y, double width,
+                      double height, double size, bool bold);
+
+// "Label :" followed by a dotted rule up to x + width, the value written on
+// it in one line, smaller when it does not fit.
+pdf::Fit drawLabelledField(pdf::Canvas& canvas, double u, double x, double y, double width, std::string_view label,
+                           std::string_view value);
 
 // "Conduite :" and the three words, the stored conduct's word underlined
 // (letter case ignored) with the stroke in force.

@@ -119,16 +119,19 @@ std::string decisionFor(double mean, double passingAverage)
     return mean >= passingAverage ? "Admis(e)" : "Insuffisant / À suivre";
 }
 
-std::string appreciationFor(double mean)
+// The thresholds 16, 14, 12 and 10 out of 20 follow the scale: a mean m on
+// a scale of gradeMax is compared as m × 20 ÷ gradeMax. Each threshold is
+// brought to the scale instead, so that on 20 the comparisons stay exact.
+std::string appreciationFor(double mean, double gradeMax)
 {
-    if (mean >= 16)
-        return "Très bien";
-    if (mean >= 14)
-        return "Bien";
-    if (mean >= 12)
-        return "Assez bien";
-    if (mean >= 10)
-        return "Passable";
+    struct Band {
+        double threshold;  // out of 20
+        const char* text;
+    };
+    static constexpr Band kBands[] = {{16, "Très bien"}, {14, "Bien"}, {12, "Assez bien"}, {10, "Passable"}};
+    for (const Band& band : kBands)
+        if (mean >= band.threshold * gradeMax / 20)
+            return band.text;
     return "Insuffisant";
 }
 
@@ -138,6 +141,12 @@ Json nullableNumber(double value)
 }
 
 }  // namespace
+
+double gradeScale(const Json& settings)
+{
+    const double gradeMax = toNumber(member(settings, "grade_max"), 20.0);
+    return gradeMax > 0 ? gradeMax : 20.0;
+}
 
 ClassData readClass(db::Database& db, const Json& classId, const Json& period)
 {
@@ -220,6 +229,7 @@ Json computeBulletinSet(ClassData data)
         subjectRanks[j] = competitionRanks(means[j]);
 
     const double passingAverage = toNumber(member(settings, "passing_average"), 10.0);
+    const double gradeMax = gradeScale(settings);
     Json bulletins = Json::array();
     std::vector<double> averages(pupilCount);
     for (size_t i = 0; i < pupilCount; ++i) {
@@ -262,7 +272,7 @@ Json computeBulletinSet(ClassData data)
         bulletin["totalWeighted"] = numberJson(totalWeighted);
         bulletin["average"] = numberJson(averages[i]);
         bulletin["decision"] = decisionFor(mean, passingAverage);
-        bulletin["appreciation"] = appreciationFor(mean);
+        bulletin["appreciation"] = appreciationFor(mean, gradeMax);
         bulletin["rank"] = 0;
         bulletins.push_back(std::move(bulletin));
     }

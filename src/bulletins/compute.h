@@ -42,4 +42,9 @@ ClassData readClass(db::Database& db, const Json& classId, const Json& period);
 // The BulletinSet of that data, without touching a database.
 Json computeBulletinSet(ClassData data);
 
+// The top of the grading scale: the settings' grade_max, or 20 when it is
+// not above 0. The appreciation's thresholds (16, 14, 12 and 10 out of 20)
+// are taken on this scale.
+double gradeScale(const Json& settings);
+
 }  // namespace kerovane::bulletins

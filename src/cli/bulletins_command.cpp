@@ -13,6 +13,7 @@
 #include "actions/router.h"
 #include "bulletins/output_files.h"
 #include "cli/command.h"
+#include "cli/percent_encoding.h"
 #include "cli/session.h"
 #include "common/error.h"
 #include "common/protected_files.h"
@@ -78,23 +79,6 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args)
     if (!sawClass || !(toPdf || toZip))
         return std::nullopt;
     return options;
-}
-
-std::string percentEncoded(const std::string& text)
-{
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
 }
 
 // Where a file offered under `proposedName` goes: `target` itself, or that

@@ -27,4 +27,19 @@ std::optional<RawImage> decodeImage(std::string_view bytes, std::string_view med
     return image;
 }
 
+std::optional<RawImage> decodeImageFilling(std::string_view bytes, std::string_view mediaType, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return decodeImage(bytes, mediaType);
+    // Decoded at least as large as the frame, the cropped part still is.
+    std::optional<RawImage> image =
+        sniffImageFormat(bytes, mediaType) == ImageFormat::Jpeg ? decodeJpeg(bytes, width, height) : decodePng(bytes);
+    if (!image)
+        return image;
+    image = cropToProportions(*image, width, height);
+    if (image->width > width || image->height > height)
+        image = downscale(*image, std::min(image->width, width), std::min(image->height, height));
+    return image;
+}
+
 }  // namespace kerovane::images

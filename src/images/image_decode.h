@@ -36,6 +36,12 @@ inline constexpr long long kMaxImagePixels = 25'000'000;
 std::optional<RawImage> decodeImage(std::string_view bytes, std::string_view mediaType, int maxWidth = 0,
                                     int maxHeight = 0);
 
+// The picture as a photo fills a frame of width × height without distortion:
+// cropped around its centre to the proportions width : height, then reduced
+// so that neither side exceeds the frame's (never enlarged). Fails as
+// decodeImage does.
+std::optional<RawImage> decodeImageFilling(std::string_view bytes, std::string_view mediaType, int width, int height);
+
 std::optional<RawImage> decodePng(std::string_view bytes);
 
 // `minWidth`/`minHeight` let the decoder skip detail cheaply (DCT scaling):

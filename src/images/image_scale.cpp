@@ -136,4 +136,41 @@ RawImage downscale(const RawImage& source, int width, int height)
     }
 }
 
+RawImage cropToProportions(const RawImage& source, int width, int height)
+{
+    const auto sourceWidth = static_cast<long long>(source.width);
+    const auto sourceHeight = static_cast<long long>(source.height);
+    long long cropWidth = sourceWidth;
+    long long cropHeight = sourceHeight;
+    if (sourceWidth * height > sourceHeight * width)
+        cropWidth = std::max(1LL, (sourceHeight * width + height / 2) / height);
+    else
+        cropHeight = std::max(1LL, (sourceWidth * height + width / 2) / width);
+    if (cropWidth == sourceWidth && cropHeight == sourceHeight)
+        return source;
+
+    const auto left = static_cast<size_t>((sourceWidth - cropWidth) / 2);
+    const auto top = static_cast<size_t>((sourceHeight - cropHeight) / 2);
+    const auto channels = static_cast<size_t>(source.channels);
+    const auto fullWidth = static_cast<size_t>(sourceWidth);
+    const auto outWidth = static_cast<size_t>(cropWidth);
+    RawImage out;
+    out.source = source.source;
+    out.width = static_cast<int>(cropWidth);
+    out.height = static_cast<int>(cropHeight);
+    out.channels = source.channels;
+    out.pixels.reserve(outWidth * static_cast<size_t>(cropHeight) * channels);
+    if (!source.alpha.empty())
+        out.alpha.reserve(outWidth * static_cast<size_t>(cropHeight));
+    for (size_t y = top; y < top + static_cast<size_t>(cropHeight); ++y) {
+        const auto row = source.pixels.begin() + static_cast<std::ptrdiff_t>((y * fullWidth + left) * channels);
+        out.pixels.insert(out.pixels.end(), row, row + static_cast<std::ptrdiff_t>(outWidth * channels));
+        if (!source.alpha.empty()) {
+            const auto alphaRow = source.alpha.begin() + static_cast<std::ptrdiff_t>(y * fullWidth + left);
+            out.alpha.insert(out.alpha.end(), alphaRow, alphaRow + static_cast<std::ptrdiff_t>(outWidth));
+        }
+    }
+    return out;
+}
+
 }  // namespace kerovane::images

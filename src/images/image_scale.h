@@ -9,4 +9,8 @@ namespace kerovane::images {
 // larger than the source's.
 RawImage downscale(const RawImage& source, int width, int height);
 
+// The largest part of the picture around its centre with the proportions
+// width : height (both above 0); the picture itself when it has them.
+RawImage cropToProportions(const RawImage& source, int width, int height);
+
 }  // namespace kerovane::images

@@ -10,24 +10,6 @@ namespace kerovane::pdf {
 
 namespace {
 
-// The text with each tab as eight blanks; `storage` holds the copy when
-// there is a tab, and otherwise the text is returned as it is.
-std::string_view expandTabs(std::string_view text, std::string& storage)
-{
-    if (text.find('\t') == std::string_view::npos)
-        return text;
-    std::string& out = storage;
-    out.clear();
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == '\t')
-            out.append(8, ' ');
-        else
-            out += c;
-    }
-    return out;
-}
-
 // Splits at LF or CR LF without wrapping.
 std::vector<std::string> splitLines(std::string_view text)
 {

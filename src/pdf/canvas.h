@@ -13,6 +13,12 @@ namespace kerovane::pdf {
 enum class TextAlign { Left, Center };
 enum class PaintStyle { Fill, Stroke, FillStroke };
 
+// How a picture takes its box.
+enum class ImageFit {
+    Stretch,  // the whole picture, stretched to the box whatever its proportions
+    Cover,  // the box filled without distortion: the picture cropped around its centre to the box's proportions
+};
+
 // What the page drawing needs of a drawing surface, in millimetres with x
 // running rightwards from the left edge and y downwards from the top edge.
 // Colours, line width and font are kept from one call to the next, across
@@ -44,9 +50,13 @@ public:
     // surface has a cheaper way to draw the same.
     virtual void dashedLine(double x1, double y1, double x2, double y2, double dash, double period);
 
-    // Places the image of a data URI stretched to the box. False, with
-    // nothing drawn, when the image cannot be decoded or placed.
-    virtual bool image(std::string_view dataUri, double x, double y, double width, double height) = 0;
+    // Places the image of a data URI in the box. False, with nothing drawn,
+    // when the image cannot be decoded or placed.
+    bool image(std::string_view dataUri, double x, double y, double width, double height,
+               ImageFit fit = ImageFit::Stretch)
+    {
+        return placeImage(dataUri, x, y, width, height, fit);
+    }
 
     // Width of one line of text in the current font and size.
     double textWidth(std::string_view text) const;
@@ -72,6 +82,9 @@ public:
     static double linePitch(double sizePt);
 
 protected:
+    virtual bool placeImage(std::string_view dataUri, double x, double y, double width, double height,
+                            ImageFit fit) = 0;
+
     // One line, left-aligned with its baseline at (x, y), in the current
     // font, size and text colour. Never empty, never holds a line break.
     virtual void showLine(std::string_view line, double x, double y) = 0;

@@ -39,6 +39,7 @@ struct PdfWriter::Impl {
     struct CachedImage {
         int width = 0;
         int height = 0;
+        ImageFit fit = ImageFit::Stretch;
         std::shared_ptr<const PreparedImage> image;  // null: the picture could not be used
     };
     // Keyed by the data URI itself, looked up without copying it. Besides
@@ -67,16 +68,17 @@ struct PdfWriter::Impl {
         drawing = false;
     }
 
-    std::shared_ptr<const PreparedImage> loadImage(std::string_view dataUri, int width, int height)
+    std::shared_ptr<const PreparedImage> loadImage(std::string_view dataUri, int width, int height, ImageFit fit)
     {
         auto found = images.find(dataUri);
-        if (found != images.end() && found->second.width == width && found->second.height == height)
+        if (found != images.end() && found->second.width == width && found->second.height == height &&
+            found->second.fit == fit)
             return found->second.image;
-        auto image = prepareImage(dataUri, width, height);
+        auto image = prepareImage(dataUri, width, height, fit);
         if (found != images.end())
-            found->second = CachedImage{width, height, image};
+            found->second = CachedImage{width, height, fit, image};
         else
-            images.emplace(std::string(dataUri), CachedImage{width, height, image});
+            images.emplace(std::string(dataUri), CachedImage{width, height, fit, image});
         return image;
     }
 
@@ -138,11 +140,11 @@ void PdfWriter::dashedLine(double x1, double y1, double x2, double y2, double da
         m->content.dashedLine(x1, y1, x2, y2, dash, period, strokeColor(), lineWidth());
 }
 
-bool PdfWriter::image(std::string_view dataUri, double x, double y, double width, double height)
+bool PdfWriter::placeImage(std::string_view dataUri, double x, double y, double width, double height, ImageFit fit)
 {
     if (!m->drawing || dataUri.empty() || width <= 0 || height <= 0)
         return false;
-    const auto image = m->loadImage(dataUri, pixelsFor(width), pixelsFor(height));
+    const auto image = m->loadImage(dataUri, pixelsFor(width), pixelsFor(height), fit);
     if (!image)
         return false;
     m->content.image(m->imageName(image), x, y, width, height);

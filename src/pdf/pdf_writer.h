@@ -32,7 +32,6 @@ public:
     void rect(double x, double y, double width, double height, PaintStyle style) override;
     void line(double x1, double y1, double x2, double y2) override;
     void dashedLine(double x1, double y1, double x2, double y2, double dash, double period) override;
-    bool image(std::string_view dataUri, double x, double y, double width, double height) override;
 
     // Title, producer and creation date of the file; none by default.
     void setInfo(DocumentInfo info);
@@ -47,6 +46,7 @@ public:
     std::string bytes();
 
 protected:
+    bool placeImage(std::string_view dataUri, double x, double y, double width, double height, ImageFit fit) override;
     void showLine(std::string_view line, double x, double y) override;
 
 private:

@@ -25,6 +25,7 @@ struct Entry {
     std::string uri;
     int maxWidth;
     int maxHeight;
+    ImageFit fit;
     std::shared_ptr<const PreparedImage> image;
 };
 
@@ -46,12 +47,14 @@ uint64_t digestOf(const PreparedImage& image)
     return digest(image.alpha, digest(static_cast<uint64_t>(image.alpha.size()), state));
 }
 
-std::shared_ptr<PreparedImage> prepareSamples(std::string_view dataUri, int maxWidth, int maxHeight)
+std::shared_ptr<PreparedImage> prepareSamples(std::string_view dataUri, int maxWidth, int maxHeight, ImageFit fit)
 {
     const auto content = images::decodeDataUri(dataUri);
     if (!content)
         return nullptr;
-    auto raw = images::decodeImage(content->bytes, content->mediaType, maxWidth, maxHeight);
+    auto raw = fit == ImageFit::Cover
+                   ? images::decodeImageFilling(content->bytes, content->mediaType, maxWidth, maxHeight)
+                   : images::decodeImage(content->bytes, content->mediaType, maxWidth, maxHeight);
     if (!raw)
         return nullptr;
     auto prepared = std::make_shared<PreparedImage>();
@@ -71,9 +74,9 @@ std::shared_ptr<PreparedImage> prepareSamples(std::string_view dataUri, int maxW
     return prepared;
 }
 
-std::shared_ptr<const PreparedImage> prepare(std::string_view dataUri, int maxWidth, int maxHeight)
+std::shared_ptr<const PreparedImage> prepare(std::string_view dataUri, int maxWidth, int maxHeight, ImageFit fit)
 {
-    std::shared_ptr<PreparedImage> prepared = prepareSamples(dataUri, maxWidth, maxHeight);
+    std::shared_ptr<PreparedImage> prepared = prepareSamples(dataUri, maxWidth, maxHeight, fit);
     if (prepared)
         prepared->digest = digestOf(*prepared);
     return prepared;
@@ -81,12 +84,12 @@ std::shared_ptr<const PreparedImage> prepare(std::string_view dataUri, int maxWi
 
 }  // namespace
 
-std::shared_ptr<const PreparedImage> prepareImage(std::string_view dataUri, int maxWidth, int maxHeight)
+std::shared_ptr<const PreparedImage> prepareImage(std::string_view dataUri, int maxWidth, int maxHeight, ImageFit fit)
 {
     {
         std::lock_guard lock(g_mutex);
         for (auto it = g_entries.begin(); it != g_entries.end(); ++it) {
-            if (it->maxWidth == maxWidth && it->maxHeight == maxHeight && it->uri == dataUri) {
+            if (it->maxWidth == maxWidth && it->maxHeight == maxHeight && it->fit == fit && it->uri == dataUri) {
                 g_entries.splice(g_entries.begin(), g_entries, it);
                 return it->image;
             }
@@ -94,9 +97,9 @@ std::shared_ptr<const PreparedImage> prepareImage(std::string_view dataUri, int 
     }
     // Decoding happens outside the lock; two threads preparing the same
     // picture at once merely both do the work.
-    auto image = prepare(dataUri, maxWidth, maxHeight);
+    auto image = prepare(dataUri, maxWidth, maxHeight, fit);
     std::lock_guard lock(g_mutex);
-    g_entries.push_front(Entry{std::string(dataUri), maxWidth, maxHeight, image});
+    g_entries.push_front(Entry{std::string(dataUri), maxWidth, maxHeight, fit, image});
     if (g_entries.size() > kKeptImages)
         g_entries.pop_back();
     return image;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "images/image_decode.h"
+#include "pdf/canvas.h"
 
 namespace kerovane::pdf {
 
@@ -22,10 +23,13 @@ struct PreparedImage {
 };
 
 // The picture of a data URI decoded and reduced to at most maxWidth ×
-// maxHeight pixels, or null when it cannot be decoded. The last few results
-// (failures included) are kept for the whole process, so the school logo
-// printed on every card of a class is decoded once. Thread-safe.
-std::shared_ptr<const PreparedImage> prepareImage(std::string_view dataUri, int maxWidth, int maxHeight);
+// maxHeight pixels (ImageFit::Cover: first cropped around its centre to the
+// proportions maxWidth : maxHeight), or null when it cannot be decoded. The
+// last few results (failures included) are kept for the whole process, so
+// the school logo printed on every card of a class is decoded once.
+// Thread-safe.
+std::shared_ptr<const PreparedImage> prepareImage(std::string_view dataUri, int maxWidth, int maxHeight,
+                                                  ImageFit fit = ImageFit::Stretch);
 
 // Forgets the kept results (tests and benchmarks measuring a first use).
 void clearPreparedImages();

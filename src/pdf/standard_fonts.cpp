@@ -77,4 +77,14 @@ double textWidthMm(Font font, double sizePt, std::string_view utf8)
     return pointsToMillimetres(winAnsiWidthPt(font, sizePt, toWinAnsi(utf8)));
 }
 
+double ascentMm(double sizePt)
+{
+    return pointsToMillimetres(0.718 * sizePt);
+}
+
+double descentMm(double sizePt)
+{
+    return pointsToMillimetres(0.207 * sizePt);
+}
+
 }  // namespace kerovane::pdf

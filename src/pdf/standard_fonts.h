@@ -15,4 +15,9 @@ double winAnsiWidthPt(Font font, double sizePt, std::string_view winAnsi);
 // Width in millimetres of UTF-8 text once converted to WinAnsi.
 double textWidthMm(Font font, double sizePt, std::string_view utf8);
 
+// How far the letters of the three fonts reach above and below the baseline
+// (the standard metrics' ascender, 718, and descender, 207), in millimetres.
+double ascentMm(double sizePt);
+double descentMm(double sizePt);
+
 }  // namespace kerovane::pdf

@@ -2,8 +2,6 @@
 
 namespace kerovane::pdf {
 
-namespace {
-
 size_t codePointLength(std::string_view text, size_t i)
 {
     size_t n = 1;
@@ -11,6 +9,23 @@ size_t codePointLength(std::string_view text, size_t i)
         ++n;
     return n;
 }
+
+std::string_view expandTabs(std::string_view text, std::string& storage)
+{
+    if (text.find('\t') == std::string_view::npos)
+        return text;
+    storage.clear();
+    storage.reserve(text.size());
+    for (char c : text) {
+        if (c == '\t')
+            storage.append(8, ' ');
+        else
+            storage += c;
+    }
+    return storage;
+}
+
+namespace {
 
 class ParagraphWrapper {
 public:

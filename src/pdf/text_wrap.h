@@ -23,4 +23,11 @@ using MeasureText = std::function<double(std::string_view)>;
 // An empty text gives one empty line.
 std::vector<std::string> wrapText(std::string_view text, double limit, const MeasureText& measure);
 
+// The text with each tab as eight blanks; `storage` holds the copy when
+// there is a tab, and otherwise the text itself is returned.
+std::string_view expandTabs(std::string_view text, std::string& storage);
+
+// The length in bytes of the UTF-8 character starting at text[i].
+size_t codePointLength(std::string_view text, size_t i);
+
 }  // namespace kerovane::pdf

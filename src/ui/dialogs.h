@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -10,7 +11,8 @@ class QWidget;
 
 namespace kerovane::ui {
 
-enum class FileKind { Image, Json, Pdf };
+// Spreadsheet: a CSV file or an .xlsx workbook.
+enum class FileKind { Image, Json, Spreadsheet };
 
 enum class SaveOutcome { Saved, Cancelled, Failed };
 
@@ -37,13 +39,15 @@ public:
     virtual std::optional<QString> chooseFile(QWidget* parent, FileKind kind) = 0;
     // The chosen colour, or nothing when the picker was closed.
     virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) = 0;
+    // The path to write a file to, the proposed name first offered, among
+    // the extensions given ("xlsx", "csv"; the first is the default, and the
+    // path always ends with one of them); nothing when the dialog was
+    // closed. For files written away from the interface thread.
+    virtual std::optional<QString> chooseSavePath(QWidget* parent, const QString& proposedName,
+                                                  const QStringList& extensions) = 0;
     // Offers the bytes for saving under the proposed file name, in the folder
     // where the user last saved a file (remembered between runs).
     virtual SaveResult saveFile(QWidget* parent, const QString& proposedName, const QByteArray& bytes) = 0;
-    // Asks where to save a file of that kind, proposing the name; the chosen
-    // full path, or nothing when the dialog was closed. Writes nothing: for
-    // content made afterwards, away from the interface thread.
-    virtual std::optional<QString> chooseSavePath(QWidget* parent, const QString& proposedName, FileKind kind) = 0;
     // Opens a window of its own that shows the PDF document; `fileName` is
     // the name its "Enregistrer sous…" proposes. False when no viewer could
     // be shown (the document does not load, or nothing can display it): the

@@ -20,23 +20,6 @@
 
 namespace kerovane::ui {
 
-namespace {
-
-QString fileFilter(FileKind kind)
-{
-    switch (kind) {
-    case FileKind::Image:
-        return QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg)");
-    case FileKind::Json:
-        return QStringLiteral("JSON (*.json)");
-    case FileKind::Pdf:
-        return QStringLiteral("PDF (*.pdf)");
-    }
-    return {};
-}
-
-}  // namespace
-
 bool QtDialogs::confirm(QWidget* parent, const QString& question, const QString& detail)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Kerovane"), question, QMessageBox::NoButton, parent);
@@ -83,14 +66,44 @@ void rememberFolder(const QString& kind, const QString& chosenFile)
 std::optional<QString> QtDialogs::chooseFile(QWidget* parent, FileKind kind)
 {
     const bool image = kind == FileKind::Image;
+    QString filter = QStringLiteral("JSON (*.json)");
+    if (image)
+        filter = QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg)");
+    else if (kind == FileKind::Spreadsheet)
+        filter = QStringLiteral("Tableurs (*.xlsx *.csv *.txt);;Classeurs Excel (*.xlsx);;Fichiers CSV (*.csv *.txt)");
     const QString memory = image ? QStringLiteral("images") : QStringLiteral("documents");
     const QString folder =
         startFolder(memory, image ? QStandardPaths::PicturesLocation : QStandardPaths::DocumentsLocation);
-    const QString path =
-        QFileDialog::getOpenFileName(parent, QStringLiteral("Choisir un fichier"), folder, fileFilter(kind));
+    const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("Choisir un fichier"), folder, filter);
     if (path.isEmpty())
         return std::nullopt;
     rememberFolder(memory, path);
+    return path;
+}
+
+std::optional<QString> QtDialogs::chooseSavePath(QWidget* parent, const QString& proposedName,
+                                                 const QStringList& extensions)
+{
+    QStringList filters;
+    for (const QString& extension : extensions)
+        filters << (extension == QStringLiteral("xlsx")
+                        ? QStringLiteral("Classeur Excel (*.xlsx)")
+                        : extension.toUpper() + QStringLiteral(" (*.") + extension + QStringLiteral(")"));
+    const QString folder = startFolder(QStringLiteral("saved"), QStandardPaths::DocumentsLocation);
+    QString selected = filters.value(0);
+    QString path =
+        QFileDialog::getSaveFileName(parent, QStringLiteral("Enregistrer sous"), QDir(folder).filePath(proposedName),
+                                     filters.join(QStringLiteral(";;")), &selected);
+    if (path.isEmpty())
+        return std::nullopt;
+    // The format follows the extension: a name typed without one gets the
+    // chosen filter's.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (!extensions.contains(suffix)) {
+        const qsizetype index = filters.indexOf(selected);
+        path += QStringLiteral(".") + extensions.value(index < 0 ? 0 : index);
+    }
+    rememberFolder(QStringLiteral("saved"), path);
     return path;
 }
 
@@ -121,17 +134,6 @@ SaveResult QtDialogs::saveFile(QWidget* parent, const QString& proposedName, con
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return {SaveOutcome::Failed, file.errorString()};
     return {SaveOutcome::Saved, {}, path};
-}
-
-std::optional<QString> QtDialogs::chooseSavePath(QWidget* parent, const QString& proposedName, FileKind kind)
-{
-    const QString folder = startFolder(QStringLiteral("saved"), QStandardPaths::DocumentsLocation);
-    const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Enregistrer sous"),
-                                                      QDir(folder).filePath(proposedName), fileFilter(kind));
-    if (path.isEmpty())
-        return std::nullopt;
-    rememberFolder(QStringLiteral("saved"), path);
-    return path;
 }
 
 bool QtDialogs::showPdf(QWidget* parent, const QString& title, const QByteArray& pdf, const QString& fileName)

@@ -11,8 +11,9 @@ public:
     void alert(QWidget* parent, const QString& text) override;
     std::optional<QString> chooseFile(QWidget* parent, FileKind kind) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
+    std::optional<QString> chooseSavePath(QWidget* parent, const QString& proposedName,
+                                          const QStringList& extensions) override;
     SaveResult saveFile(QWidget* parent, const QString& proposedName, const QByteArray& bytes) override;
-    std::optional<QString> chooseSavePath(QWidget* parent, const QString& proposedName, FileKind kind) override;
     bool showPdf(QWidget* parent, const QString& title, const QByteArray& pdf, const QString& fileName = {}) override;
     bool openFolder(QWidget* parent, const QString& folder) override;
 };

@@ -52,4 +52,36 @@ TEST_F(BulletinsRouteTest, ClosedYearStillComputes)
     EXPECT_EQ(call("GET", "/bulletins?classId=" + std::to_string(ids.classId))["bulletins"].size(), 2u);
 }
 
+TEST_F(BulletinsRouteTest, CheckListsWhatToFixForTheClassAndPeriodOfTheQuery)
+{
+    const auto ids = addClassWithPupils();
+    call("POST", "/grades/bulk",
+         {{"items", Json::array({{{"student_id", ids.firstStudent},
+                                  {"class_id", ids.classId},
+                                  {"subject_id", ids.subject},
+                                  {"period", "Trimestre 2"},
+                                  {"grade", 15}}})}});
+    const std::string id = std::to_string(ids.classId);
+    const Json findings = call("GET", "/bulletins/check?classId=" + id + "&period=Trimestre+2")["findings"];
+    Json rakoto = Json::array();
+    for (const Json& finding : findings)
+        if (finding["studentId"] == ids.secondStudent)
+            rakoto.push_back(finding["kind"]);
+    EXPECT_EQ(rakoto, Json::array({"no_matricule", "no_grade", "no_conduct", "no_appreciation"}));
+    for (const Json& finding : findings)
+        EXPECT_NE(finding["kind"], "missing_grade") << finding.dump();
+
+    // The first term has no grade at all: both pupils are told so.
+    int noGrade = 0;
+    const Json firstTerm = call("GET", "/bulletins/check?classId=" + id);
+    for (const Json& finding : firstTerm["findings"])
+        noGrade += finding["kind"] == "no_grade";
+    EXPECT_EQ(noGrade, 2);
+
+    EXPECT_EQ(failure("GET", "/bulletins/check"), "classId requis");
+    EXPECT_EQ(failure("GET", "/bulletins/check?classId=abc"), "classId requis");
+    call("POST", "/academic-years/1/close", {{"code", kerovane::build::kInitialClosureCode}});
+    EXPECT_FALSE(call("GET", "/bulletins/check?classId=" + id)["findings"].empty());
+}
+
 }  // namespace

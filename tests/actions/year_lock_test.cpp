@@ -52,6 +52,9 @@ TEST_F(YearLockTest, EveryLockedRouteRefusesAndWritesNothing)
         {"POST /students", {"/students", {{"first_name", "A"}, {"last_name", "B"}, {"class_id", m_ids.classId}}}},
         {"PUT /students/{id}", {"/students/" + std::to_string(m_ids.firstStudent), {{"first_name", "Z"}}}},
         {"DELETE /students/{id}", {"/students/" + std::to_string(m_ids.firstStudent), nullptr}},
+        {"POST /students/import",
+         {"/students/import",
+          {{"class_id", m_ids.classId}, {"rows", Json::array({Json::array({"Nom"}), Json::array({"RASOA"})})}}}},
         {"POST /enrollments", {"/enrollments", {{"student_id", m_ids.firstStudent}, {"class_id", m_ids.classId}}}},
         {"DELETE /enrollments/{id}", {"/enrollments/1", nullptr}},
         {"POST /subjects", {"/subjects", {{"class_id", m_ids.classId}, {"name", "SVT"}}}},
@@ -89,7 +92,7 @@ TEST_F(YearLockTest, EveryLockedRouteRefusesAndWritesNothing)
         }
         EXPECT_EQ(failure(std::string(route.method), path, body), kLockMessage);
     }
-    EXPECT_GE(locked, 13);
+    EXPECT_GE(locked, 14);
     EXPECT_EQ(everything(), before);
 }
 

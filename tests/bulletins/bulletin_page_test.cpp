@@ -5,6 +5,7 @@
 #include "bulletins/bulletin_document.h"
 #include "bulletins/bulletin_page.h"
 #include "bulletins/credit_line.h"
+#include "pdf/standard_fonts.h"
 #include "store/settings.h"
 #include "support/image_samples.h"
 #include "support/recording_canvas.h"
@@ -257,13 +258,12 @@ TEST(BulletinPage, ColumnWidthsShareThePrintableWidthByWeight)
         EXPECT_NEAR(widths[i], expected[i], 0.001);
 }
 
-TEST(BulletinPage, OnlyTheFirstRowCountSubjectsArePrinted)
+TEST(BulletinPage, EverySubjectGetsARowAndShortTablesKeepTheirEmptyRows)
 {
     const RecordingCanvas twelve = drawn(makeBulletin(12), defaultSettings());
-    EXPECT_EQ(twelve.texts("MATIÈRE 10").size(), 1u);
-    EXPECT_TRUE(twelve.texts("MATIÈRE 11").empty());
-    EXPECT_TRUE(twelve.texts("MATIÈRE 12").empty());
-    EXPECT_EQ(strokedRectsAt(twelve, 8).size(), 10u);
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_EQ(twelve.texts("MATIÈRE " + std::to_string(i)).size(), 1u) << i;
+    EXPECT_EQ(strokedRectsAt(twelve, 8).size(), 12u);
 
     // Four subjects: rows five to ten are framed but hold no text.
     const RecordingCanvas four = drawn(makeBulletin(4), defaultSettings());
@@ -277,14 +277,20 @@ TEST(BulletinPage, OnlyTheFirstRowCountSubjectsArePrinted)
     EXPECT_EQ(four.onlyText("MATIÈRE 4").textColor, (Rgb{20, 20, 20}));
 }
 
-TEST(BulletinPage, MoreRowsPushTheLowerBlocksButNotTheSignatures)
+TEST(BulletinPage, MoreRowsGetShorterSoThatTheFrameEndsAboveTheSignatures)
 {
     Json settings = defaultSettings();
     settings["table_rows"] = 13;
     const RecordingCanvas canvas = drawn(makeBulletin(), settings);
+    const auto subjectCells = strokedRectsAt(canvas, 8);
+    ASSERT_EQ(subjectCells.size(), 13u);
+    // The rows share what is left above the blocks: the frame's bottom
+    // comes exactly to 24 above the bottom edge, clear of "Responsable".
+    for (const auto& cell : subjectCells)
+        EXPECT_NEAR(cell.height, (273.0 - 84 - 90) / 13, kTolerance);
     const auto frame = strokedRectsAt(canvas, 98);
     ASSERT_EQ(frame.size(), 1u);
-    EXPECT_NEAR(frame[0].y + frame[0].height, 284.5, kTolerance);
+    EXPECT_NEAR(frame[0].y + frame[0].height, 273, kTolerance);
     EXPECT_NEAR(canvas.onlyText("Responsable").y, 277, kTolerance);
     EXPECT_NEAR(canvas.onlyText(creditLine()).y, 292.2, kTolerance);
 }
@@ -385,7 +391,7 @@ TEST(BulletinPage, APupilWithoutTermRecordGetsZerosAndTheComputedAppreciation)
         EXPECT_GT(std::abs(step.y - 210), kTolerance);
 }
 
-TEST(BulletinPage, LongTextsAreCutInCellsButNotInTheAppreciationFrame)
+TEST(BulletinPage, LongTextsStayInsideTheirCellAndTheAppreciationFrame)
 {
     Json bulletin = makeBulletin();
     bulletin["rows"][0]["observation"] =
@@ -398,24 +404,30 @@ TEST(BulletinPage, LongTextsAreCutInCellsButNotInTheAppreciationFrame)
     bulletin["term"]["general_appreciation"] = appreciation;
     const RecordingCanvas canvas = drawn(bulletin, defaultSettings());
 
-    int observationLines = 0;
+    std::vector<DrawStep> observationLines;
     for (const auto& step : canvas.ofKind(Kind::Text))
-        observationLines += step.x > 160 && step.y > 90 && step.y < 100;  // the fourth line hangs below the row
-    EXPECT_EQ(observationLines, 4);
-
-    double lastLine = 0;
-    int appreciationLines = 0;
-    for (const auto& step : canvas.ofKind(Kind::Text)) {
-        if (std::abs(step.x - 100) < kTolerance && step.y > 235) {
-            ++appreciationLines;
-            lastLine = std::max(lastLine, step.y);
-        }
+        if (step.x > 160 && step.y > 90 && step.y < 98.5)
+            observationLines.push_back(step);
+    ASSERT_FALSE(observationLines.empty());
+    for (const auto& line : observationLines) {
+        EXPECT_LE(line.y + descentMm(line.fontSize), 98.5 + kTolerance) << line.text;
+        EXPECT_LT(line.fontSize, 7) << line.text;
     }
-    EXPECT_GE(appreciationLines, 8);
-    EXPECT_GT(lastLine, 259);  // below the frame
-    const auto texts = canvas.ofKind(Kind::Text);
-    EXPECT_TRUE(
-        std::any_of(texts.begin(), texts.end(), [](const DrawStep& s) { return s.text.rfind("Ligne 8 ", 0) == 0; }));
+    EXPECT_TRUE(observationLines.back().text.ends_with("…")) << observationLines.back().text;
+
+    const auto frame = strokedRectsAt(canvas, 98);
+    ASSERT_EQ(frame.size(), 1u);
+    std::vector<DrawStep> appreciationLines;
+    for (const auto& step : canvas.ofKind(Kind::Text))
+        if (std::abs(step.x - 100) < kTolerance && step.y > 235)
+            appreciationLines.push_back(step);
+    // Eight typed lines, all of them kept, smaller.
+    ASSERT_EQ(appreciationLines.size(), 8u);
+    EXPECT_EQ(appreciationLines.back().text.rfind("Ligne 8 ", 0), 0u);
+    for (const auto& line : appreciationLines) {
+        EXPECT_LT(line.fontSize, 8);
+        EXPECT_LE(line.y + descentMm(line.fontSize), frame[0].y + frame[0].height + kTolerance) << line.text;
+    }
 }
 
 TEST(BulletinPage, SummaryValuesFollowTheSettingsAndTheCounts)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "store/settings.h"
 #include "support/store_fixture.h"
 
 using kerovane::Json;
@@ -430,6 +431,41 @@ TEST_F(ComputeBulletinsTest, UnknownClassGivesAnEmptySetUnderTheDefaultPeriod)
     EXPECT_EQ(set["classAverage"].dump(), "0");
     EXPECT_EQ(set["bestAverage"].dump(), "0");
     EXPECT_TRUE(set["settings"].is_object());
+}
+
+}  // namespace
+
+namespace {
+
+// The four thresholds are 16, 14, 12 and 10 out of 20, whatever the scale
+// the grades are given on.
+TEST(AppreciationScale, ThresholdsFollowGradeMax)
+{
+    struct Case {
+        double gradeMax;
+        double mean;
+        const char* appreciation;
+    };
+    const Case cases[] = {
+        {20, 16, "Très bien"},    {20, 15.99, "Bien"},       {20, 14, "Bien"},        {20, 12, "Assez bien"},
+        {20, 10, "Passable"},     {20, 9.99, "Insuffisant"}, {10, 8.28, "Très bien"}, {10, 8, "Très bien"},
+        {10, 7.99, "Bien"},       {10, 6, "Assez bien"},     {10, 5, "Passable"},     {10, 4.99, "Insuffisant"},
+        {100, 80, "Très bien"},   {100, 79.99, "Bien"},      {100, 60, "Assez bien"}, {100, 50, "Passable"},
+        {100, 45, "Insuffisant"}, {100, 16, "Insuffisant"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mean) + " / " + std::to_string(c.gradeMax));
+        kerovane::bulletins::ClassData data;
+        data.settings = kerovane::store::normalizeSettings({{"grade_max", c.gradeMax}});
+        data.schoolClass = {{"id", 1}, {"name", "6e A"}};
+        data.period = "Trimestre 1";
+        data.students = Json::array({{{"id", 1}, {"last_name", "RABE"}, {"first_name", "Aina"}}});
+        data.subjects = Json::array({{{"id", 1}, {"name", "Maths"}, {"coefficient", 1}}});
+        data.grades = Json::array({{{"student_id", 1}, {"subject_id", 1}, {"grade", c.mean}}});
+        data.termRecords = Json::array();
+        const Json set = kerovane::bulletins::computeBulletinSet(data);
+        EXPECT_EQ(set["bulletins"][0]["appreciation"], c.appreciation);
+    }
 }
 
 }  // namespace

@@ -49,9 +49,11 @@ void RecordingCanvas::line(double x1, double y1, double x2, double y2)
     m_steps.push_back(step);
 }
 
-bool RecordingCanvas::image(std::string_view dataUri, double x, double y, double width, double height)
+bool RecordingCanvas::placeImage(std::string_view dataUri, double x, double y, double width, double height,
+                                 ImageFit fit)
 {
     DrawStep step = base(DrawStep::Kind::Image);
+    step.fit = fit;
     step.x = x;
     step.y = y;
     step.width = width;

@@ -22,6 +22,7 @@ struct DrawStep {
     pdf::Rgb fill, stroke, textColor;
     double lineWidth = 0;
     bool placed = false;  // images: decoded and drawn
+    pdf::ImageFit fit = pdf::ImageFit::Stretch;  // images
 };
 
 // A canvas of the exact page size of a paper that records what is drawn.
@@ -35,7 +36,6 @@ public:
     void addPage() override { ++m_page; }
     void rect(double x, double y, double width, double height, pdf::PaintStyle style) override;
     void line(double x1, double y1, double x2, double y2) override;
-    bool image(std::string_view dataUri, double x, double y, double width, double height) override;
 
     const std::vector<DrawStep>& steps() const { return m_steps; }
     std::vector<DrawStep> ofKind(DrawStep::Kind kind) const;
@@ -46,6 +46,8 @@ public:
     int pageCount() const { return m_page + 1; }
 
 protected:
+    bool placeImage(std::string_view dataUri, double x, double y, double width, double height,
+                    pdf::ImageFit fit) override;
     void showLine(std::string_view line, double x, double y) override;
 
 private:

@@ -65,8 +65,8 @@ private slots:
         fixture.dialogs().savePathAnswers.enqueue(std::nullopt);  // the dialog closed: nothing written
         click(button(page, "makeBackup"));
         fixture.settle();
-        QCOMPARE(fixture.dialogs().savePathRequests,
-                 QStringList{QStringLiteral("sauvegarde_bulletin_scolaire_2026-03-05.json")});
+        QCOMPARE(fixture.dialogs().proposedPaths,
+                 QStringList{QStringLiteral("sauvegarde_bulletin_scolaire_2026-03-05.json [json]")});
         QCOMPARE(fixture.frame().toastText(), QString());
 
         fixture.dialogs().savePathAnswers.enqueue(path);

@@ -145,6 +145,37 @@ private slots:
         QCOMPARE(image.pixelColor(3, 3), QColor(Qt::blue));
     }
 
+    // A portrait photo, red on top, green in the middle, blue at the bottom:
+    // filling a square it loses its red and blue ends and keeps its shape;
+    // stretched, as a logo is, it keeps them all.
+    void aPhotoFillsItsBoxCroppedWhileALogoIsShownWhole()
+    {
+        QImage portrait(40, 120, QImage::Format_RGB32);
+        portrait.fill(Qt::green);
+        QPainter paint(&portrait);
+        paint.fillRect(0, 0, 40, 40, Qt::red);
+        paint.fillRect(0, 80, 40, 40, Qt::blue);
+        paint.end();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        portrait.save(&buffer, "PNG");
+        const std::string uri = "data:image/png;base64," + bytes.toBase64().toStdString();
+
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ui::PainterCanvas canvas(painter, pdf::PaperSize::A4, 1.0);
+        QVERIFY(canvas.image(uri, 0, 0, 90, 90, pdf::ImageFit::Cover));
+        QVERIFY(canvas.image(uri, 100, 0, 90, 90));
+        painter.end();
+        for (int y : {3, 45, 86})
+            QCOMPARE(image.pixelColor(45, y), QColor(Qt::green));
+        QCOMPARE(image.pixelColor(145, 3), QColor(Qt::red));
+        QCOMPARE(image.pixelColor(145, 45), QColor(Qt::green));
+        QCOMPARE(image.pixelColor(145, 86), QColor(Qt::blue));
+    }
+
     // What the screen shows is what a PDF viewer shows of the printed file.
     void cardMatchesARenderingOfItsPdf()
     {

@@ -116,7 +116,7 @@ void BackupPage::makeBackup()
         return;
     const QString name =
         QStringLiteral("sauvegarde_bulletin_scolaire_%1.json").arg(QString::fromStdString(todayDate()));
-    const auto path = host().dialogs().chooseSavePath(this, name, FileKind::Json);
+    const auto path = host().dialogs().chooseSavePath(this, name, {QStringLiteral("json")});
     if (!path)
         return;
     setBusy(QStringLiteral("Sauvegarde en cours…"));

@@ -5,12 +5,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "actions/sheet_export.h"
+#include "actions/student_import.h"
 #include "bulletins/file_names.h"
 #include "common/values.h"
 #include "ui/backend.h"
 #include "ui/dialogs.h"
 #include "ui/frame/app_state.h"
 #include "ui/messages.h"
+#include "ui/pages/import_dialog.h"
+#include "ui/pages/pupil_sheets_panel.h"
 #include "ui/pages/student_list_model.h"
 #include "ui/pages/student_list_view.h"
 #include "ui/widgets/button.h"
@@ -100,6 +104,12 @@ StudentsPage::StudentsPage(PageHost& host, QWidget* parent) : Page(host, parent)
     connect(m_cancel, &QPushButton::clicked, this, &StudentsPage::cancelEdit);
     stack()->addWidget(panel);
 
+    m_sheets = new PupilSheetsPanel(this);
+    connect(m_sheets, &PupilSheetsPanel::importRequested, this, &StudentsPage::importList);
+    connect(m_sheets, &PupilSheetsPanel::exportListRequested, this, &StudentsPage::exportClassList);
+    connect(m_sheets, &PupilSheetsPanel::exportGradesRequested, this, &StudentsPage::exportGradeSheet);
+    stack()->addWidget(m_sheets);
+
     auto* listPanel = new Panel(Panel::Direction::Vertical, this);
     listPanel->setObjectName(QStringLiteral("studentListPanel"));
     listPanel->box()->addWidget(makeLabel(QStringLiteral("Liste des élèves"), "heading", listPanel));
@@ -169,6 +179,8 @@ void StudentsPage::showState(const Json& state)
     const bool closed = isYearClosed(state);
     m_submit->setEnabled(!closed);
     m_closedNote->setVisible(closed);
+    m_sheets->setClasses(classes);
+    m_sheets->setYearClosed(closed);
     m_list->cardDelegate()->setClasses(std::move(classes));
     m_list->setYearClosed(closed);
     m_model->setState(host().sharedState());
@@ -177,6 +189,7 @@ void StudentsPage::showState(const Json& state)
 void StudentsPage::setLayoutMode(LayoutMode mode)
 {
     m_grid->setColumns(gridColumns(mode, 3));
+    m_sheets->setLayoutMode(mode);
     m_list->setWindowLayout(mode);
 }
 
@@ -248,6 +261,68 @@ void StudentsPage::deleteStudent(const QString& id)
                                     "conduite.")
                          .arg(name),
                      "/students/" + id.toStdString(), QStringLiteral("Élève supprimé."));
+}
+
+void StudentsPage::importList()
+{
+    if (refuseInClosedYear(Change::Edit))
+        return;
+    const auto file = host().dialogs().chooseFile(this, FileKind::Spreadsheet);
+    if (!file)
+        return;
+    std::vector<ImportDialog::ClassOption> classes;
+    for (const Json& schoolClass : listOf(host().state(), "classes"))
+        classes.emplace_back(fieldText(schoolClass, "name"), schoolClass["id"]);
+    const QString classId = m_sheets->classId();
+    auto* dialog = new ImportDialog(host().backend(), *file, std::move(classes),
+                                    classId.isEmpty() ? Json(nullptr) : Json(classId.toLongLong()), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        host().notify(QString::fromStdString(actions::importSummary(dialog->result())));
+        host().load();
+    });
+    dialog->open();
+}
+
+void StudentsPage::exportClassList()
+{
+    const QString classId = m_sheets->classId();
+    if (classId.isEmpty())
+        return;
+    const std::string name = actions::classListFileName(m_sheets->className().toStdString(), ".xlsx");
+    const auto path = host().dialogs().chooseSavePath(this, QString::fromStdString(name),
+                                                      {QStringLiteral("xlsx"), QStringLiteral("csv")});
+    if (!path)
+        return;
+    writeSheet("/students/export", {{"class_id", classId.toLongLong()}, {"file", path->toStdString()}},
+               QStringLiteral("Liste des élèves exportée"));
+}
+
+void StudentsPage::exportGradeSheet()
+{
+    const QString classId = m_sheets->classId();
+    if (classId.isEmpty())
+        return;
+    const std::string period = m_sheets->period().toStdString();
+    const std::string name = actions::gradeSheetFileName(m_sheets->className().toStdString(), period);
+    const auto path = host().dialogs().chooseSavePath(this, QString::fromStdString(name), {QStringLiteral("xlsx")});
+    if (!path)
+        return;
+    writeSheet("/grades/export",
+               {{"class_id", classId.toLongLong()}, {"period", period}, {"file", path->toStdString()}},
+               QStringLiteral("Relevé de notes exporté"));
+}
+
+void StudentsPage::writeSheet(const std::string& path, Json body, const QString& done)
+{
+    // Written on the database's thread: a big class never holds up the window.
+    host().backend().send(
+        {path, "POST", std::move(body)}, this,
+        [this, done](Json written) {
+            host().notify(QStringLiteral("%1 : %2 (%3 élève(s)).")
+                              .arg(done, fieldText(written, "file"), fieldText(written, "pupils")));
+        },
+        [this](const QString& error) { showFailure(error); });
 }
 
 void StudentsPage::cancelEdit()

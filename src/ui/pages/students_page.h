@@ -12,6 +12,7 @@ namespace kerovane::ui {
 
 class Form;
 class ImagePicker;
+class PupilSheetsPanel;
 class ResponsiveGrid;
 class SelectField;
 class StudentListModel;
@@ -34,14 +35,21 @@ public:
     void editStudent(const QString& id);
     void enrollStudent(const QString& studentId, const QString& classId);
     void deleteStudent(const QString& id);
+    // Spreadsheets: a list chosen, checked in a dialog, then imported; the
+    // chosen class's list, or its grade sheet, written where the user says.
+    void importList();
+    void exportClassList();
+    void exportGradeSheet();
 
     StudentListView* list() const { return m_list; }
+    PupilSheetsPanel* sheets() const { return m_sheets; }
 
 private:
     TextField* addField(const QString& caption, const char* key, FieldType type = FieldType::Text);
     Json emptyStudent() const;
     Json firstClassId() const;
     void showForm();
+    void writeSheet(const std::string& path, Json body, const QString& done);
 
     QWidget* m_closedNote;
     QWidget* m_formPanel;
@@ -56,6 +64,7 @@ private:
     QPushButton* m_cancel;
     StudentListModel* m_model;
     StudentListView* m_list;
+    PupilSheetsPanel* m_sheets;
     Json m_student;  // the form
 };
 

@@ -45,13 +45,14 @@ QColor colorOf(const pdf::Rgb& rgb)
 
 // Decoded pictures, by content and drawn size: the logo and a pupil's photo
 // are decoded once while the user looks through the cards.
-QImage decodedPicture(std::string_view dataUri, int maxWidth, int maxHeight)
+QImage decodedPicture(std::string_view dataUri, int maxWidth, int maxHeight, pdf::ImageFit fit)
 {
     static QMutex mutex;
     static QCache<QByteArray, QImage> cache(64 * 1024 * 1024);
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(QByteArrayView(dataUri.data(), static_cast<qsizetype>(dataUri.size())));
-    const QByteArray key = hash.result() + QByteArray::number(maxWidth) + 'x' + QByteArray::number(maxHeight);
+    const QByteArray key = hash.result() + QByteArray::number(maxWidth) + 'x' + QByteArray::number(maxHeight) +
+                           (fit == pdf::ImageFit::Cover ? 'c' : 's');
     {
         QMutexLocker lock(&mutex);
         if (const QImage* found = cache.object(key))
@@ -59,7 +60,10 @@ QImage decodedPicture(std::string_view dataUri, int maxWidth, int maxHeight)
     }
     QImage picture;
     if (const auto content = images::decodeDataUri(dataUri)) {
-        if (const auto raw = images::decodeImage(content->bytes, content->mediaType, maxWidth, maxHeight)) {
+        const auto raw = fit == pdf::ImageFit::Cover
+                             ? images::decodeImageFilling(content->bytes, content->mediaType, maxWidth, maxHeight)
+                             : images::decodeImage(content->bytes, content->mediaType, maxWidth, maxHeight);
+        if (raw) {
             picture = QImage(raw->width, raw->height, QImage::Format_ARGB32);
             const bool grey = raw->channels == 1;
             for (int row = 0; row < raw->height; ++row) {
@@ -158,14 +162,15 @@ void PainterCanvas::line(double x1, double y1, double x2, double y2)
     m_painter.drawLine(at(x1, y1), at(x2, y2));
 }
 
-bool PainterCanvas::image(std::string_view dataUri, double x, double y, double width, double height)
+bool PainterCanvas::placeImage(std::string_view dataUri, double x, double y, double width, double height,
+                               pdf::ImageFit fit)
 {
     const QRectF box(at(x, y), QSizeF(pixels(width), pixels(height)));
     // Decoded at least as fine as the screen shows it (twice, for sharp
     // high-density screens), never larger than the picture itself.
     const qreal ratio = std::max<qreal>(1.0, m_painter.device() ? m_painter.device()->devicePixelRatioF() : 1.0);
     const QImage picture = decodedPicture(dataUri, static_cast<int>(std::ceil(box.width() * ratio)),
-                                          static_cast<int>(std::ceil(box.height() * ratio)));
+                                          static_cast<int>(std::ceil(box.height() * ratio)), fit);
     if (picture.isNull())
         return false;
     m_painter.save();

@@ -20,8 +20,9 @@ namespace kerovane::ui {
 // every text is placed glyph by glyph at the advances of the standard PDF
 // metrics that the layout measured it with, in the URW font that stands in
 // for Helvetica ("Nimbus Sans"), so lines break and centre as they print.
-// Pictures are decoded by the same decoder as the PDF's: one that cannot be
-// printed is not shown either.
+// Pictures are decoded by the same decoder as the PDF's, and a photo cropped
+// to fill its box the same way: one that cannot be printed is not shown
+// either.
 //
 // A page added with addPage() is drawn under the previous one, `pageGap`
 // pixels lower.
@@ -34,7 +35,6 @@ public:
     void addPage() override;
     void rect(double x, double y, double width, double height, pdf::PaintStyle style) override;
     void line(double x1, double y1, double x2, double y2) override;
-    bool image(std::string_view dataUri, double x, double y, double width, double height) override;
 
     // The size in pixels of one page at a scale.
     static QSizeF pagePixels(pdf::PaperSize size, double pixelsPerMillimetre);
@@ -44,6 +44,8 @@ public:
     static QString textFamily();
 
 protected:
+    bool placeImage(std::string_view dataUri, double x, double y, double width, double height,
+                    pdf::ImageFit fit) override;
     void showLine(std::string_view line, double x, double y) override;
 
 private:

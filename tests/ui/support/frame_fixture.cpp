@@ -1,5 +1,6 @@
 #include "ui/support/frame_fixture.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -72,6 +73,9 @@ Json FrameFixture::request(const std::string& path, const std::string& method, c
 QWidget* FrameFixture::open(const QString& key)
 {
     click(m_frame->sidebar()->button(key));
+    // Laid out as the event loop lays it out before a person can click in
+    // it: a page taller than the one before gets its full height only then.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return m_frame->currentPage();
 }
 

@@ -37,6 +37,17 @@ std::optional<QColor> ScriptedDialogs::chooseColor(QWidget*, const QColor&)
     return colorAnswers.dequeue();
 }
 
+std::optional<QString> ScriptedDialogs::chooseSavePath(QWidget*, const QString& proposedName,
+                                                       const QStringList& extensions)
+{
+    proposedPaths << proposedName + QStringLiteral(" [") + extensions.join(QStringLiteral(", ")) + QStringLiteral("]");
+    if (savePathAnswers.isEmpty()) {
+        unexpected << QStringLiteral("chooseSavePath ") + proposedName;
+        return std::nullopt;
+    }
+    return savePathAnswers.dequeue();
+}
+
 ui::SaveResult ScriptedDialogs::saveFile(QWidget*, const QString& proposedName, const QByteArray& bytes)
 {
     if (onSave)
@@ -49,16 +60,6 @@ ui::SaveResult ScriptedDialogs::saveFile(QWidget*, const QString& proposedName, 
     if (result.outcome == ui::SaveOutcome::Saved)
         saved.append({proposedName, bytes});
     return result;
-}
-
-std::optional<QString> ScriptedDialogs::chooseSavePath(QWidget*, const QString& proposedName, ui::FileKind)
-{
-    savePathRequests << proposedName;
-    if (savePathAnswers.isEmpty()) {
-        unexpected << QStringLiteral("chooseSavePath ") + proposedName;
-        return std::nullopt;
-    }
-    return savePathAnswers.dequeue();
 }
 
 bool ScriptedDialogs::showPdf(QWidget*, const QString& title, const QByteArray& pdf, const QString& fileName)

@@ -25,8 +25,8 @@ public:
     QQueue<std::optional<QString>> fileAnswers;
     QQueue<std::optional<QColor>> colorAnswers;
     QQueue<ui::SaveResult> saveAnswers;
-    QQueue<bool> openFolderAnswers;
     QQueue<std::optional<QString>> savePathAnswers;
+    QQueue<bool> openFolderAnswers;
     // Whether a viewer can be shown; true when nothing is scripted.
     QQueue<bool> showPdfAnswers;
 
@@ -35,9 +35,9 @@ public:
     QStringList alerts;
     QList<ui::FileKind> fileRequests;
     QList<SavedFile> saved;
+    QStringList proposedPaths;  // name, then the extensions offered: "eleves_6e_A.xlsx [xlsx, csv]"
     QList<SavedFile> shownPdfs;  // name: the window's title
     QStringList shownPdfFileNames;
-    QStringList savePathRequests;  // the proposed names
     QStringList openedFolders;
     QStringList unexpected;
     // Runs when a file is offered, before the scripted answer is taken.
@@ -47,8 +47,9 @@ public:
     void alert(QWidget* parent, const QString& text) override;
     std::optional<QString> chooseFile(QWidget* parent, ui::FileKind kind) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
+    std::optional<QString> chooseSavePath(QWidget* parent, const QString& proposedName,
+                                          const QStringList& extensions) override;
     ui::SaveResult saveFile(QWidget* parent, const QString& proposedName, const QByteArray& bytes) override;
-    std::optional<QString> chooseSavePath(QWidget* parent, const QString& proposedName, ui::FileKind kind) override;
     bool showPdf(QWidget* parent, const QString& title, const QByteArray& pdf, const QString& fileName = {}) override;
     bool openFolder(QWidget* parent, const QString& folder) override;
 };

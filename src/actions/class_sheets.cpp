@@ -1,0 +1,119 @@
+#include "actions/class_sheets.h"
+
+#include "bulletins/compute.h"
+#include "bulletins/rounding.h"
+#include "common/error.h"
+#include "common/values.h"
+#include "database/database.h"
+
+namespace kerovane::actions {
+
+namespace {
+
+using sheets::OutputCell;
+
+Json classRow(db::Database& db, const Json& classId)
+{
+    Json schoolClass = db::selectFirstRow(db, "SELECT * FROM classes WHERE id = ?", Json::array({classId}));
+    if (schoolClass.is_null())
+        throw Error("Classe introuvable.");
+    return schoolClass;
+}
+
+OutputCell text(const Json& row, const char* name)
+{
+    return OutputCell::ofText(textOrEmpty(member(row, name)));
+}
+
+}  // namespace
+
+sheets::OutputSheet classListSheet(db::Database& db, const Json& classId)
+{
+    const Json schoolClass = classRow(db, classId);
+    sheets::OutputSheet sheet;
+    sheet.name = textOrEmpty(member(schoolClass, "name"));
+    sheet.headerRows = 1;
+    sheet.frozenColumns = 3;
+    sheet.columnWidths = {14, 22, 26, 7, 18, 22, 30, 26, 18};
+    std::vector<OutputCell> header;
+    for (const char* caption : {"Matricule", "Nom", "Prénoms", "Sexe", "Date de naissance", "Lieu de naissance",
+                                "Adresse", "Parent / Tuteur", "Téléphone"})
+        header.push_back(OutputCell::ofText(caption));
+    sheet.rows.push_back(std::move(header));
+
+    const Json pupils = db.select("SELECT s.* FROM students s JOIN enrollments e ON e.student_id = s.id "
+                                  "WHERE e.class_id = ? AND e.school_year = ? ORDER BY s.last_name, s.first_name",
+                                  Json::array({schoolClass["id"], valueOr(member(schoolClass, "school_year"), "")}));
+    for (const Json& pupil : pupils) {
+        sheet.rows.push_back({text(pupil, "matricule"), text(pupil, "last_name"), text(pupil, "first_name"),
+                              text(pupil, "gender"), OutputCell::ofDate(textOrEmpty(member(pupil, "birth_date"))),
+                              text(pupil, "birth_place"), text(pupil, "address"), text(pupil, "guardian"),
+                              text(pupil, "phone")});
+    }
+    return sheet;
+}
+
+sheets::OutputSheet gradeSheet(db::Database& db, const Json& classId, const std::string& period)
+{
+    const Json schoolClass = classRow(db, classId);
+    bulletins::ClassData data = bulletins::readClass(db, classId, period);
+    const Json subjects = data.subjects;
+    const Json set = bulletins::computeBulletinSet(std::move(data));
+
+    const std::string className = textOrEmpty(member(schoolClass, "name"));
+    const std::string year = textOrEmpty(member(schoolClass, "school_year"));
+    sheets::OutputSheet sheet;
+    sheet.name = className + " " + period;
+    sheet.titleRows = 2;
+    sheet.headerRows = 2;
+    sheet.frozenColumns = 3;
+    sheet.rows.push_back({OutputCell::ofText("Relevé de notes : " + className + ", " + period +
+                                             (year.empty() ? "" : " (" + year + ")"))});
+    sheet.rows.push_back({});
+
+    std::vector<OutputCell> names = {OutputCell::ofText("Matricule"), OutputCell::ofText("Nom"),
+                                     OutputCell::ofText("Prénoms")};
+    std::vector<OutputCell> coefficients = {OutputCell::empty(), OutputCell::empty(),
+                                            OutputCell::ofText("Coefficient")};
+    sheet.columnWidths = {14, 22, 26};
+    for (const Json& subject : subjects) {
+        names.push_back(OutputCell::ofText(textOrEmpty(member(subject, "name"))));
+        coefficients.push_back(OutputCell::ofDecimal(toNumber(member(subject, "coefficient"), 1.0)));
+        sheet.columnWidths.push_back(13);
+    }
+    names.push_back(OutputCell::ofText("Moyenne"));
+    names.push_back(OutputCell::ofText("Rang"));
+    sheet.columnWidths.push_back(11);
+    sheet.columnWidths.push_back(8);
+    sheet.rows.push_back(std::move(names));
+    sheet.rows.push_back(std::move(coefficients));
+
+    const Json& cards = set["bulletins"];
+    for (const Json& card : cards) {
+        const Json& pupil = card["student"];
+        std::vector<OutputCell> row = {text(pupil, "matricule"), text(pupil, "last_name"), text(pupil, "first_name")};
+        for (const Json& subjectRow : card["rows"]) {
+            const Json& grade = subjectRow["grade"];
+            const auto mean = grade.is_number() ? toNumber(&grade, std::nullopt) : std::nullopt;
+            // Rounded as the card prints it.
+            row.push_back(mean ? OutputCell::ofDecimal(bulletins::roundDecimals(*mean, 2)) : OutputCell::empty());
+        }
+        row.push_back(OutputCell::ofDecimal(toNumber(member(card, "average"), 0.0)));
+        row.push_back(OutputCell::ofWhole(toNumber(member(card, "rank"), 0.0)));
+        sheet.rows.push_back(std::move(row));
+    }
+
+    const size_t averageColumn = 3 + subjects.size();
+    auto summary = [&](const char* caption, const char* key) {
+        std::vector<OutputCell> row(averageColumn + 1);
+        row[2] = OutputCell::ofText(caption);
+        row[averageColumn] = OutputCell::ofDecimal(toNumber(member(set, key), 0.0));
+        sheet.rows.push_back(std::move(row));
+    };
+    sheet.rows.push_back({});
+    summary("Moyenne de la classe", "classAverage");
+    summary("Meilleure moyenne", "bestAverage");
+    return sheet;
+}
+
+}  // namespace kerovane::actions

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+
+#include "store/settings.h"
+
+namespace kerovane::bulletins {
+
+// Lengths of the card in u (the page scale: millimetres on A4).
+inline constexpr double kTableTop = 90;  // the first subject row
+inline constexpr double kRowHeight = 8.5;  // a subject row when there is room
+// The blocks under the table end this far above the bottom edge at most:
+// clear of the signatures' letters, whose baseline is 20 above it.
+inline constexpr double kBlocksLimitFromBottom = 24;
+
+// The appreciation frame's size, in millimetres.
+double appreciationFrameWidth(const store::BulletinSettings& settings, double u, double pageWidth);
+double appreciationFrameHeight(const store::BulletinSettings& settings, double u);
+
+// The rows of the subject table. Every subject gets a row. The rows keep
+// their height while the blocks under the table (duplicate notice, summary
+// table, conduct, attendance, appreciation frame) end above the signatures;
+// otherwise they get shorter, down to the height of one line of the 7 u pt
+// cell font (5 pt on A5). Only beyond that do the blocks come down onto the
+// signatures.
+struct TableLayout {
+    long long rows = 0;  // table_rows, or the number of subjects when larger
+    double rowHeight = kRowHeight;  // in u
+    bool overflows = false;  // even the shortest rows leave the blocks on the signatures
+
+    // The bottom of the table, in millimetres.
+    double end(double u) const { return kTableTop * u + static_cast<double>(rows) * rowHeight * u; }
+};
+
+TableLayout tableLayout(const store::BulletinSettings& settings, size_t subjects, double u, double pageHeight);
+
+// The shortest subject row, in u.
+double minimumRowHeight();
+
+}  // namespace kerovane::bulletins

@@ -1,0 +1,284 @@
+#include "bulletins/class_check.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "bulletins/bulletin_document.h"
+#include "bulletins/bulletin_page.h"
+#include "bulletins/fit_report.h"
+#include "common/values.h"
+#include "pdf/measuring_canvas.h"
+
+namespace kerovane::bulletins {
+
+namespace {
+
+std::string text(const Json& object, std::string_view key)
+{
+    return textOrEmpty(member(object, key));
+}
+
+std::string pupilName(const Json& student)
+{
+    std::string name = text(student, "last_name");
+    const std::string first = text(student, "first_name");
+    if (!first.empty())
+        name += name.empty() ? first : " " + first;
+    return name.empty() ? "Élève sans nom" : name;
+}
+
+// A grade as a person typed it: a decimal comma.
+std::string frenchNumber(double value)
+{
+    std::string out = shortestNumberText(value);
+    std::replace(out.begin(), out.end(), '.', ',');
+    return out;
+}
+
+std::string shown(const Json& value)
+{
+    if (value.is_string())
+        return value.get<std::string>();
+    return value.dump();
+}
+
+std::optional<std::int64_t> idOf(const Json* value)
+{
+    const std::optional<double> number = toNumber(value, std::optional<double>());
+    if (!number)
+        return std::nullopt;
+    return static_cast<std::int64_t>(*number);
+}
+
+// What the raw grade rows of one pupil in one subject hold.
+struct RawCell {
+    std::vector<const Json*> notNumbers;
+    std::vector<double> aboveMax;
+};
+
+using CellKey = std::pair<std::int64_t, std::int64_t>;  // pupil, subject
+
+std::map<CellKey, RawCell> rawCells(const Json& gradeRows, double gradeMax)
+{
+    std::map<CellKey, RawCell> cells;
+    for (const Json& row : gradeRows) {
+        const auto student = idOf(member(row, "student_id"));
+        const auto subject = idOf(member(row, "subject_id"));
+        const Json* grade = member(row, "grade");
+        if (!student || !subject || isEmptyValue(grade))
+            continue;
+        const std::optional<double> number = toNumber(grade, std::optional<double>());
+        if (!number)
+            cells[{*student, *subject}].notNumbers.push_back(grade);
+        else if (*number > gradeMax)
+            cells[{*student, *subject}].aboveMax.push_back(*number);
+    }
+    return cells;
+}
+
+std::string fitMessage(const FitNote& note)
+{
+    if (note.fit == pdf::Fit::Cut)
+        return note.element + " : texte trop long, coupé sur le bulletin même en très petits caractères.";
+    return note.element + " : texte imprimé en très petits caractères pour tenir dans son cadre.";
+}
+
+bool hasAnyGrade(const Json& bulletin)
+{
+    const Json& rows = bulletin["rows"];
+    return std::any_of(rows.begin(), rows.end(), [](const Json& row) { return !isEmptyValue(member(row, "grade")); });
+}
+
+class Collector {
+public:
+    void add(const Json& studentId, const std::string& pupil, FindingKind kind, std::string text)
+    {
+        m_findings.push_back({studentId, pupil, kind, std::move(text)});
+    }
+
+    void addForClass(FindingKind kind, std::string text) { add(Json(nullptr), "", kind, std::move(text)); }
+
+    std::vector<Finding> take() { return std::move(m_findings); }
+
+private:
+    std::vector<Finding> m_findings;
+};
+
+}  // namespace
+
+std::vector<Finding> checkClass(const ClassData& data)
+{
+    const Json set = computeBulletinSet(data);
+    const Json& settings = set["settings"];
+    const double gradeMax = gradeScale(settings);
+    const std::string& period = data.period;
+    Collector pupilFindings;
+    Collector classFindings;
+
+    for (const Json& subject : data.subjects)
+        if (toNumber(member(subject, "coefficient"), 1.0) == 0)
+            classFindings.addForClass(FindingKind::ZeroCoefficient,
+                                      "La matière « " + text(subject, "name") +
+                                          " » a le coefficient 0 : elle ne compte pas dans la moyenne.");
+
+    const std::map<CellKey, RawCell> raw = rawCells(data.grades, gradeMax);
+    const Json& bulletins = set["bulletins"];
+
+    // Pupils sharing a rank, by rank. Pupils without any grade all come
+    // last together: they are told so, not that they share a rank.
+    std::map<long long, std::vector<size_t>> byRank;
+    for (size_t i = 0; i < bulletins.size(); ++i)
+        if (const auto rank = idOf(member(bulletins[i], "rank")); rank && *rank > 0 && hasAnyGrade(bulletins[i]))
+            byRank[*rank].push_back(i);
+
+    // Every card is measured as it will be drawn, on its paper.
+    pdf::MeasuringCanvas canvas(bulletinPaperSize(settings));
+    const double classAverage = toNumber(member(set, "classAverage"), 0.0);
+    const double bestAverage = toNumber(member(set, "bestAverage"), 0.0);
+    std::set<std::pair<std::string, pdf::Fit>> classNotes;
+    bool overflowSeen = false;
+
+    for (size_t i = 0; i < bulletins.size(); ++i) {
+        Json bulletin = bulletins[i];
+        bulletin["classSize"] = bulletins.size();
+        const Json& student = bulletin["student"];
+        const Json studentId = valueOr(member(student, "id"), Json(nullptr));
+        const std::string pupil = pupilName(student);
+        const std::optional<std::int64_t> pupilId = idOf(member(student, "id"));
+        auto add = [&](FindingKind kind, std::string message) {
+            pupilFindings.add(studentId, pupil, kind, std::move(message));
+        };
+
+        if (text(student, "matricule").empty())
+            add(FindingKind::NoMatricule, "Pas de matricule.");
+
+        const Json& rows = bulletin["rows"];
+        std::vector<std::string> missing;
+        bool anyGrade = false;
+        for (const Json& row : rows) {
+            const std::string subject = text(row, "subject");
+            const auto subjectId = idOf(member(row, "subject_id"));
+            const RawCell* cell = nullptr;
+            if (pupilId && subjectId)
+                if (auto found = raw.find({*pupilId, *subjectId}); found != raw.end())
+                    cell = &found->second;
+            if (cell != nullptr) {
+                for (const Json* value : cell->notNumbers)
+                    add(FindingKind::GradeNotNumber,
+                        "La note « " + shown(*value) + " » en " + subject + " n’est pas un nombre.");
+                for (double value : cell->aboveMax)
+                    add(FindingKind::GradeAboveMax, "La note " + frenchNumber(value) + " en " + subject +
+                                                        " dépasse le maximum de " + frenchNumber(gradeMax) + ".");
+            }
+            if (isEmptyValue(member(row, "grade"))) {
+                if (cell == nullptr || cell->notNumbers.empty())
+                    missing.push_back(subject);
+            } else {
+                anyGrade = true;
+            }
+        }
+        const bool hasInvalid = std::any_of(rows.begin(), rows.end(), [&](const Json& row) {
+            const auto subjectId = idOf(member(row, "subject_id"));
+            return pupilId && subjectId && raw.contains({*pupilId, *subjectId}) &&
+                   !raw.at({*pupilId, *subjectId}).notNumbers.empty();
+        });
+        if (!rows.empty() && !anyGrade && !hasInvalid) {
+            // One line says it better than one per subject.
+            add(FindingKind::NoGrade, "Aucune note pour " + period + ".");
+        } else {
+            for (const std::string& subject : missing)
+                add(FindingKind::MissingGrade, "Pas de note en " + subject + " pour " + period + ".");
+        }
+
+        const Json& term = bulletin["term"];
+        if (text(term, "conduct").empty())
+            add(FindingKind::NoConduct, "Conduite non saisie pour " + period + ".");
+        if (text(term, "general_appreciation").empty())
+            add(FindingKind::NoAppreciation, "Appréciation générale non saisie pour " + period +
+                                                 " (le bulletin portera « " + text(bulletin, "appreciation") + " »).");
+
+        if (const auto rank = idOf(member(bulletin, "rank"));
+            rank && byRank.contains(*rank) && byRank[*rank].size() > 1 && hasAnyGrade(bulletin)) {
+            std::string others;
+            for (size_t j : byRank[*rank])
+                if (j != i)
+                    others += (others.empty() ? "" : ", ") + pupilName(bulletins[j]["student"]);
+            add(FindingKind::SharedRank, "Même rang (" + std::to_string(*rank) + ") que " + others + ".");
+        }
+
+        FitReport report;
+        drawBulletinPage(canvas, bulletin, set["school"], settings, classAverage, bestAverage, &report);
+        overflowSeen = overflowSeen || report.overflows;
+        for (const FitNote& note : report.notes) {
+            if (note.fit != pdf::Fit::AtFloor && note.fit != pdf::Fit::Cut)
+                continue;  // set a little smaller: nothing to fix
+            if (note.scope == FitNote::Scope::Class) {
+                if (classNotes.emplace(note.element, note.fit).second)
+                    classFindings.addForClass(FindingKind::TextAdjusted, fitMessage(note));
+            } else {
+                add(FindingKind::TextAdjusted, fitMessage(note));
+            }
+        }
+    }
+    if (overflowSeen)
+        classFindings.addForClass(FindingKind::TableOverflow,
+                                  "Trop de lignes dans le tableau des matières : même resserré, il repousse les blocs "
+                                  "du bas jusqu’aux signatures. Réduire le nombre de lignes dans les réglages.");
+
+    std::vector<Finding> findings = classFindings.take();
+    for (Finding& finding : pupilFindings.take())
+        findings.push_back(std::move(finding));
+    return findings;
+}
+
+std::string findingKindName(FindingKind kind)
+{
+    switch (kind) {
+    case FindingKind::MissingGrade:
+        return "missing_grade";
+    case FindingKind::NoGrade:
+        return "no_grade";
+    case FindingKind::GradeAboveMax:
+        return "grade_above_max";
+    case FindingKind::GradeNotNumber:
+        return "grade_not_number";
+    case FindingKind::NoConduct:
+        return "no_conduct";
+    case FindingKind::NoAppreciation:
+        return "no_appreciation";
+    case FindingKind::TextAdjusted:
+        return "text_adjusted";
+    case FindingKind::TableOverflow:
+        return "table_overflow";
+    case FindingKind::ZeroCoefficient:
+        return "zero_coefficient";
+    case FindingKind::SharedRank:
+        return "shared_rank";
+    case FindingKind::NoMatricule:
+        return "no_matricule";
+    }
+    return "unknown";
+}
+
+bool isInformation(FindingKind kind)
+{
+    return kind == FindingKind::SharedRank;
+}
+
+Json findingsJson(const std::vector<Finding>& findings)
+{
+    Json list = Json::array();
+    for (const Finding& finding : findings)
+        list.push_back({{"studentId", finding.studentId},
+                        {"pupil", finding.pupil},
+                        {"kind", findingKindName(finding.kind)},
+                        {"information", isInformation(finding.kind)},
+                        {"text", finding.text}});
+    return {{"findings", std::move(list)}};
+}
+
+}  // namespace kerovane::bulletins

@@ -1,0 +1,216 @@
+#include "pdf/text_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace kerovane::pdf {
+
+namespace {
+
+constexpr std::string_view kEllipsis = "…";
+constexpr std::string_view kHyphen = "-";
+
+struct Word {
+    std::string_view text;
+    double width;  // at 1 pt
+};
+
+// The text cut into paragraphs and words once, each word measured once: a
+// size only scales the widths, so trying a size costs no measuring.
+class MeasuredText {
+public:
+    MeasuredText(std::string_view text, const MeasureText& widthAtOnePoint)
+        : m_measure(widthAtOnePoint), m_blank(widthAtOnePoint(" "))
+    {
+        size_t start = 0;
+        while (true) {
+            const size_t end = text.find('\n', start);
+            std::string_view paragraph =
+                text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+            if (!paragraph.empty() && paragraph.back() == '\r' && end != std::string_view::npos)
+                paragraph.remove_suffix(1);
+            std::vector<Word>& words = m_paragraphs.emplace_back();
+            size_t wordStart = 0;
+            while (true) {
+                const size_t blank = paragraph.find(' ', wordStart);
+                const std::string_view word =
+                    paragraph.substr(wordStart,
+                                     blank == std::string_view::npos ? std::string_view::npos : blank - wordStart);
+                words.push_back({word, word.empty() ? 0.0 : m_measure(word)});
+                if (blank == std::string_view::npos)
+                    break;
+                wordStart = blank + 1;
+            }
+            if (end == std::string_view::npos)
+                break;
+            start = end + 1;
+        }
+    }
+
+    // The number of lines at a limit (in widths at 1 pt) with every word
+    // whole, or none when a word is wider than the limit. The same greedy
+    // rule as wrapText.
+    std::optional<size_t> countLines(double limit) const
+    {
+        size_t count = 0;
+        for (const std::vector<Word>& words : m_paragraphs) {
+            ++count;
+            double lineWidth = 0;
+            bool started = false;
+            for (const Word& word : words) {
+                const double separator = started ? m_blank : 0.0;
+                if (lineWidth + separator + word.width <= limit) {
+                    lineWidth += separator + word.width;
+                } else if (word.width > limit) {
+                    return std::nullopt;
+                } else {
+                    ++count;
+                    lineWidth = word.width;
+                }
+                started = true;
+            }
+        }
+        return count;
+    }
+
+    // The lines at a limit; words wider than the limit are split with a
+    // hyphen.
+    std::vector<std::string> lines(double limit) const
+    {
+        std::vector<std::string> out;
+        for (const std::vector<Word>& words : m_paragraphs) {
+            std::string line;
+            double lineWidth = 0;
+            bool started = false;
+            for (const Word& word : words) {
+                const double separator = started ? m_blank : 0.0;
+                if (lineWidth + separator + word.width <= limit) {
+                    if (started)
+                        line += ' ';
+                    line += word.text;
+                    lineWidth += separator + word.width;
+                    started = true;
+                    continue;
+                }
+                if (started)
+                    out.push_back(std::move(line));
+                line.clear();
+                if (word.width > limit) {
+                    lineWidth = splitWord(word.text, limit, out, line);
+                } else {
+                    line = std::string(word.text);
+                    lineWidth = word.width;
+                }
+                started = true;
+            }
+            out.push_back(std::move(line));
+        }
+        return out;
+    }
+
+    // The line shortened, when need be, so that it ends with "…" within the
+    // limit.
+    std::string withEllipsis(std::string line, double limit) const
+    {
+        const double ellipsis = m_measure(kEllipsis);
+        auto trimEnd = [&line] {
+            while (!line.empty() && (line.back() == ' ' || line.back() == '-'))
+                line.pop_back();
+        };
+        trimEnd();
+        while (!line.empty() && m_measure(line) + ellipsis > limit) {
+            size_t last = line.size() - 1;
+            while (last > 0 && (static_cast<unsigned char>(line[last]) & 0xC0) == 0x80)
+                --last;
+            line.erase(last);
+            trimEnd();
+        }
+        return line + std::string(kEllipsis);
+    }
+
+private:
+    // Puts the pieces of a word wider than the limit into `out`, each ending
+    // with a hyphen, and the last piece into `rest`; returns its width.
+    double splitWord(std::string_view word, double limit, std::vector<std::string>& out, std::string& rest) const
+    {
+        const double hyphen = m_measure(kHyphen);
+        size_t i = 0;
+        while (i < word.size()) {
+            const double restWidth = m_measure(word.substr(i));
+            if (restWidth <= limit) {
+                rest = std::string(word.substr(i));
+                return restWidth;
+            }
+            // At least one character a line, even one wider than the limit.
+            size_t j = i;
+            double pieceWidth = 0;
+            while (j < word.size()) {
+                const size_t n = codePointLength(word, j);
+                const double w = m_measure(word.substr(j, n));
+                if (j > i && pieceWidth + w + hyphen > limit)
+                    break;
+                pieceWidth += w;
+                j += n;
+            }
+            if (j >= word.size()) {
+                rest = std::string(word.substr(i));
+                return pieceWidth;
+            }
+            out.push_back(std::string(word.substr(i, j - i)) + std::string(kHyphen));
+            i = j;
+        }
+        rest.clear();
+        return 0;
+    }
+
+    const MeasureText& m_measure;
+    double m_blank;
+    std::vector<std::vector<Word>> m_paragraphs;
+};
+
+}  // namespace
+
+FittedText fitText(std::string_view text, const FitRequest& request)
+{
+    const Font font = request.font;
+    return fitText(text, request, [font](std::string_view piece) { return textWidthMm(font, 1.0, piece); });
+}
+
+FittedText fitText(std::string_view original, const FitRequest& request, const MeasureText& widthAtOnePoint)
+{
+    std::string expanded;
+    const std::string_view text = expandTabs(original, expanded);
+    if (text.empty() || request.size <= 0)
+        return {request.size, {std::string(text)}, Fit::AsAsked};
+
+    const MeasuredText measured(text, widthAtOnePoint);
+    const double floor = request.floor > 0 ? std::min(request.floor, request.size) : request.size;
+    for (int k = 0;; ++k) {
+        // Each size is computed from the first, not by repeated subtraction,
+        // so that a card scaled to another paper tries the same sizes scaled.
+        double size = request.size - k * request.step;
+        const bool last = size <= floor || request.step <= 0;
+        if (last)
+            size = floor;
+        const double limit = request.width / size;
+        const std::optional<size_t> count = measured.countLines(limit);
+        if (count && *count <= request.capacity(size)) {
+            const Fit fit = k == 0 ? Fit::AsAsked : (last ? Fit::AtFloor : Fit::Shrunk);
+            return {size, measured.lines(limit), fit};
+        }
+        if (last)
+            break;
+    }
+
+    const double limit = request.width / floor;
+    std::vector<std::string> lines = measured.lines(limit);
+    const size_t capacity = std::max<size_t>(1, request.capacity(floor));
+    if (lines.size() <= capacity)
+        return {floor, std::move(lines), Fit::AtFloor};
+    lines.resize(capacity);
+    lines.back() = measured.withEllipsis(std::move(lines.back()), limit);
+    return {floor, std::move(lines), Fit::Cut};
+}
+
+}  // namespace kerovane::pdf

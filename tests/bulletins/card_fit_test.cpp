@@ -1,0 +1,389 @@
+// Cards made from data that does not fit the fixed layout: every subject is
+// printed, nothing overprints, every text stays in its box, and what had to
+// be shrunk to the floor or cut is reported.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bulletins/bulletin_document.h"
+#include "bulletins/bulletin_page.h"
+#include "bulletins/card_layout.h"
+#include "pdf/standard_fonts.h"
+#include "store/settings.h"
+#include "support/image_samples.h"
+#include "support/recording_canvas.h"
+
+namespace {
+
+using namespace kerovane::bulletins;
+using namespace kerovane::pdf;
+using kerovane::Json;
+using kerovane::test::DrawStep;
+using kerovane::test::RecordingCanvas;
+using Kind = DrawStep::Kind;
+
+// Lengths equal on paper but computed two ways.
+constexpr double kSlack = 1e-6;
+
+Json subjectRow(int i, const std::string& name)
+{
+    const double grade = 8 + (i * 7) % 12;
+    return {{"subject_id", i + 1},
+            {"subject", name},
+            {"coefficient", 1 + i % 3},
+            {"grade", grade},
+            {"weighted", grade * (1 + i % 3)},
+            {"observation", i % 2 == 0 ? "Peut mieux faire" : "Bien"},
+            {"subjectRank", i + 1}};
+}
+
+Json bulletinWith(int subjects)
+{
+    Json rows = Json::array();
+    for (int i = 0; i < subjects; ++i)
+        rows.push_back(subjectRow(i, "Matière " + std::to_string(i + 1)));
+    return {{"student", {{"last_name", "RABE"}, {"first_name", "Hery"}, {"matricule", "M-042"}, {"photo", ""}}},
+            {"period", "Trimestre 1"},
+            {"class", {{"name", "6e B"}, {"school_year", "2024-2025"}, {"cycle", "Collège"}}},
+            {"rows", rows},
+            {"term", {{"conduct", "Bonne"}, {"absences", 0}, {"delays", 0}, {"general_appreciation", "Bien."}}},
+            {"totalCoef", 20},
+            {"totalWeighted", 245.5},
+            {"average", 12.28},
+            {"decision", "Admis(e)"},
+            {"appreciation", "Assez bien"},
+            {"rank", 2},
+            {"classSize", 31}};
+}
+
+Json settingsFor(const char* paper)
+{
+    Json settings = kerovane::store::defaultSettings();
+    settings["paper_size"] = paper;
+    return settings;
+}
+
+const Json kSchool = {{"name", "Lycée d’Antsirabe"}, {"motto", "Savoir et servir"}, {"logo", ""}};
+
+std::string repeated(const std::string& piece, size_t length)
+{
+    std::string out;
+    while (out.size() < length)
+        out += piece;
+    out.resize(length);
+    return out;
+}
+
+// A 1,200-character appreciation of real words.
+std::string longAppreciation()
+{
+    return repeated("Élève sérieuse et appliquée, qui participe volontiers et aide ses camarades ; les résultats "
+                    "progressent nettement en mathématiques comme en français, mais l’anglais reste fragile. ",
+                    1200);
+}
+
+struct Box {
+    double left, top, right, bottom;
+};
+
+Box textBox(const DrawStep& step)
+{
+    return {step.x, step.y - ascentMm(step.fontSize), step.x + step.width, step.y + descentMm(step.fontSize)};
+}
+
+bool overlap(const Box& a, const Box& b)
+{
+    return a.left < b.right - kSlack && b.left < a.right - kSlack && a.top < b.bottom - kSlack &&
+           b.top < a.bottom - kSlack;
+}
+
+bool inside(const Box& inner, const DrawStep& rect)
+{
+    return inner.left >= rect.x - kSlack && inner.right <= rect.x + rect.width + kSlack &&
+           inner.top >= rect.y - kSlack && inner.bottom <= rect.y + rect.height + kSlack;
+}
+
+std::string describe(const DrawStep& step)
+{
+    return "\"" + step.text + "\" at " + std::to_string(step.x) + ", " + std::to_string(step.y);
+}
+
+// Nothing overprints: no two texts touch, a text whose middle is in a framed
+// box stays inside it, no text runs under a picture, every text stays on the
+// paper, and everything but the signatures and the footer ends above the
+// signatures' letters.
+void expectNothingOverprints(const RecordingCanvas& canvas)
+{
+    const double u = canvas.pageWidth() / 210;
+    const auto texts = canvas.ofKind(Kind::Text);
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_FALSE(overlap(textBox(texts[i]), textBox(texts[j])))
+                << describe(texts[i]) << " overprints " << describe(texts[j]);
+
+    for (const DrawStep& text : texts) {
+        const Box box = textBox(text);
+        const double middleX = (box.left + box.right) / 2;
+        const double middleY = text.y;
+        for (const DrawStep& rect : canvas.ofKind(Kind::Rect)) {
+            const bool framed = rect.style != PaintStyle::Fill && middleX > rect.x && middleX < rect.x + rect.width &&
+                                middleY > rect.y && middleY < rect.y + rect.height;
+            if (framed) {
+                EXPECT_TRUE(inside(box, rect)) << describe(text) << " crosses its box's rules";
+            }
+        }
+        for (const DrawStep& image : canvas.ofKind(Kind::Image))
+            EXPECT_FALSE(overlap(box, {image.x, image.y, image.x + image.width, image.y + image.height}))
+                << describe(text) << " runs under a picture";
+        EXPECT_GE(box.left, 4 * u - kSlack) << describe(text);
+        EXPECT_LE(box.right, canvas.pageWidth() - 4 * u + kSlack) << describe(text);
+        EXPECT_LE(box.bottom, canvas.pageHeight() - 4 * u + kSlack) << describe(text);
+    }
+
+    const double signaturesTop = canvas.pageHeight() - 20 * u - ascentMm(8.5 * u);
+    for (const DrawStep& step : canvas.steps()) {
+        if (step.kind == Kind::Rect && step.style == PaintStyle::Fill)
+            continue;  // the paper
+        const bool belowTable = step.kind != Kind::Text || step.y < canvas.pageHeight() - 20 * u - kSlack;
+        if (belowTable) {
+            EXPECT_LE(std::max(step.y, step.y + step.height) + (step.kind == Kind::Text ? descentMm(step.fontSize) : 0),
+                      signaturesTop + kSlack)
+                << (step.kind == Kind::Text ? describe(step) : "a rule") << " reaches the signatures";
+        }
+    }
+}
+
+bool reported(const FitReport& report, const std::string& element, Fit fit)
+{
+    return std::any_of(report.notes.begin(), report.notes.end(),
+                       [&](const FitNote& note) { return note.element == element && note.fit == fit; });
+}
+
+struct Drawn {
+    RecordingCanvas canvas;
+    FitReport report;
+};
+
+Drawn draw(const Json& bulletin, const Json& settings, const Json& school = kSchool)
+{
+    Drawn drawn{RecordingCanvas(bulletinPaperSize(settings)), {}};
+    drawBulletinPage(drawn.canvas, bulletin, school, settings, 11.5, 16.25, &drawn.report);
+    return drawn;
+}
+
+std::vector<DrawStep> strokedRectsAt(const RecordingCanvas& canvas, double x)
+{
+    std::vector<DrawStep> out;
+    for (const auto& step : canvas.ofKind(Kind::Rect))
+        if (step.style == PaintStyle::Stroke && std::abs(step.x - x) < kSlack)
+            out.push_back(step);
+    return out;
+}
+
+const char* const kPapers[] = {"A5", "A4", "A3"};
+
+TEST(CardFit, TheDefaultCardAlreadyKeepsTheRules)
+{
+    for (const char* paper : kPapers) {
+        SCOPED_TRACE(paper);
+        const Drawn drawn = draw(bulletinWith(9), settingsFor(paper));
+        expectNothingOverprints(drawn.canvas);
+        EXPECT_TRUE(drawn.report.notes.empty());
+    }
+}
+
+TEST(CardFit, ALongAppreciationEndsInsideItsFrameAndIsReportedCut)
+{
+    for (const char* paper : kPapers) {
+        SCOPED_TRACE(paper);
+        Json bulletin = bulletinWith(9);
+        bulletin["term"]["general_appreciation"] = longAppreciation();
+        const Drawn drawn = draw(bulletin, settingsFor(paper));
+        expectNothingOverprints(drawn.canvas);
+
+        const double u = drawn.canvas.pageWidth() / 210;
+        const auto frame = strokedRectsAt(drawn.canvas, 98 * u);
+        ASSERT_EQ(frame.size(), 1u);
+        std::vector<DrawStep> lines;
+        for (const DrawStep& step : drawn.canvas.ofKind(Kind::Text))
+            if (std::abs(step.x - 100 * u) < kSlack && step.y > frame[0].y)
+                lines.push_back(step);
+        ASSERT_GE(lines.size(), 6u);
+        for (const DrawStep& line : lines) {
+            EXPECT_TRUE(inside(textBox(line), frame[0])) << describe(line);
+            EXPECT_LE(line.width, frame[0].width - 4 * u + kSlack);
+            EXPECT_NEAR(line.fontSize, 6 * u, kSlack);
+        }
+        EXPECT_TRUE(lines.back().text.ends_with("…")) << lines.back().text;
+        EXPECT_EQ(lines.front().text.rfind("Élève sérieuse et appliquée,", 0), 0u);
+        EXPECT_TRUE(reported(drawn.report, "Appréciation générale", Fit::Cut));
+    }
+}
+
+TEST(CardFit, AnAppreciationThatFitsSmallerIsShrunkNotCut)
+{
+    Json bulletin = bulletinWith(9);
+    bulletin["term"]["general_appreciation"] = longAppreciation().substr(0, 560);
+    const Drawn drawn = draw(bulletin, settingsFor("A4"));
+    expectNothingOverprints(drawn.canvas);
+    const auto texts = drawn.canvas.ofKind(Kind::Text);
+    const auto last = std::find_if(texts.rbegin(), texts.rend(),
+                                   [](const DrawStep& s) { return std::abs(s.x - 100) < 0.01 && s.y > 233; });
+    ASSERT_NE(last, texts.rend());
+    EXPECT_LT(last->fontSize, 8);
+    EXPECT_GT(last->fontSize, 6);
+    EXPECT_FALSE(last->text.ends_with("…"));
+    // Shrinking above the floor is not worth a finding.
+    EXPECT_TRUE(drawn.report.notes.size() == 1 && drawn.report.notes[0].fit == Fit::Shrunk);
+}
+
+TEST(CardFit, EverySubjectIsPrintedAndTheBlocksEndAboveTheSignatures)
+{
+    struct Case {
+        const char* name;
+        int subjects;
+        int tableRows;
+        int rows;  // expected
+    };
+    const Case cases[] = {
+        {"16 subjects on 10 rows", 16, 10, 16},
+        {"12 subjects on 10 rows", 12, 10, 12},
+        {"table_rows 12", 9, 12, 12},
+        {"table_rows 15", 9, 15, 15},
+        {"30 subjects", 30, 10, 30},
+    };
+    for (const Case& c : cases) {
+        for (const char* paper : kPapers) {
+            SCOPED_TRACE(std::string(c.name) + " on " + paper);
+            Json settings = settingsFor(paper);
+            settings["table_rows"] = c.tableRows;
+            const Drawn drawn = draw(bulletinWith(c.subjects), settings);
+            expectNothingOverprints(drawn.canvas);
+            EXPECT_FALSE(drawn.report.overflows);
+
+            const double u = drawn.canvas.pageWidth() / 210;
+            const auto subjectCells = strokedRectsAt(drawn.canvas, 8 * u);
+            ASSERT_EQ(subjectCells.size(), static_cast<size_t>(c.rows));
+            for (int i = 1; i <= c.subjects; ++i)
+                EXPECT_EQ(drawn.canvas.texts("MATIÈRE " + std::to_string(i)).size(), 1u) << i;
+            const DrawStep notice = drawn.canvas.onlyText("AUCUN DUPLICATA NE SERA DELIVRE");
+            EXPECT_LT(subjectCells.back().y + subjectCells.back().height, notice.y - ascentMm(notice.fontSize));
+            EXPECT_NEAR(drawn.canvas.onlyText("Responsable").y, drawn.canvas.pageHeight() - 20 * u, kSlack);
+        }
+    }
+}
+
+TEST(CardFit, BeyondTheShortestRowsTheBlocksMoveDownAndTheCardSaysSo)
+{
+    Json settings = settingsFor("A4");
+    settings["table_rows"] = 40;
+    const Drawn drawn = draw(bulletinWith(9), settings);
+    EXPECT_TRUE(drawn.report.overflows);
+    const double u = drawn.canvas.pageWidth() / 210;
+    const auto subjectCells = strokedRectsAt(drawn.canvas, 8 * u);
+    ASSERT_FALSE(subjectCells.empty());
+    EXPECT_NEAR(subjectCells.front().height, minimumRowHeight() * u, kSlack);
+
+    // The checks of the other cards do see such a card.
+    testing::TestPartResultArray failures;
+    {
+        testing::ScopedFakeTestPartResultReporter
+            reporter(testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        expectNothingOverprints(drawn.canvas);
+    }
+    EXPECT_GT(failures.size(), 0);
+    // One line of the cell font still fits the shortest row.
+    EXPECT_GE(cellLineCapacity(minimumRowHeight() * 0.70477, 7 * 0.70477), 1u);
+    EXPECT_NEAR(drawn.canvas.onlyText("Responsable").y, 277, 0.001);
+}
+
+TEST(CardFit, LongNamesAndSchoolNamesStayInsideTheirWidths)
+{
+    Json school = kSchool;
+    school["name"] = "Lycée d’enseignement général et technique";  // 41 characters
+    school["logo"] = kerovane::test::imageDataUri("image/png", kerovane::test::makePng(8, 8, {0, 0, 200}));
+    for (const char* paper : kPapers) {
+        SCOPED_TRACE(paper);
+        Json bulletin = bulletinWith(9);
+        bulletin["student"]["last_name"] = "RAKOTONDRAZAFY ANDRIANAMBININTSOA RANDRIAMAHEFA RAZAFINDRAKO";
+        ASSERT_EQ(bulletin["student"]["last_name"].get<std::string>().size(), 60u);
+        bulletin["student"]["first_name"] = "Fanomezantsoa Herilalaina Mamitiana";
+        bulletin["class"]["name"] = "Terminale scientifique option mathématiques";
+        const Drawn drawn = draw(bulletin, settingsFor(paper), school);
+        expectNothingOverprints(drawn.canvas);
+        const double u = drawn.canvas.pageWidth() / 210;
+
+        std::vector<DrawStep> nameLines;
+        for (const DrawStep& step : drawn.canvas.ofKind(Kind::Text))
+            if (std::abs(step.y - 51.4 * u) < kSlack && step.x < 100 * u && step.text != "Nom :")
+                nameLines.push_back(step);
+        ASSERT_EQ(nameLines.size(), 1u);  // one line, on its dots
+        EXPECT_LE(nameLines[0].x + nameLines[0].width, 82 * u + kSlack);
+        EXPECT_TRUE(nameLines[0].text.ends_with("…")) << nameLines[0].text;
+        EXPECT_NE(nameLines[0].text.find("RAKOTONDRAZAFY ANDRIANAMBININTSOA"), std::string::npos);
+        EXPECT_TRUE(reported(drawn.report, "Nom", Fit::Cut));
+        EXPECT_FALSE(reported(drawn.report, "Prénoms", Fit::Cut));
+
+        const DrawStep heading = drawn.canvas.onlyText("LYCÉE D’ENSEIGNEMENT GÉNÉRAL ET TECHNIQUE");
+        EXPECT_LT(heading.fontSize, 15 * u);
+        EXPECT_NEAR(heading.x + heading.width / 2, drawn.canvas.pageWidth() / 2, kSlack);
+        EXPECT_LE(heading.x + heading.width, drawn.canvas.pageWidth() - 45 * u - 2 * u + kSlack);
+    }
+}
+
+TEST(CardFit, LongCellTextsShrinkAndWordsAreNeverCutWhileABreakExists)
+{
+    Json bulletin = bulletinWith(9);
+    bulletin["rows"][0]["subject"] = "Éducation à la citoyenneté et aux droits humains";
+    bulletin["rows"][1]["subject"] = "Anticonstitutionnellement";
+    bulletin["rows"][2]["observation"] =
+        "Travail régulier et sérieux tout au long du trimestre, avec une participation orale remarquable "
+        "et des devoirs toujours rendus à temps ; il faut maintenant approfondir les exercices difficiles.";
+    const Drawn drawn = draw(bulletin, settingsFor("A4"));
+    expectNothingOverprints(drawn.canvas);
+
+    // Every word of the first subject name is printed whole.
+    std::string printed = " ";
+    for (const DrawStep& step : drawn.canvas.ofKind(Kind::Text))
+        if (step.y > 90 && step.y < 98.5 && step.x < 41)
+            printed += step.text + " ";
+    EXPECT_EQ(printed, " ÉDUCATION À LA CITOYENNETÉ ET AUX DROITS HUMAINS ") << "no word lost";
+    for (const char* word : {"ÉDUCATION", "CITOYENNETÉ", "DROITS", "HUMAINS"})
+        EXPECT_NE(printed.find(std::string(" ") + word + " "), std::string::npos) << word << " in " << printed;
+
+    // A word longer than the line at the floor is split with a hyphen.
+    std::vector<std::string> long_word;
+    for (const DrawStep& step : drawn.canvas.ofKind(Kind::Text))
+        if (step.y > 98.5 && step.y < 107 && step.x < 41)
+            long_word.push_back(step.text);
+    ASSERT_GE(long_word.size(), 2u);
+    EXPECT_TRUE(long_word.front().ends_with("-"));
+    std::string joined;
+    for (const std::string& piece : long_word)
+        joined += piece.ends_with("-") ? piece.substr(0, piece.size() - 1) : piece;
+    EXPECT_EQ(joined, "ANTICONSTITUTIONNELLEMENT");
+    EXPECT_TRUE(reported(drawn.report, "Matière « ANTICONSTITUTIONNELLEMENT »", Fit::AtFloor));
+    EXPECT_TRUE(reported(drawn.report, "MATIÈRE 3, colonne « Appréciation et Observation »", Fit::Cut));
+}
+
+TEST(CardFit, APortraitPhotoIsPlacedToFillItsSquare)
+{
+    Json settings = settingsFor("A4");
+    settings["show_student_photo"] = true;
+    Json school = kSchool;
+    school["logo"] = kerovane::test::imageDataUri("image/png", kerovane::test::makePng(30, 10, {0, 0, 200}));
+    Json bulletin = bulletinWith(9);
+    bulletin["student"]["photo"] =
+        kerovane::test::imageDataUri("image/jpeg", kerovane::test::makeJpeg(60, 100, {90, 90, 90}));
+    const Drawn drawn = draw(bulletin, settings, school);
+    const auto images = drawn.canvas.ofKind(Kind::Image);
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0].fit, ImageFit::Stretch);  // the logo, whole
+    EXPECT_EQ(images[1].fit, ImageFit::Cover);  // the photo, cropped to its square
+    EXPECT_NEAR(images[1].width, images[1].height, kSlack);
+}
+
+}  // namespace

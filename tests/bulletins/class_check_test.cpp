@@ -1,0 +1,184 @@
+#include "bulletins/class_check.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "store/settings.h"
+
+namespace {
+
+using namespace kerovane::bulletins;
+using kerovane::Json;
+
+Json student(int id, const char* last, const char* first, const char* matricule)
+{
+    return {{"id", id}, {"last_name", last}, {"first_name", first}, {"matricule", matricule}, {"photo", ""}};
+}
+
+Json grade(int student, int subject, const Json& value)
+{
+    return {{"student_id", student}, {"subject_id", subject}, {"period", "Trimestre 1"}, {"grade", value}};
+}
+
+Json term(int student, const std::string& appreciation)
+{
+    return {{"student_id", student}, {"period", "Trimestre 1"},
+            {"conduct", "Bonne"},    {"absences", 0},
+            {"delays", 0},           {"general_appreciation", appreciation}};
+}
+
+// A class where nothing is to fix: three subjects, two pupils with every
+// grade, their conduct and appreciation, distinct ranks.
+ClassData cleanClass()
+{
+    ClassData data;
+    data.school = {{"name", "Lycée d’Antsirabe"}, {"motto", ""}, {"logo", ""}};
+    data.settings = kerovane::store::normalizeSettings(Json::object());
+    data.schoolClass = {{"id", 1}, {"name", "6e B"}, {"school_year", "2025-2026"}, {"cycle", "Collège"}};
+    data.period = "Trimestre 1";
+    data.students = Json::array({student(1, "RABE", "Aina", "M-001"), student(2, "RAKOTO", "Bako", "M-002")});
+    data.subjects = Json::array({{{"id", 1}, {"name", "Mathématiques"}, {"coefficient", 2}},
+                                 {{"id", 2}, {"name", "Français"}, {"coefficient", 1}},
+                                 {{"id", 3}, {"name", "Dessin"}, {"coefficient", 1}}});
+    data.grades = Json::array(
+        {grade(1, 1, 14), grade(1, 2, 12), grade(1, 3, 15), grade(2, 1, 11), grade(2, 2, 9.5), grade(2, 3, 13)});
+    data.termRecords = Json::array({term(1, "Bon trimestre."), term(2, "Des progrès à confirmer.")});
+    return data;
+}
+
+std::string longText(size_t length)
+{
+    std::string out;
+    while (out.size() < length)
+        out += "Élève appliquée qui participe volontiers et aide ses camarades en classe. ";
+    out.resize(length);
+    return out;
+}
+
+// The clean class with one of each finding.
+ClassData classToFix()
+{
+    ClassData data = cleanClass();
+    data.subjects[2]["coefficient"] = 0;  // Dessin counts for nothing
+    Json& students = data.students;
+    students.push_back(student(3, "ANDRY", "Soa", ""));  // no matricule
+    students.push_back(student(4, "HERY", "Tiana", "M-004"));
+    students.push_back(student(5, "RAZAFY", "Niry", "M-005"));
+    students.push_back(student(6, "RAKOTONDRAZAFY ANDRIANAMBININTSOA RANDRIAMAHEFA RAZAFINDRAKO", "Lova", "M-006"));
+    // ANDRY: too high in Maths, not a number in French, nothing in Dessin,
+    // no conduct or appreciation entered.
+    data.grades.push_back(grade(3, 1, 25));
+    data.grades.push_back(grade(3, 2, "abc"));
+    // HERY: no grade at all.
+    data.termRecords.push_back(term(4, "Absente tout le trimestre."));
+    // RAZAFY: exactly RABE's grades, so they share the first rank.
+    data.grades.push_back(grade(5, 1, 14));
+    data.grades.push_back(grade(5, 2, 12));
+    data.grades.push_back(grade(5, 3, 15));
+    data.termRecords.push_back(term(5, "Très bon trimestre."));
+    // The long name: a 60-character last name and a 1,200-character
+    // appreciation, both cut on the card.
+    data.grades.push_back(grade(6, 1, 10));
+    data.grades.push_back(grade(6, 2, 10));
+    data.grades.push_back(grade(6, 3, 10));
+    data.termRecords.push_back(term(6, longText(1200)));
+    return data;
+}
+
+using Seen = std::vector<std::pair<std::string, std::string>>;  // pupil, kind
+
+Seen seen(const std::vector<Finding>& findings)
+{
+    Seen out;
+    for (const Finding& finding : findings)
+        out.emplace_back(finding.pupil, findingKindName(finding.kind));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+const Finding& only(const std::vector<Finding>& findings, const std::string& pupilStart, FindingKind kind)
+{
+    const auto matches = [&](const Finding& f) { return f.kind == kind && f.pupil.rfind(pupilStart, 0) == 0; };
+    EXPECT_EQ(std::count_if(findings.begin(), findings.end(), matches), 1) << pupilStart << " " << int(kind);
+    static const Finding kNone;
+    const auto found = std::find_if(findings.begin(), findings.end(), matches);
+    return found == findings.end() ? kNone : *found;
+}
+
+TEST(ClassCheck, ACleanClassGivesNoFinding)
+{
+    const std::vector<Finding> findings = checkClass(cleanClass());
+    for (const Finding& finding : findings)
+        ADD_FAILURE() << finding.pupil << " : " << finding.text;
+    EXPECT_TRUE(findings.empty());
+}
+
+TEST(ClassCheck, ListsEachFindingOfTheClassOnceWithItsPupil)
+{
+    const std::string longName = "RAKOTONDRAZAFY ANDRIANAMBININTSOA RANDRIAMAHEFA RAZAFINDRAKO Lova";
+    Seen expected = {
+        {"", "zero_coefficient"},          {"ANDRY Soa", "no_matricule"},  {"ANDRY Soa", "grade_above_max"},
+        {"ANDRY Soa", "grade_not_number"}, {"ANDRY Soa", "missing_grade"}, {"ANDRY Soa", "no_conduct"},
+        {"ANDRY Soa", "no_appreciation"},  {"HERY Tiana", "no_grade"},     {"RABE Aina", "shared_rank"},
+        {"RAZAFY Niry", "shared_rank"},    {longName, "text_adjusted"},    {longName, "text_adjusted"},
+    };
+    std::sort(expected.begin(), expected.end());
+    const std::vector<Finding> findings = checkClass(classToFix());
+    EXPECT_EQ(seen(findings), expected);
+
+    // The class's own findings come first, then the pupils in class order.
+    ASSERT_FALSE(findings.empty());
+    EXPECT_TRUE(findings.front().studentId.is_null());
+    EXPECT_EQ(findings.front().text, "La matière « Dessin » a le coefficient 0 : elle ne compte pas dans la moyenne.");
+
+    EXPECT_EQ(only(findings, "ANDRY", FindingKind::GradeAboveMax).text,
+              "La note 25 en Mathématiques dépasse le maximum de 20.");
+    EXPECT_EQ(only(findings, "ANDRY", FindingKind::GradeNotNumber).text,
+              "La note « abc » en Français n’est pas un nombre.");
+    EXPECT_EQ(only(findings, "ANDRY", FindingKind::MissingGrade).text, "Pas de note en Dessin pour Trimestre 1.");
+    EXPECT_EQ(only(findings, "ANDRY", FindingKind::NoMatricule).studentId, 3);
+    EXPECT_EQ(only(findings, "HERY", FindingKind::NoGrade).text, "Aucune note pour Trimestre 1.");
+    EXPECT_EQ(only(findings, "RABE", FindingKind::SharedRank).text, "Même rang (2) que RAZAFY Niry.");
+    EXPECT_TRUE(isInformation(FindingKind::SharedRank));
+
+    std::vector<std::string> cut;
+    for (const Finding& finding : findings)
+        if (finding.kind == FindingKind::TextAdjusted)
+            cut.push_back(finding.text);
+    std::sort(cut.begin(), cut.end());
+    EXPECT_EQ(cut, (std::vector<std::string>{
+                       "Appréciation générale : texte trop long, coupé sur le bulletin même en très petits caractères.",
+                       "Nom : texte trop long, coupé sur le bulletin même en très petits caractères."}));
+}
+
+TEST(ClassCheck, TextsOfTheWholeClassAndTooManyRowsAreReportedOnceForTheClass)
+{
+    ClassData data = cleanClass();
+    data.school["name"] = longText(300);
+    data.settings = kerovane::store::normalizeSettings({{"table_rows", 40}});
+    const std::vector<Finding> findings = checkClass(data);
+    EXPECT_EQ(seen(findings), (Seen{{"", "table_overflow"}, {"", "text_adjusted"}}));
+    EXPECT_EQ(only(findings, "", FindingKind::TextAdjusted).text,
+              "Nom de l’école : texte trop long, coupé sur le bulletin même en très petits caractères.");
+}
+
+TEST(ClassCheck, FindingsTravelAsJsonWithTheirKindName)
+{
+    const Json json = findingsJson(checkClass(classToFix()));
+    ASSERT_TRUE(json["findings"].is_array());
+    const Json& first = json["findings"][0];
+    EXPECT_EQ(first["kind"], "zero_coefficient");
+    EXPECT_TRUE(first["studentId"].is_null());
+    EXPECT_EQ(first["pupil"], "");
+    EXPECT_EQ(first["information"], false);
+    bool sawInformation = false;
+    for (const Json& finding : json["findings"])
+        sawInformation = sawInformation || (finding["kind"] == "shared_rank" && finding["information"] == true);
+    EXPECT_TRUE(sawInformation);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "actions/router.h"
+#include "common/json.h"
+#include "store/session.h"
+#include "support/temp_dir.h"
+
+using kerovane::Json;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Class 1 with one subject and two pupils, nothing to fix for the first term.
+class CheckCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        post("/classes", {{"name", "6e A"}});
+        post("/subjects", {{"class_id", 1}, {"name", "Maths"}, {"coefficient", 2}});
+        post("/students", {{"first_name", "Soa"}, {"last_name", "RABE"}, {"matricule", "M-1"}, {"class_id", 1}});
+        post("/students", {{"first_name", "Élodie"}, {"last_name", "ANDRY"}, {"matricule", "M-2"}, {"class_id", 1}});
+        post("/grades/bulk",
+             {{"items", Json::array({{{"student_id", 1}, {"class_id", 1}, {"subject_id", 1}, {"grade", 14}},
+                                     {{"student_id", 2}, {"class_id", 1}, {"subject_id", 1}, {"grade", 9}}})}});
+        Json records = Json::array();
+        for (int pupil : {1, 2})
+            records.push_back({{"student_id", pupil},
+                               {"class_id", 1},
+                               {"period", "Trimestre 1"},
+                               {"conduct", "Bonne"},
+                               {"general_appreciation", "Bon trimestre."}});
+        post("/term-records/bulk", {{"items", records}});
+    }
+
+    void post(const std::string& path, const Json& body)
+    {
+        kerovane::store::Session session(database());
+        kerovane::actions::dispatchAction(session, {path, "POST", body});
+        session.close();
+    }
+
+    std::filesystem::path database() const { return m_dir / "ecole.sqlite"; }
+
+    Outcome run(const std::string& arguments)
+    {
+        // Built by appending: GCC 12 warns wrongly (-Wrestrict) about "'" + string.
+        std::string command = KEROVANE_BINARY_DIR;
+        command.insert(0, 1, '\'');
+        command += "/kerovane-cli' --db '";
+        command += database().string();
+        command += "' " + arguments + " > '";
+        command += (m_dir / "out.txt").string();
+        command += "' 2> '";
+        command += (m_dir / "err.txt").string();
+        command += "'";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(m_dir / "out.txt"), slurp(m_dir / "err.txt")};
+    }
+
+    kerovane::test::TempDir m_dir;
+};
+
+TEST_F(CheckCommandTest, ACleanClassPrintsNothingAndExitsZero)
+{
+    const Outcome result = run("check --class 1");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+}
+
+TEST_F(CheckCommandTest, PrintsOneFindingALineAndExitsThree)
+{
+    post("/students", {{"first_name", "Niry"}, {"last_name", "RAZAFY"}, {"class_id", 1}});
+    const Outcome result = run("check --class 1 --period 'Trimestre 1'");
+    EXPECT_EQ(result.status, 3) << result.err;
+    EXPECT_EQ(result.out, "RAZAFY Niry : Pas de matricule.\n"
+                          "RAZAFY Niry : Aucune note pour Trimestre 1.\n"
+                          "RAZAFY Niry : Conduite non saisie pour Trimestre 1.\n"
+                          "RAZAFY Niry : Appréciation générale non saisie pour Trimestre 1 (le bulletin portera "
+                          "« Insuffisant »).\n");
+
+    // The same average as RABE: worth knowing, nothing to fix.
+    post("/grades/bulk",
+         {{"items", Json::array({{{"student_id", 3}, {"class_id", 1}, {"subject_id", 1}, {"grade", 14}}})}});
+    const Outcome tied = run("check --class 1");
+    EXPECT_EQ(tied.status, 3);
+    EXPECT_NE(tied.out.find("RABE Soa : Même rang (1) que RAZAFY Niry. (information)\n"), std::string::npos)
+        << tied.out;
+
+    // Another period: nothing entered yet for anyone.
+    const Outcome second = run("check --class 1 --period 'Trimestre 2'");
+    EXPECT_EQ(second.status, 3);
+    EXPECT_NE(second.out.find("ANDRY Élodie : Aucune note pour Trimestre 2.\n"), std::string::npos) << second.out;
+    // Without grades they all come last, which is no shared rank to report.
+    EXPECT_EQ(second.out.find("Même rang"), std::string::npos) << second.out;
+}
+
+TEST_F(CheckCommandTest, AWrongCommandLineExitsTwoWithTheUsage)
+{
+    for (const char* arguments :
+         {"check", "check --class", "check --class abc", "check --class 1 --period", "check --class 1 --zip x"}) {
+        SCOPED_TRACE(arguments);
+        const Outcome result = run(arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find("check --class ID [--period PERIODE]"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+}  // namespace

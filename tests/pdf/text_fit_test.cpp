@@ -1,0 +1,106 @@
+#include "pdf/text_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pdf/prepared_image.h"
+#include "pdf/text_wrap.h"
+#include "support/image_samples.h"
+
+namespace {
+
+using namespace kerovane::pdf;
+
+// One millimetre per character at 1 pt: lengths are easy to tell by eye.
+double characters(std::string_view text)
+{
+    double n = 0;
+    for (unsigned char c : text)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+TEST(FitText, TakesTheLargestSizeThatHoldsTheTextWholeThenCutsAtTheFloor)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        double width;
+        size_t capacity;
+        Fit fit;
+        double size;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"fits at its size", "aa bb cc", 80, 1, Fit::AsAsked, 10, {"aa bb cc"}},
+        {"fits on two lines at its size", "aa bb cc", 50, 2, Fit::AsAsked, 10, {"aa bb", "cc"}},
+        {"one line only: smaller", "aa bb cc", 50, 1, Fit::Shrunk, 6, {"aa bb cc"}},
+        {"a long word split with hyphens at the floor",
+         "abcdefghijkl",
+         30,
+         3,
+         Fit::AtFloor,
+         5,
+         {"abcde-", "fghij-", "kl"}},
+        {"too long even at the floor", "aa bb cc dd ee ff", 20, 2, Fit::Cut, 5, {"aa", "bb…"}},
+        {"a typed line break is kept", "aa\nbb", 80, 2, Fit::AsAsked, 10, {"aa", "bb"}},
+        {"empty", "", 10, 1, Fit::AsAsked, 10, {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FitRequest request;
+        request.size = 10;
+        request.floor = 5;
+        request.step = 1;
+        request.width = c.width;
+        request.capacity = [&c](double) { return c.capacity; };
+        const FittedText fitted = fitText(c.text, request, characters);
+        EXPECT_EQ(fitted.fit, c.fit);
+        EXPECT_DOUBLE_EQ(fitted.size, c.size);
+        EXPECT_EQ(fitted.lines, c.lines);
+        for (const std::string& line : fitted.lines)
+            EXPECT_LE(characters(line) * fitted.size, c.width) << line;
+    }
+}
+
+TEST(FitText, WhileEveryWordFitsTheLinesAreThoseOfWrapText)
+{
+    const std::string text = "Travail régulier et sérieux, participation orale remarquable, des progrès nets.";
+    FitRequest request;
+    request.font = Font::Helvetica;
+    request.size = 7;
+    request.floor = 4;
+    request.step = 0.1;
+    request.width = 40;
+    request.capacity = [](double) { return size_t{2}; };
+    const FittedText fitted = fitText(text, request);
+    ASSERT_NE(fitted.fit, Fit::Cut);
+    ASSERT_LT(fitted.size, 7);
+    EXPECT_EQ(fitted.lines, wrapText(text, 40, [&](std::string_view piece) {
+                  return textWidthMm(Font::Helvetica, fitted.size, piece);
+              }));
+    // No word is cut: the lines hold the words of the text, in order.
+    std::string joined;
+    for (const std::string& line : fitted.lines)
+        joined += (joined.empty() ? "" : " ") + line;
+    EXPECT_EQ(joined, text);
+}
+
+TEST(PreparedImage, APhotoCoversItsBoxWhileALogoKeepsItsWholePicture)
+{
+    const std::string portrait =
+        kerovane::test::imageDataUri("image/png", kerovane::test::makePng(10, 20, {120, 90, 60}));
+    clearPreparedImages();
+    // Smaller than the box: neither is enlarged, so what is kept shows.
+    const auto covered = prepareImage(portrait, 40, 40, ImageFit::Cover);
+    const auto whole = prepareImage(portrait, 40, 40, ImageFit::Stretch);
+    ASSERT_TRUE(covered && whole);
+    EXPECT_EQ(covered->width, 10);
+    EXPECT_EQ(covered->height, 10);
+    EXPECT_EQ(whole->width, 10);
+    EXPECT_EQ(whole->height, 20);
+}
+
+}  // namespace
