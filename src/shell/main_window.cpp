@@ -1,8 +1,10 @@
 #include "shell/main_window.h"
 
+#include <QCloseEvent>
 #include <QVBoxLayout>
 
 #include "shell/app_config.h"
+#include "ui/frame/app_frame.h"
 
 namespace kerovane::shell {
 
@@ -28,6 +30,15 @@ void MainWindow::setContent(QWidget* content)
     }
     m_content = content;
     layout()->addWidget(m_content);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (auto* frame = qobject_cast<ui::AppFrame*>(m_content); frame && !frame->mayClose()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 }  // namespace kerovane::shell

@@ -17,6 +17,11 @@ public:
     void setContent(QWidget* content);
     QWidget* content() const { return m_content; }
 
+protected:
+    // The window stays open while its page holds unsaved changes that the
+    // user chose to keep.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QWidget* m_content = nullptr;
 };

@@ -20,4 +20,17 @@ inline QString yearClosedNote()
     return QStringLiteral("Année scolaire clôturée : consultation uniquement.");
 }
 
+// Before something drops what was typed and not saved.
+inline QString dropUnsavedChanges(int count)
+{
+    return QStringLiteral("Abandonner les %1 modification(s) non enregistrée(s) ?").arg(count);
+}
+
+// Beside a save button: what the next save would add to what is stored.
+inline QString unsavedCounter(int count)
+{
+    return count == 0 ? QStringLiteral("Tout est enregistré")
+                      : QStringLiteral("%1 modification(s) non enregistrée(s)").arg(count);
+}
+
 }  // namespace kerovane::ui::messages

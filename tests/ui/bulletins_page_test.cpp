@@ -13,6 +13,7 @@
 #include "ui/pages/bulletin_list_view.h"
 #include "ui/pages/bulletin_preview.h"
 #include "ui/pages/bulletins_page.h"
+#include "ui/pages/class_check_panel.h"
 #include "ui/support/frame_fixture.h"
 #include "ui/widgets/card_page_view.h"
 #include "ui/widgets/select_field.h"
@@ -286,6 +287,66 @@ private slots:
         fixture.reload();
         QCOMPARE(js((*page->computedSet())["class"]["name"]), js("Autre"));
         QCOMPARE(select(page, "field_class")->value().toString(), QString::number(second));
+    }
+
+    void classCheckListsWhatToFixByPupilAndOpensThePageThatFixesIt()
+    {
+        FrameFixture fixture;
+        const long long classId = addTwoPupilClass(fixture);
+        // Every record entered, so that a clean class says so.
+        for (const Json& row :
+             fixture.sql("SELECT student_id FROM enrollments WHERE class_id = ?", Json::array({classId})))
+            fixture.sql("INSERT INTO term_records (student_id, class_id, period, conduct, general_appreciation) "
+                        "VALUES (?, ?, 'Trimestre 1', 'Bonne', 'Bon travail')",
+                        Json::array({row["student_id"], classId}));
+        ui::BulletinsPage* page = openComputed(fixture);
+        QVERIFY(!page->checkPanel()->isVisible());
+        click(button(page, "checkButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(page->checkPanel()->isVisible(), 20000);
+        QCOMPARE(page->checkPanel()->groupCount(), 0);
+        QCOMPARE(page->checkPanel()->findChild<QLabel*>(QStringLiteral("classCheckSummary"))->text(),
+                 QStringLiteral("Rien à signaler : la classe est prête à être imprimée."));
+
+        // RABE loses a grade, ANDRY its conduct record: one group each,
+        // each with the button of the page that fixes it.
+        fixture.sql("DELETE FROM grades WHERE student_id = (SELECT id FROM students WHERE last_name = 'RABE') "
+                    "AND subject_id = (SELECT MIN(id) FROM subjects WHERE class_id = ?)",
+                    Json::array({classId}));
+        fixture.sql("DELETE FROM term_records WHERE student_id = (SELECT id FROM students WHERE last_name = 'ANDRY')");
+        click(button(page, "checkButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(page->checkPanel()->groupCount(), 2, 20000);
+        fixture.settle();
+        auto buttonsCalled = [page](const QString& caption) {
+            QList<QPushButton*> found;
+            for (QPushButton* b : page->checkPanel()->findChildren<QPushButton*>())
+                if (b->text() == caption && b->accessibleName() == caption)
+                    found.append(b);
+            return found;
+        };
+        QCOMPARE(buttonsCalled(QStringLiteral("Ouvrir les notes")).size(), 1);
+        QCOMPARE(buttonsCalled(QStringLiteral("Ouvrir la conduite")).size(), 1);
+        QString lines;
+        for (QLabel* label : page->checkPanel()->findChildren<QLabel*>())
+            lines += label->text() + QLatin1Char('\n');
+        QVERIFY2(lines.contains(QStringLiteral("ANDRY Élodie")) && lines.contains(QStringLiteral("RABE Soa")),
+                 qPrintable(lines));
+        QVERIFY2(lines.contains(QStringLiteral("Conduite non saisie pour Trimestre 1.")), qPrintable(lines));
+        // Nothing is blocked by the findings.
+        QVERIFY(button(page, "zipButton")->isEnabled());
+
+        // A changed period hides findings that no longer apply.
+        choose(select(page, "field_period"), QStringLiteral("Trimestre 2"));
+        QVERIFY(!page->checkPanel()->isVisible());
+        choose(select(page, "field_period"), QStringLiteral("Trimestre 1"));
+        click(button(page, "checkButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(page->checkPanel()->groupCount(), 2, 20000);
+        fixture.settle();
+
+        click(buttonsCalled(QStringLiteral("Ouvrir la conduite")).first());
+        fixture.settle();
+        QCOMPARE(fixture.frame().currentPageKey(), QStringLiteral("term"));
+        // The focus was for that page only.
+        QVERIFY(!fixture.frame().takePageFocus().has_value());
     }
 
     void upAndDownWalkThroughThePupils()

@@ -1,6 +1,7 @@
 // Renders every page at the three window arrangements to PNG files under
 // <build>/screenshots, for looking at, and checks that no page is wider than
 // the window at any of them.
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 
 #include "ui/frame/app_frame.h"
@@ -44,6 +46,54 @@ std::string photoDataUri(QColor color)
     return "data:image/jpeg;base64," + bytes.toBase64().toStdString();
 }
 
+// A change of size reaches the outer layouts one level per turn of the
+// event loop.
+void settleLayouts()
+{
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    QTest::qWait(50);
+}
+
+// Grades and term records for the demonstration class: a few observations,
+// a cell without grade, one grade above the maximum (shown in red).
+void fillDemoClass(FrameFixture& fixture)
+{
+    const Json pupils = fixture.sql("SELECT s.id FROM students s JOIN enrollments e ON e.student_id = s.id "
+                                    "ORDER BY s.last_name, s.first_name");
+    const Json subjects = fixture.sql("SELECT id, class_id FROM subjects ORDER BY sort_order");
+    const char* observations[] = {"Très bon travail", "", "Peut mieux faire", "", "Bien", "", "Assidu", ""};
+    Json grades = Json::array();
+    Json records = Json::array();
+    for (size_t p = 0; p < pupils.size(); ++p) {
+        for (size_t s = 0; s < subjects.size(); ++s) {
+            Json grade = 8 + double((p * 7 + s * 5) % 25) / 2;
+            if (p == 1 && s == 2)
+                grade = "";
+            if (p == 2 && s == 3)
+                grade = 23;
+            grades.push_back({{"student_id", pupils[p]["id"]},
+                              {"class_id", subjects[s]["class_id"]},
+                              {"subject_id", subjects[s]["id"]},
+                              {"period", "Trimestre 1"},
+                              {"grade", grade},
+                              {"observation", observations[(p + s) % 8]}});
+        }
+        const char* conduct[] = {"Bonne", "Moyenne", "", "Mauvaise"};
+        records.push_back({{"student_id", pupils[p]["id"]},
+                           {"class_id", subjects[0]["class_id"]},
+                           {"period", "Trimestre 1"},
+                           {"conduct", conduct[p % 4]},
+                           {"absences", p * 2},
+                           {"delays", p % 3},
+                           {"general_appreciation", p == 0 ? "Élève sérieux et appliqué, des résultats "
+                                                             "réguliers sur tout le trimestre."
+                                                           : ""}});
+    }
+    fixture.request("/grades/bulk", "POST", {{"items", grades}});
+    fixture.request("/term-records/bulk", "POST", {{"items", records}});
+}
+
 }  // namespace
 
 class PageGalleryTest : public QObject {
@@ -63,6 +113,7 @@ private slots:
         fixture.sql("UPDATE students SET photo=? WHERE matricule='003'",
                     Json::array({photoDataUri(QColor(0x2f, 0x85, 0x5a))}));
         fixture.sql("UPDATE schools SET logo=?", Json::array({photoDataUri(QColor(0xff, 0xf3, 0x6d))}));
+        fillDemoClass(fixture);
         Json bankItems = Json::array();
         const char* names[] = {"RABE Soa", "ANDRY Élodie", "RAKOTO Jean", "RASOA Fanja"};
         for (int i = 0; i < 4; ++i)
@@ -124,12 +175,35 @@ private slots:
             ->setFocus();
         QTest::qWait(50);
         QVERIFY(frame.grab().save(folder + QStringLiteral("/focus-1280.png")));
+        // Grade entry: one pupil, a search, a cell being typed in.
+        QWidget* grades = fixture.open(QStringLiteral("grades"));
+        QTest::mouseClick(grades->findChild<QWidget*>(QStringLiteral("gradeMode"))->findChildren<QPushButton*>()[1],
+                          Qt::LeftButton);
+        settleLayouts();
+        QVERIFY(frame.grab().save(folder + QStringLiteral("/grades-individuel-1280.png")));
+        QTest::mouseClick(grades->findChild<QWidget*>(QStringLiteral("gradeMode"))->findChildren<QPushButton*>()[0],
+                          Qt::LeftButton);
+        auto* search = grades->findChild<QWidget*>(QStringLiteral("gradeSearch"))->findChild<QLineEdit*>();
+        typeText(search, QStringLiteral("ma"));
+        settleLayouts();
+        QVERIFY(frame.grab().save(folder + QStringLiteral("/grades-search-1280.png")));
+        search->clear();
+        typeText(search, QStringLiteral(" "));
+        QTest::keyClick(search, Qt::Key_Backspace);
+        auto* grid = grades->findChild<QTableView*>(QStringLiteral("groupedGrid"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 1)).center());
+        settleLayouts();
+        QTest::keyClicks(QApplication::focusWidget(), "13,5");
+        settleLayouts();
+        QVERIFY(frame.grab().save(folder + QStringLiteral("/grades-editing-1280.png")));
+        fixture.dialogs().confirmAnswers << true;
+        fixture.open(QStringLiteral("term"));
         // A closed year: notes and disabled buttons.
         fixture.request("/academic-years/1/close", "POST", {{"code", "480917"}});
         fixture.reload();
-        for (const char* key : {"classes", "students", "subjects", "dashboard"}) {
+        for (const char* key : {"classes", "students", "subjects", "dashboard", "grades", "term"}) {
             fixture.open(QString::fromLatin1(key));
-            QTest::qWait(50);
+            settleLayouts();
             QVERIFY(frame.grab().save(folder + QStringLiteral("/closed-%1.png").arg(QLatin1String(key))));
         }
     }

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "bulletins/credit_line.h"
 #include "ui/backend.h"
 #include "ui/failure_text.h"
@@ -137,7 +139,11 @@ AppFrame::AppFrame(Backend& backend, Dialogs& dialogs, QWidget* parent)
     m_toastBox->hide();
 
     connect(m_sidebar, &Sidebar::pageChosen, this, [this](const QString& key) { setPage(key); });
-    connect(m_topBar->refreshButton(), &QPushButton::clicked, this, [this] { load(); });
+    connect(m_topBar->refreshButton(), &QPushButton::clicked, this, [this] {
+        // A reload redraws the page from the database, dropping what it holds.
+        if (!m_page || m_page->mayDropUnsavedChanges())
+            load();
+    });
 
     // The window's keyboard commands.
     auto addShortcut = [this](const QKeySequence& keys, auto action) {
@@ -247,10 +253,19 @@ void AppFrame::setPage(const QString& key)
         m_sidebar->setCurrent(key);
         return;
     }
+    if (m_page && !m_page->mayDropUnsavedChanges()) {
+        m_sidebar->setCurrent(m_currentKey);
+        return;
+    }
     m_currentKey = key;
     m_sidebar->setCurrent(key);
     if (!m_firstLoad)
         showCurrentPage();
+}
+
+bool AppFrame::mayClose()
+{
+    return !m_page || m_page->mayDropUnsavedChanges();
 }
 
 void AppFrame::showLoadedState(Json state)
@@ -282,6 +297,24 @@ void AppFrame::finishLoad()
     showCurrentPage();
 }
 
+void AppFrame::openPageOn(const QString& key, const PageFocus& focus)
+{
+    if (!isPageKey(key))
+        return;
+    m_focus = focus;
+    m_currentKey = key;
+    m_sidebar->setCurrent(key);
+    // Built again even when it is the page shown: it is asked for another
+    // class or period. Before the first load, the focus waits for the page.
+    if (!m_firstLoad)
+        showCurrentPage();
+}
+
+std::optional<PageFocus> AppFrame::takePageFocus()
+{
+    return std::exchange(m_focus, std::nullopt);
+}
+
 void AppFrame::showCurrentPage()
 {
     if (m_page) {
@@ -298,6 +331,8 @@ void AppFrame::showCurrentPage()
     page->show();
     page->setLayoutMode(m_mode);
     page->showState(*m_state);
+    // A page that has no use for the focus leaves it to no later page.
+    m_focus.reset();
     m_mainScroll->verticalScrollBar()->setValue(0);
 }
 

@@ -41,6 +41,8 @@ public:
     void notifyFailure(const QString& text) override;
     void notifyWithAction(const QString& text, const QString& actionCaption, std::function<void()> action) override;
     void setPage(const QString& key) override;
+    void openPageOn(const QString& key, const PageFocus& focus) override;
+    std::optional<PageFocus> takePageFocus() override;
     void ensureVisible(QWidget* widget) override;
     Backend& backend() override { return m_backend; }
     Dialogs& dialogs() override { return m_dialogs; }
@@ -50,6 +52,10 @@ public:
     // What a successful load does on the interface thread, once the
     // Snapshot has been merged over the defaults: swaps it in and redraws.
     void showLoadedState(Json state);
+
+    // Whether the window may close: true unless the current page holds
+    // unsaved changes that the user chose to keep.
+    bool mayClose();
 
     QString currentPageKey() const { return m_currentKey; }
     Page* currentPage() const { return m_page; }
@@ -81,6 +87,7 @@ private:
     PhotoCache m_photos;
     std::shared_ptr<const Json> m_state;
     QString m_currentKey;
+    std::optional<PageFocus> m_focus;
     bool m_firstLoad = true;
     LayoutMode m_mode = LayoutMode::Wide;
     Theme m_theme;

@@ -59,6 +59,14 @@ Form* Page::makeForm()
     return form;
 }
 
+bool Page::mayDropUnsavedChanges()
+{
+    const int count = unsavedChanges();
+    return count == 0 || m_host.dialogs().confirm(this, messages::dropUnsavedChanges(count),
+                                                  QStringLiteral("Ce qui a été saisi depuis le dernier "
+                                                                 "enregistrement sera perdu."));
+}
+
 void Page::beginEdit(QWidget* form, QWidget* firstField)
 {
     m_host.ensureVisible(form);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "actions/router.h"
 #include "common/json.h"
@@ -18,6 +19,13 @@ class Dialogs;
 class Form;
 class PhotoCache;
 class Backend;
+
+// What a page opened from another is asked to show first: a class and a
+// period, each empty when the opening page has no opinion.
+struct PageFocus {
+    QString classId;
+    QString period;
+};
 
 // What the frame hands every page.
 class PageHost {
@@ -44,6 +52,12 @@ public:
     virtual void notifyWithAction(const QString& text, const QString& actionCaption, std::function<void()> action) = 0;
     // Shows the page of that key, as its navigation button does.
     virtual void setPage(const QString& key) = 0;
+    // The same, the page asked to show `focus` first (a finding of the
+    // class check opens the grades of that class and period, say).
+    virtual void openPageOn(const QString& key, const PageFocus& focus) = 0;
+    // The focus asked for the page being built, once: the next call, and a
+    // page opened from the navigation, get none.
+    virtual std::optional<PageFocus> takePageFocus() = 0;
     // Scrolls the page so that `widget` is in view.
     virtual void ensureVisible(QWidget* widget) = 0;
 
@@ -65,6 +79,14 @@ public:
     virtual void showState(const Json& state) = 0;
     // The window changed arrangement.
     virtual void setLayoutMode(LayoutMode mode) { (void)mode; }
+
+    // How many things typed on the page are not saved yet (an input being
+    // typed in counts): what leaving the page, reloading or closing the
+    // window would drop. None by default.
+    virtual int unsavedChanges() { return 0; }
+    // Before dropping unsaved changes: asks whether to abandon them. True
+    // when there are none or the user agreed.
+    bool mayDropUnsavedChanges();
 
     // The window's keyboard commands, answered by the page when it has
     // something to do with them: Ctrl+S saves the page's form, Ctrl+F goes

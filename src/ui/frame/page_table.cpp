@@ -5,11 +5,12 @@
 #include "ui/pages/bulletins_page.h"
 #include "ui/pages/classes_page.h"
 #include "ui/pages/dashboard_page.h"
+#include "ui/pages/grades_page.h"
 #include "ui/pages/school_page.h"
 #include "ui/pages/settings_page.h"
 #include "ui/pages/students_page.h"
 #include "ui/pages/subjects_page.h"
-#include "ui/pages/titled_page.h"
+#include "ui/pages/term_page.h"
 #include "ui/pages/years_page.h"
 
 namespace kerovane::ui {
@@ -30,19 +31,8 @@ const std::array<PageEntry, 12> kPages{{
     {"classes", "Classes", &build<ClassesPage>},
     {"students", "Élèves", &build<StudentsPage>},
     {"subjects", "Matières", &build<SubjectsPage>},
-    // Pages still to come show their title.
-    {"grades", "Notes",
-     [](PageHost& host) -> Page* {
-         return new TitledPage(host, QStringLiteral("Saisie des notes"),
-                               QStringLiteral("L’annuel est calculé automatiquement à partir des trois trimestres. "
-                                              "Les notes annuelles ne sont donc pas saisies manuellement."));
-     }},
-    {"term", "Conduite & assiduité",
-     [](PageHost& host) -> Page* {
-         return new TitledPage(host, QStringLiteral("Conduite & assiduité"),
-                               QStringLiteral("Personnalisation par élève et par trimestre : conduite soulignée dans "
-                                              "le PDF, absence, retard et appréciation générale."));
-     }},
+    {"grades", "Notes", &build<GradesPage>},
+    {"term", "Conduite & assiduité", &build<TermPage>},
     {"settings", "Personnalisation", &build<SettingsPage>},
     {"backup", "Sauvegarde", &build<BackupPage>},
     {"bulletins", "Bulletins PDF", &build<BulletinsPage>},

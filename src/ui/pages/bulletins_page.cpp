@@ -20,6 +20,7 @@
 #include "ui/pages/bulletin_list_model.h"
 #include "ui/pages/bulletin_list_view.h"
 #include "ui/pages/bulletin_preview.h"
+#include "ui/pages/class_check_panel.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/card_page_view.h"
 #include "ui/widgets/field.h"
@@ -135,6 +136,10 @@ BulletinsPage::BulletinsPage(PageHost& host, QWidget* parent) : Page(host, paren
     m_compute = makeButton(QStringLiteral("Calculer / Actualiser"), ButtonKind::Primary, ButtonSize::Normal,
                            QStringLiteral("computeButton"), row);
     m_compute->setToolTip(QStringLiteral("Calcule les bulletins de la classe pour la période choisie."));
+    m_check = makeButton(QStringLiteral("Vérifier la classe"), ButtonKind::Plain, ButtonSize::Normal,
+                         QStringLiteral("checkButton"), row);
+    m_check->setToolTip(QStringLiteral("Liste ce qu’il faut revoir avant d’imprimer : notes manquantes ou "
+                                       "impossibles, conduite non saisie, textes réduits ou coupés…"));
     m_zip = makeButton(QStringLiteral("Générer ZIP de la classe"), ButtonKind::Plain, ButtonSize::Normal,
                        QStringLiteral("zipButton"), row);
     m_zip->setToolTip(QStringLiteral("Un fichier PDF par élève dans une archive ZIP ; chaque bulletin est aussi "
@@ -143,14 +148,13 @@ BulletinsPage::BulletinsPage(PageHost& host, QWidget* parent) : Page(host, paren
                             QStringLiteral("classPdfButton"), row);
     m_classPdf->setToolTip(QStringLiteral("Un seul document, une page par élève, pour imprimer la classe d’un "
                                           "coup ; chaque bulletin est aussi enregistré dans la banque."));
-    for (QPushButton* button : {m_compute, m_zip, m_classPdf})
+    for (QPushButton* button : {m_compute, m_check, m_zip, m_classPdf})
         button->setAccessibleName(button->text());
     flow->addWidget(m_classSelect);
     flow->addWidget(m_periodSelect);
     flow->addWidget(m_formatSelect);
     flow->addWidget(alignedWithInputs(m_compute));
-    // A check of the class before printing will take its place here, beside
-    // the computation; the row wraps to make room.
+    flow->addWidget(alignedWithInputs(m_check));
     flow->addWidget(alignedWithInputs(m_zip));
     flow->addWidget(alignedWithInputs(m_classPdf));
     controls->box()->addWidget(row);
@@ -165,10 +169,20 @@ BulletinsPage::BulletinsPage(PageHost& host, QWidget* parent) : Page(host, paren
     controls->box()->addWidget(m_progress);
     stack()->addWidget(controls);
 
-    connect(m_classSelect, &SelectField::changed, this,
-            [this](const QVariant& value) { m_classId = value.toString(); });
-    connect(m_periodSelect, &SelectField::changed, this,
-            [this](const QVariant& value) { m_period = value.toString(); });
+    // The findings of the last check, until the class or the period changes.
+    m_checkPanel = new ClassCheckPanel(host, this);
+    m_checkPanel->hide();
+    stack()->addWidget(m_checkPanel);
+
+    connect(m_classSelect, &SelectField::changed, this, [this](const QVariant& value) {
+        m_classId = value.toString();
+        m_checkPanel->hide();
+    });
+    connect(m_periodSelect, &SelectField::changed, this, [this](const QVariant& value) {
+        m_period = value.toString();
+        m_checkPanel->hide();
+    });
+    connect(m_check, &QPushButton::clicked, this, &BulletinsPage::checkClass);
     connect(m_formatSelect, &SelectField::changed, this, [this](const QVariant& value) {
         m_format = value.toString();
         showChosen();
@@ -351,6 +365,29 @@ void BulletinsPage::compute()
                              "&period=" + QUrl::toPercentEncoding(m_period).toStdString();
     host().backend().send(
         {path, "GET", Json::object()}, this, [this](Json set) { showComputedSet(std::move(set)); },
+        [this](const QString& error) { showFailure(error); });
+}
+
+void BulletinsPage::checkClass()
+{
+    if (m_classId.isEmpty()) {
+        host().notify(QStringLiteral("Veuillez créer ou choisir une classe."));
+        return;
+    }
+    const QString classId = m_classId;
+    const QString period = m_period;
+    const std::string path = "/bulletins/check?classId=" + QUrl::toPercentEncoding(classId).toStdString() +
+                             "&period=" + QUrl::toPercentEncoding(period).toStdString();
+    host().backend().send(
+        {path, "GET", Json::object()}, this,
+        [this, classId, period](const Json& answer) {
+            // An answer for a class or period the user has left since is stale.
+            if (classId != m_classId || period != m_period)
+                return;
+            m_checkPanel->showFindings(answer, classId, period);
+            m_checkPanel->show();
+            host().ensureVisible(m_checkPanel);
+        },
         [this](const QString& error) { showFailure(error); });
 }
 

@@ -18,6 +18,7 @@ namespace kerovane::ui {
 class BulletinListModel;
 class BulletinListView;
 class BulletinPreview;
+class ClassCheckPanel;
 class CardPageView;
 class SelectField;
 class StickyColumn;
@@ -39,6 +40,9 @@ public:
     void setLayoutMode(LayoutMode mode) override;
 
     void compute();
+    // Asks what to fix in the class before printing, and lists it under the
+    // controls; generating stays possible whatever it finds.
+    void checkClass();
     // What the answer of a computation does on the interface thread: keeps
     // the set (each Bulletin told the class size), lists it, previews its
     // first pupil and says so.
@@ -55,6 +59,7 @@ public:
     BulletinListView* list() const { return m_list; }
     BulletinPreview* preview() const { return m_preview; }
     CardPageView* exactView() const { return m_exact; }
+    ClassCheckPanel* checkPanel() const { return m_checkPanel; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,10 +81,12 @@ private:
     SelectField* m_periodSelect;
     SelectField* m_formatSelect;
     QPushButton* m_compute;
+    QPushButton* m_check;
     QPushButton* m_zip;
     QPushButton* m_classPdf;
     QProgressBar* m_progress;
     QLabel* m_closedNote;
+    ClassCheckPanel* m_checkPanel;
     QWidget* m_columns;
     QBoxLayout* m_columnsLayout;
     StickyColumn* m_listColumn;

@@ -11,6 +11,7 @@
 #include "store/session.h"
 #include "ui/frame/app_frame.h"
 #include "ui/frame/sidebar.h"
+#include "ui/support/recording_backend.h"
 #include "ui/widgets/text_field.h"
 
 namespace kerovane::test {
@@ -41,7 +42,7 @@ FrameFixture::FrameFixture(std::optional<std::filesystem::path> file, bool waitF
     m_file =
         file ? *file : std::filesystem::path(m_dir.filePath(QStringLiteral("bulletin_scolaire.sqlite")).toStdString());
     m_worker = std::make_unique<shell::DatabaseWorker>(m_file);
-    m_backend = std::make_unique<shell::WorkerBackend>(*m_worker);
+    m_backend = std::make_unique<RecordingBackend>(*m_worker);
     m_frame = std::make_unique<ui::AppFrame>(*m_backend, m_dialogs);
     m_frame->resize(1280, 820);
     m_frame->show();
@@ -54,6 +55,11 @@ FrameFixture::~FrameFixture()
 {
     m_frame.reset();
     m_worker->shutdown();
+}
+
+const std::vector<actions::ActionRequest>& FrameFixture::sent() const
+{
+    return m_backend->sent();
 }
 
 Json FrameFixture::sql(const std::string& statement, const Json& values)

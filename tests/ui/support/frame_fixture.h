@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "actions/router.h"
 #include "common/json.h"
 #include "ui/support/scripted_dialogs.h"
 
@@ -24,6 +25,8 @@ class TextField;
 
 namespace kerovane::test {
 
+class RecordingBackend;
+
 // A frame on a fresh temporary database with the real router, scripted
 // dialogs, shown offscreen at the window's initial size.
 class FrameFixture {
@@ -37,6 +40,9 @@ public:
     ScriptedDialogs& dialogs() { return m_dialogs; }
     shell::DatabaseWorker& worker() const { return *m_worker; }
     const std::filesystem::path& databaseFile() const { return m_file; }
+
+    // Every request the window has sent through its Backend, in order.
+    const std::vector<actions::ActionRequest>& sent() const;
 
     // Runs SQL on the application's own connection (after every request
     // already sent) and returns the rows.
@@ -56,7 +62,7 @@ private:
     std::filesystem::path m_file;
     ScriptedDialogs m_dialogs;
     std::unique_ptr<shell::DatabaseWorker> m_worker;
-    std::unique_ptr<ui::Backend> m_backend;
+    std::unique_ptr<RecordingBackend> m_backend;
     std::unique_ptr<ui::AppFrame> m_frame;
 };
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <vector>
+
+#include "ui/widgets/entry_model.h"
+
+namespace kerovane::ui {
+
+class GradeSheet;
+
+// The "Individuel" table: one row per visible subject for the chosen pupil,
+// with the columns "Matière", "Coef.", "Note" and "Observation".
+class PupilGradeModel : public EntryModel {
+    Q_OBJECT
+public:
+    enum Column { Subject, Coefficient, Grade, Observation };
+
+    explicit PupilGradeModel(GradeSheet& sheet, QObject* parent = nullptr);
+
+    // The pupil (index into the sheet's pupils, -1 for none) and the visible
+    // subjects. When they are those shown already, of the same sheet, the
+    // texts are only redrawn.
+    void show(int pupil, std::vector<int> subjects, bool sameSheet);
+    int pupil() const { return m_pupil; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    int inputCount(const QModelIndex& index) const override;
+    QString inputText(const QModelIndex& index, int input) const override;
+    QString inputName(const QModelIndex& index, int input) const override;
+    QString problemOf(const QModelIndex& index, int input, const QString& text) const override;
+    QVariant cellData(const QModelIndex& index, int role) const override;
+
+protected:
+    void storeText(const QModelIndex& index, int input, const QString& text) override;
+
+private:
+    int subjectAt(int row) const { return m_subjects[static_cast<size_t>(row)]; }
+    bool holds(int row) const;
+
+    GradeSheet& m_sheet;
+    int m_pupil = -1;
+    std::vector<int> m_subjects;
+};
+
+}  // namespace kerovane::ui
