@@ -88,7 +88,7 @@ public:
         bytes = content.size();
         return {ui::SaveOutcome::Cancelled, {}};
     }
-    void showPdf(QWidget*, const QString&, const QByteArray&) override { }
+    bool showPdf(QWidget*, const QString&, const QByteArray&, const QString&) override { return false; }
     bool openFolder(QWidget*, const QString&) override { return false; }
 };
 

@@ -35,4 +35,6 @@ endif()
 if(KEROVANE_BUILD_GUI)
   find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
   find_package(Qt6 COMPONENTS Pdf PdfWidgets)
+  # Printing a stored card from its viewer window (part of qt6-base-dev).
+  find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
 endif()

@@ -16,7 +16,8 @@ packages=(
   # exported): libcsv reads CSV, pugixml the XML parts of an .xlsx workbook,
   # libxlsxwriter writes workbooks
   libcsv-dev libpugixml-dev libxlsxwriter-dev
-  # the window: Qt Widgets and Qt PDF (the preview), the keyboard library Qt's
+  # the window: Qt Widgets, Print Support (printing a stored card) and Qt PDF
+  # (the preview and the card viewer), the keyboard library Qt's
   # CMake files look for (without it configure warns "Could NOT find XKB"),
   # and Qt's own French translation, which the window loads
   qt6-base-dev qt6-pdf-dev libxkbcommon-dev qt6-translations-l10n

@@ -1,5 +1,6 @@
 #include "actions/bank.h"
 
+#include "common/error.h"
 #include "common/text.h"
 #include "common/values.h"
 #include "database/database.h"
@@ -17,14 +18,31 @@ constexpr std::string_view kUpsert =
     "class_name=excluded.class_name, school_year=excluded.school_year, average=excluded.average, "
     "rank=excluded.rank, pdf_data=excluded.pdf_data, updated_at=CURRENT_TIMESTAMP";
 
-constexpr std::string_view kListYear =
-    "SELECT * FROM bulletin_bank WHERE school_year=? ORDER BY class_name, period, rank DESC, student_name";
+// Every column but pdf_data: what a list of the bank needs. The listing
+// index of the schema holds exactly these, so a listing never reads a
+// stored PDF.
+constexpr std::string_view kListingColumns =
+    "id, student_id, class_id, period, student_name, class_name, school_year, average, rank, created_at, updated_at";
 
+// The active year's entries with `columns`, searched as searchBank says.
 // lower() and LIKE fold A to Z only, so a stored accented capital is matched
 // by no search containing that letter.
-constexpr std::string_view kSearchYear =
-    "SELECT * FROM bulletin_bank WHERE school_year=? AND (lower(class_name) LIKE ? OR lower(student_name) LIKE ? "
-    "OR lower(period) LIKE ?) ORDER BY class_name, period, rank DESC, student_name";
+Json selectYearEntries(db::Database& db, std::string_view search, std::string_view columns)
+{
+    const std::string year = textOrEmpty(member(store::resolveActiveYear(db), "name"));
+    std::string sql = "SELECT ";
+    sql.append(columns).append(" FROM bulletin_bank WHERE school_year=?");
+    Json values = Json::array({year});
+    if (!search.empty()) {
+        sql += " AND (lower(class_name) LIKE ? OR lower(student_name) LIKE ? OR lower(period) LIKE ?)";
+        std::string pattern = "%";
+        pattern.append(lowerCase(search)).append("%");
+        for (int i = 0; i < 3; ++i)
+            values.push_back(pattern);
+    }
+    sql += " ORDER BY class_name, period, rank DESC, student_name";
+    return db.select(sql, values);
+}
 
 }  // namespace
 
@@ -51,13 +69,20 @@ Json saveToBank(db::Database& db, const Json& items)
 
 Json searchBank(db::Database& db, std::string_view search)
 {
-    const std::string year = textOrEmpty(member(store::resolveActiveYear(db), "name"));
-    if (search.empty())
-        return db.select(kListYear, Json::array({year}));
+    return selectYearEntries(db, search, "*");
+}
 
-    std::string pattern = "%";
-    pattern.append(lowerCase(search)).append("%");
-    return db.select(kSearchYear, Json::array({year, pattern, pattern, pattern}));
+Json listBank(db::Database& db, std::string_view search)
+{
+    return selectYearEntries(db, search, kListingColumns);
+}
+
+Json bankEntryPdf(db::Database& db, const Json& id)
+{
+    const Json rows = db.select("SELECT id, student_name, pdf_data FROM bulletin_bank WHERE id=?", Json::array({id}));
+    if (rows.empty())
+        throw Error("Ce bulletin n’est plus dans la banque.");
+    return rows[0];
 }
 
 Json deleteBankEntry(db::Database& db, const Json& id)

@@ -37,6 +37,16 @@ Json saveToBank(db::Database& db, const Json& items);
 // LIKE wildcards and the text is not trimmed.
 Json searchBank(db::Database& db, std::string_view search);
 
+// The same entries in the same order with every column but pdf_data: a
+// year's list without its PDFs, which can weigh a gigabyte. Served from the
+// listing index alone.
+Json listBank(db::Database& db, std::string_view search);
+
+// {"id", "student_name", "pdf_data"} of one entry, whatever its year.
+// Throws "Ce bulletin n’est plus dans la banque." for an id that names no
+// entry (deleted meanwhile, say).
+Json bankEntryPdf(db::Database& db, const Json& id);
+
 // Deletes one entry, whether or not the year is closed; an unknown id (or
 // null) deletes nothing. Returns {"ok": true}.
 Json deleteBankEntry(db::Database& db, const Json& id);

@@ -87,6 +87,10 @@ const auto kRoutes = std::to_array<Route>({
      }},
     {"GET", "/bulletin-bank", None,
      [](RouteCall& c) { return searchBank(c.db, c.query.value("search").value_or("")); }},
+    // The bank page lists without the PDFs and fetches one card's PDF when it is opened.
+    {"GET", "/bulletin-bank/list", None,
+     [](RouteCall& c) { return listBank(c.db, c.query.value("search").value_or("")); }},
+    {"GET", "/bulletin-bank/{id}/pdf", None, [](RouteCall& c) { return bankEntryPdf(c.db, c.id()); }},
     // saveToBank checks the year lock itself too: callers outside the router need it.
     {"POST", "/bulletin-bank/save", RequireOpenYear,
      [](RouteCall& c) { return saveToBank(c.db, Json::array({c.body})); }},

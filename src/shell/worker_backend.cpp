@@ -1,10 +1,15 @@
 #include "shell/worker_backend.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 
 #include "actions/window_state.h"
 #include "bulletins/output_files.h"
+#include "common/error.h"
+#include "common/json_reader.h"
 #include "shell/database_worker.h"
+#include "store/backup.h"
 #include "store/demo_data.h"
 #include "store/session.h"
 
@@ -54,6 +59,36 @@ void WorkerBackend::addDemoData(QObject* context, Success onSuccess, Failure onF
 {
     m_worker.post([](store::Session& session) { return store::seedDemoData(session.openDatabase()); }, context,
                   replyTo(std::move(onSuccess), std::move(onFailure)));
+}
+
+void WorkerBackend::writeBackup(const QString& file, QObject* context, Success onSuccess, Failure onFailure)
+{
+    m_worker.post(
+        [path = std::filesystem::path(file.toStdU16String())](store::Session& session) {
+            // Through the router, as every read of the window: one read
+            // transaction, so the document is consistent.
+            const Json document = actions::dispatchAction(session, {"/backup/export", "GET", Json()});
+            store::writeBackupFile(path, document);
+            return Json{{"ok", true}};
+        },
+        context, replyTo(std::move(onSuccess), std::move(onFailure)));
+}
+
+void WorkerBackend::restoreBackup(const QString& file, QObject* context, Success onSuccess, Failure onFailure)
+{
+    m_worker.post(
+        [path = std::filesystem::path(file.toStdU16String())](store::Session& session) {
+            std::ifstream in(path, std::ios::binary);
+            if (!in)
+                throw Error("Impossible de lire le fichier choisi.");
+            // Depth-limited: a hostile file is refused before it is built.
+            JsonReadResult read = readJson(in);
+            if (read.status != JsonReadStatus::Ok)
+                throw Error("Fichier de sauvegarde invalide.");
+            in.close();
+            return actions::dispatchAction(session, {"/backup/import", "POST", std::move(read.value)});
+        },
+        context, replyTo(std::move(onSuccess), std::move(onFailure)));
 }
 
 void WorkerBackend::generateCards(ui::CardRequest request, QObject* context, CardProgress onProgress,

@@ -193,6 +193,15 @@ void ensureSchema(db::Database& db)
   UNIQUE(student_id, class_id, period)
 ))");
     addColumn(db, "bulletin_bank", "school_year TEXT DEFAULT ''");
+    // The bank page's list in its own order, holding every column but the
+    // PDF: a year's list and every search keystroke read this index alone,
+    // never the stored PDFs, however large the bank. Not part of the backup
+    // document, which holds rows only. A bank written by another program
+    // without one of these columns goes without the index rather than
+    // making the file impossible to open.
+    db.executeIgnoringErrors(
+        "CREATE INDEX IF NOT EXISTS bulletin_bank_listing ON bulletin_bank (school_year, class_name, period, "
+        "rank DESC, student_name, student_id, class_id, average, created_at, updated_at)");
 
     // Looked up before inserting: an insert that would be ignored still takes
     // the write lock, and opening an up-to-date file must write nothing (it

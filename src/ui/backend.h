@@ -60,6 +60,18 @@ public:
     // ({"ok": true} and "skipped" when the year already had classes).
     virtual void addDemoData(QObject* context, Success onSuccess, Failure onFailure = {}) = 0;
 
+    // Writes the backup document of the whole store to `file` in its file
+    // form (two-space indentation), streamed to a temporary file beside it
+    // and renamed into place; answers {"ok": true} once the file is written.
+    // Neither the document nor its text passes through the interface thread.
+    virtual void writeBackup(const QString& file, QObject* context, Success onSuccess, Failure onFailure = {}) = 0;
+
+    // Reads and parses the backup file, then restores it through
+    // POST /backup/import (all or nothing) and answers its result. A file that
+    // is not JSON fails with "Fichier de sauvegarde invalide." and nothing is
+    // sent to the store.
+    virtual void restoreBackup(const QString& file, QObject* context, Success onSuccess, Failure onFailure = {}) = 0;
+
     // Cards drawn so far out of the total.
     using CardProgress = std::function<void(int done, int total)>;
     // The file to offer; none when there was nothing to make (a class

@@ -48,8 +48,12 @@ public:
     // Offers the bytes for saving under the proposed file name, in the folder
     // where the user last saved a file (remembered between runs).
     virtual SaveResult saveFile(QWidget* parent, const QString& proposedName, const QByteArray& bytes) = 0;
-    // Opens a window of its own that shows the PDF document.
-    virtual void showPdf(QWidget* parent, const QString& title, const QByteArray& pdf) = 0;
+    // Opens a window of its own that shows the PDF document; `fileName` is
+    // the name its "Enregistrer sous…" proposes. False when no viewer could
+    // be shown (the document does not load, or nothing can display it): the
+    // caller then offers the file for saving instead.
+    virtual bool showPdf(QWidget* parent, const QString& title, const QByteArray& pdf,
+                         const QString& fileName = {}) = 0;
     // Shows the folder in the system's file manager; false when it cannot
     // (the folder is missing, or nothing opens folders).
     virtual bool openFolder(QWidget* parent, const QString& folder) = 0;

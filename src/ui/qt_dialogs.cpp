@@ -1,6 +1,5 @@
 #include "ui/qt_dialogs.h"
 
-#include <QBuffer>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDir>
@@ -13,16 +12,11 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <filesystem>
 
 #include "common/protected_files.h"
-
-#ifdef KEROVANE_HAVE_QTPDF
-#include <QPdfDocument>
-#include <QPdfView>
-#endif
+#include "ui/pdf_window.h"
 
 namespace kerovane::ui {
 
@@ -142,36 +136,30 @@ SaveResult QtDialogs::saveFile(QWidget* parent, const QString& proposedName, con
     return {SaveOutcome::Saved, {}, path};
 }
 
-void QtDialogs::showPdf(QWidget* parent, const QString& title, const QByteArray& pdf)
+bool QtDialogs::showPdf(QWidget* parent, const QString& title, const QByteArray& pdf, const QString& fileName)
 {
 #ifdef KEROVANE_HAVE_QTPDF
-    auto* window = new QWidget(parent, Qt::Window);
+    auto* window = new PdfWindow(pdf, title, fileName, *this, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(title);
-    window->resize(900, 1000);
-    // The document reads from the buffer for as long as it is shown.
-    auto* buffer = new QBuffer(window);
-    buffer->setData(pdf);
-    buffer->open(QIODevice::ReadOnly);
-    auto* document = new QPdfDocument(window);
-    document->load(buffer);
-    auto* view = new QPdfView(window);
-    view->setDocument(document);
-    view->setPageMode(QPdfView::PageMode::MultiPage);
-    view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
+    if (!window->isLoaded()) {
+        delete window;
+        return false;
+    }
     window->show();
+    window->raise();
+    window->activateWindow();
+    return true;
 #else
+    // Without Qt PDF the system's viewer shows a copy of the document.
     (void)parent;
+    (void)title;
+    (void)fileName;
     QTemporaryFile file(QDir::temp().filePath(QStringLiteral("kerovane-XXXXXX.pdf")));
     file.setAutoRemove(false);
-    if (file.open() && file.write(pdf) == pdf.size()) {
-        file.close();
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file.fileName()));
-    }
-    (void)title;
+    if (!file.open() || file.write(pdf) != pdf.size())
+        return false;
+    file.close();
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.fileName()));
 #endif
 }
 

@@ -14,7 +14,7 @@ public:
     std::optional<QString> chooseSavePath(QWidget* parent, const QString& proposedName,
                                           const QStringList& extensions) override;
     SaveResult saveFile(QWidget* parent, const QString& proposedName, const QByteArray& bytes) override;
-    void showPdf(QWidget* parent, const QString& title, const QByteArray& pdf) override;
+    bool showPdf(QWidget* parent, const QString& title, const QByteArray& pdf, const QString& fileName = {}) override;
     bool openFolder(QWidget* parent, const QString& folder) override;
 };
 

@@ -174,4 +174,69 @@ TEST_F(BankTest, RoutesReachTheBank)
     EXPECT_EQ(failure("GET", "/bulletin-bank/3"), "Action locale non reconnue : GET /bulletin-bank/3");
 }
 
+TEST_F(BankTest, ListingIsTheSearchWithoutThePdfs)
+{
+    saveToBank(db(), Json::array({
+                         item(1, 10, "Trimestre 1", "RABE Soa", "3ème A"),
+                         item(2, 10, "Trimestre 1", "ÉLISE Marie", "3ème A"),
+                         item(3, 20, "Annuel", "RAKOTO Jean", "6e"),
+                     }));
+    db().execute("UPDATE bulletin_bank SET rank = 4 - student_id");
+    db().execute("INSERT INTO bulletin_bank (student_id, class_id, period, student_name, class_name, school_year, "
+                 "rank, pdf_data) VALUES (9, 11, 'Trimestre 1', 'RABE Soa', '3ème A', '2019-2020', 1, '')");
+    for (const char* search : {"", "rabe", "trim", "%", "zzz"}) {
+        SCOPED_TRACE(std::string("search \"") + search + "\"");
+        Json expected = searchBank(db(), search);
+        for (Json& entry : expected)
+            entry.erase("pdf_data");
+        EXPECT_EQ(listBank(db(), search), expected);
+    }
+    const std::string query = "/bulletin-bank/list?search=%C3%A9lise";
+    EXPECT_EQ(call("GET", "/bulletin-bank/list?search=rak").size(), 1u);
+    EXPECT_TRUE(call("GET", query).empty());  // the stored capital É is not folded, as in the search
+    EXPECT_EQ(call("GET", "/bulletin-bank/list").size(), 3u);
+}
+
+TEST_F(BankTest, ListingReadsTheIndexAloneInItsOrder)
+{
+    // The plan SQLite chooses for the listing: the index that holds every
+    // listed column, no table row (so no stored PDF) and no sort.
+    const struct {
+        const char* where;
+        Json values;
+    } cases[] = {
+        {"school_year=?", Json::array({"2025-2026"})},
+        {"school_year=? AND (lower(class_name) LIKE ? OR lower(student_name) LIKE ? OR lower(period) LIKE ?)",
+         Json::array({"2025-2026", "%a%", "%a%", "%a%"})},
+    };
+    for (const auto& [where, values] : cases) {
+        SCOPED_TRACE(where);
+        std::string plan;
+        for (const Json& step :
+             rows(std::string("EXPLAIN QUERY PLAN SELECT id, student_id, class_id, period, student_name, class_name, "
+                              "school_year, average, rank, created_at, updated_at FROM bulletin_bank WHERE ") +
+                      where + " ORDER BY class_name, period, rank DESC, student_name",
+                  values))
+            plan += step["detail"].get<std::string>() + "\n";
+        EXPECT_NE(plan.find("USING COVERING INDEX bulletin_bank_listing"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+    }
+}
+
+TEST_F(BankTest, OneCardsPdfIsFetchedById)
+{
+    saveToBank(db(), Json::array({item(1, 10, "Trimestre 1", "RABE Soa", "3ème A")}));
+    const std::string id = std::to_string(firstRow("SELECT id FROM bulletin_bank")["id"].get<long long>());
+    EXPECT_EQ(call("GET", "/bulletin-bank/" + id + "/pdf"),
+              (Json{{"id", std::stoll(id)},
+                    {"student_name", "RABE Soa"},
+                    {"pdf_data", "data:application/pdf;base64,JVBERi0="}}));
+    // Another year's card is opened all the same: the id names it.
+    db().execute("UPDATE bulletin_bank SET school_year='2019-2020'");
+    EXPECT_EQ(call("GET", "/bulletin-bank/" + id + "/pdf")["student_name"], "RABE Soa");
+    call("DELETE", "/bulletin-bank/" + id);
+    EXPECT_EQ(failure("GET", "/bulletin-bank/" + id + "/pdf"), "Ce bulletin n’est plus dans la banque.");
+    EXPECT_EQ(failure("GET", "/bulletin-bank/abc/pdf"), "Ce bulletin n’est plus dans la banque.");
+}
+
 }  // namespace

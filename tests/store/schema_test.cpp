@@ -28,10 +28,11 @@ std::vector<std::string> columnNames(Database& db, const std::string& table)
 Json dumpStore(Database& db)
 {
     Json all = Json::object();
-    for (const auto& table : db.select("SELECT name, sql FROM sqlite_master ORDER BY name")) {
+    for (const auto& table : db.select("SELECT name, type, sql FROM sqlite_master ORDER BY name")) {
         const std::string name = table["name"];
         all["schema:" + name] = table["sql"];
-        if (name.rfind("sqlite_", 0) != 0 && table["sql"].is_string())
+        // Indexes are compared by their definition; only tables hold rows.
+        if (name.rfind("sqlite_", 0) != 0 && table["type"] == "table" && table["sql"].is_string())
             all[name] = db.select("SELECT * FROM \"" + name + "\"");
     }
     return all;

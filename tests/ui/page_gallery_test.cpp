@@ -115,6 +115,18 @@ private slots:
                     Json::array({photoDataUri(QColor(0x2f, 0x85, 0x5a))}));
         fixture.sql("UPDATE schools SET logo=?", Json::array({photoDataUri(QColor(0xff, 0xf3, 0x6d))}));
         fillDemoClass(fixture);
+        Json bankItems = Json::array();
+        const char* names[] = {"RABE Soa", "ANDRY Élodie", "RAKOTO Jean", "RASOA Fanja"};
+        for (int i = 0; i < 4; ++i)
+            bankItems.push_back({{"student_id", i + 1},
+                                 {"class_id", 1},
+                                 {"period", "Trimestre 1"},
+                                 {"student_name", names[i]},
+                                 {"class_name", "6ème A"},
+                                 {"average", 15.5 - 2.25 * i},
+                                 {"rank", i + 1},
+                                 {"pdf_data", "data:application/pdf;base64,JVBERi0="}});
+        fixture.request("/bulletin-bank/bulk-save", "POST", {{"items", bankItems}});
         fixture.reload();
 
         const QString folder = QStringLiteral(KEROVANE_BINARY_DIR "/screenshots");

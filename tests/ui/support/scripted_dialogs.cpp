@@ -62,9 +62,14 @@ ui::SaveResult ScriptedDialogs::saveFile(QWidget*, const QString& proposedName, 
     return result;
 }
 
-void ScriptedDialogs::showPdf(QWidget*, const QString& title, const QByteArray& pdf)
+bool ScriptedDialogs::showPdf(QWidget*, const QString& title, const QByteArray& pdf, const QString& fileName)
 {
-    shownPdfs.append({title, pdf});
+    const bool shown = showPdfAnswers.isEmpty() || showPdfAnswers.dequeue();
+    if (shown) {
+        shownPdfs.append({title, pdf});
+        shownPdfFileNames << fileName;
+    }
+    return shown;
 }
 
 bool ScriptedDialogs::openFolder(QWidget*, const QString& folder)

@@ -27,6 +27,8 @@ public:
     QQueue<ui::SaveResult> saveAnswers;
     QQueue<std::optional<QString>> savePathAnswers;
     QQueue<bool> openFolderAnswers;
+    // Whether a viewer can be shown; true when nothing is scripted.
+    QQueue<bool> showPdfAnswers;
 
     QStringList questions;
     QStringList details;  // what each question said it acts on
@@ -34,7 +36,8 @@ public:
     QList<ui::FileKind> fileRequests;
     QList<SavedFile> saved;
     QStringList proposedPaths;  // name, then the extensions offered: "eleves_6e_A.xlsx [xlsx, csv]"
-    QList<SavedFile> shownPdfs;
+    QList<SavedFile> shownPdfs;  // name: the window's title
+    QStringList shownPdfFileNames;
     QStringList openedFolders;
     QStringList unexpected;
     // Runs when a file is offered, before the scripted answer is taken.
@@ -47,7 +50,7 @@ public:
     std::optional<QString> chooseSavePath(QWidget* parent, const QString& proposedName,
                                           const QStringList& extensions) override;
     ui::SaveResult saveFile(QWidget* parent, const QString& proposedName, const QByteArray& bytes) override;
-    void showPdf(QWidget* parent, const QString& title, const QByteArray& pdf) override;
+    bool showPdf(QWidget* parent, const QString& title, const QByteArray& pdf, const QString& fileName = {}) override;
     bool openFolder(QWidget* parent, const QString& folder) override;
 };
 

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "ui/frame/page.h"
+
+class QBoxLayout;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace kerovane::ui {
+
+class CardPreview;
+class ColorField;
+class Form;
+class Panel;
+class ResponsiveGrid;
+class SelectField;
+class SettingsListEditor;
+class StickyColumn;
+class TextField;
+
+// The customisation of the card: the twenty settings, the two lists with
+// their rules applied as they are typed, and beside them a card drawn with
+// the values as typed. Nothing reaches the store, the theme or the other
+// pages before "Enregistrer la personnalisation".
+class SettingsPage : public Page {
+    Q_OBJECT
+public:
+    explicit SettingsPage(PageHost& host, QWidget* parent = nullptr);
+
+    void showState(const Json& state) override;
+    void setLayoutMode(LayoutMode mode) override;
+
+    void save();
+
+    // The form as it stands: what "Enregistrer la personnalisation" sends.
+    const Json& form() const { return m_form; }
+    CardPreview* preview() const { return m_preview; }
+    SettingsListEditor* columnList() const { return m_columns; }
+    SettingsListEditor* summaryRowList() const { return m_summaryRows; }
+
+private:
+    TextField* addNumber(const QString& caption, const char* key);
+    ColorField* addColor(const QString& caption, const char* key);
+    QWidget* makePhotoRow();
+    void setField(const std::string& key, Json value);
+    void showForm();
+    void showLists();
+    void fetchPreviewCard(const Json& state);
+    void showSampleCard(const Json& state);
+
+    Json m_form;
+    ResponsiveGrid* m_grid;
+    Form* m_formSubmit;
+    SelectField* m_paper;
+    std::map<std::string, TextField*> m_numbers;
+    std::map<std::string, ColorField*> m_colors;
+    QCheckBox* m_photo;
+    SettingsListEditor* m_columns;
+    SettingsListEditor* m_summaryRows;
+    QBoxLayout* m_body;
+    Panel* m_formPanel;
+    StickyColumn* m_previewColumn;
+    CardPreview* m_preview;
+    QLabel* m_previewNote;
+};
+
+}  // namespace kerovane::ui
