@@ -12,7 +12,6 @@
 #include "ui/widgets/panel.h"
 #include "ui/widgets/select_field.h"
 #include "ui/widgets/text_field.h"
-#include "ui/widgets/wheel_guard.h"
 
 namespace kerovane::ui {
 
@@ -126,7 +125,6 @@ SettingsListEditor::Row SettingsListEditor::makeRow(int index)
         row.key->setObjectName(QStringLiteral("summaryRowKey") + QString::number(index));
         row.key->input()->setAccessibleName(QStringLiteral("Valeur auto"));
         row.key->setFixedWidth(kKeyColumn + 2 * Field::kRing);
-        ignoreWheelUnlessFocused(row.key->input());
         std::vector<SelectField::Option> options;
         for (const auto& [key, label] : actions::summaryKeyLabels())
             options.emplace_back(QString::fromStdString(label), QString::fromStdString(key));

@@ -26,7 +26,6 @@
 #include "ui/widgets/sticky_column.h"
 #include "ui/widgets/style.h"
 #include "ui/widgets/text_field.h"
-#include "ui/widgets/wheel_guard.h"
 
 namespace kerovane::ui {
 
@@ -81,7 +80,6 @@ SettingsPage::SettingsPage(PageHost& host, QWidget* parent) : Page(host, parent)
                          {QStringLiteral("A4"), QStringLiteral("A4")},
                          {QStringLiteral("A3"), QStringLiteral("A3")}});
     m_paper->input()->setAccessibleName(m_paper->caption());
-    ignoreWheelUnlessFocused(m_paper->input());
     connect(m_paper, &SelectField::changed, this,
             [this](const QVariant& value) { setField("paper_size", value.toString().toStdString()); });
     m_grid->addWidget(m_paper);
