@@ -26,13 +26,13 @@
 #include "actions/router.h"
 #include "database/database.h"
 #include "shell/database_worker.h"
-#include "shell/worker_backend.h"
 #include "store/session.h"
 #include "ui/dialogs.h"
 #include "ui/frame/app_frame.h"
 #include "ui/pages/bulletin_list_view.h"
 #include "ui/pages/bulletins_page.h"
 #include "ui/widgets/select_field.h"
+#include "window/open_window.h"
 
 using namespace kerovane;
 
@@ -95,10 +95,10 @@ public:
 struct School {
     QTemporaryDir dir;
     std::filesystem::path file;
-    std::unique_ptr<shell::DatabaseWorker> worker;
-    std::unique_ptr<ui::Backend> backend;
     TimedDialogs dialogs;
-    std::unique_ptr<ui::AppFrame> frame;
+    std::unique_ptr<bench::OpenWindow> window;
+    ui::AppFrame* frame = nullptr;
+    shell::DatabaseWorker* worker = nullptr;
     std::vector<long long> classIds;
 
     School()
@@ -143,19 +143,9 @@ struct School {
             transaction.commit();
             session.close();
         }
-        worker = std::make_unique<shell::DatabaseWorker>(file);
-        backend = std::make_unique<shell::WorkerBackend>(*worker);
-        frame = std::make_unique<ui::AppFrame>(*backend, dialogs);
-        frame->resize(1280, 820);
-        frame->show();
-        frame->load();
-        while (frame->firstLoadPending())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    ~School()
-    {
-        frame.reset();
-        worker->shutdown();
+        window = std::make_unique<bench::OpenWindow>(file, dialogs);
+        frame = &window->frame();
+        worker = &window->worker();
     }
 
     // What the next frame does: the pending layouts, then the repaint.

@@ -21,11 +21,11 @@
 #include "actions/router.h"
 #include "database/database.h"
 #include "shell/database_worker.h"
-#include "shell/worker_backend.h"
 #include "store/session.h"
 #include "ui/frame/app_frame.h"
 #include "ui/frame/app_state.h"
 #include "ui/qt_dialogs.h"
+#include "window/open_window.h"
 
 using namespace kerovane;
 
@@ -55,10 +55,10 @@ std::string photo(std::mt19937& random)
 struct School {
     QTemporaryDir dir;
     std::filesystem::path file;
-    std::unique_ptr<shell::DatabaseWorker> worker;
-    std::unique_ptr<ui::Backend> backend;
     ui::QtDialogs dialogs;
-    std::unique_ptr<ui::AppFrame> frame;
+    std::unique_ptr<bench::OpenWindow> window;
+    ui::AppFrame* frame = nullptr;
+    shell::DatabaseWorker* worker = nullptr;
     size_t photoBytes = 0;
 
     School()
@@ -86,19 +86,9 @@ struct School {
             transaction.commit();
             session.close();
         }
-        worker = std::make_unique<shell::DatabaseWorker>(file);
-        backend = std::make_unique<shell::WorkerBackend>(*worker);
-        frame = std::make_unique<ui::AppFrame>(*backend, dialogs);
-        frame->resize(1280, 820);
-        frame->show();
-        frame->load();
-        while (frame->firstLoadPending())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    ~School()
-    {
-        frame.reset();
-        worker->shutdown();
+        window = std::make_unique<bench::OpenWindow>(file, dialogs);
+        frame = &window->frame();
+        worker = &window->worker();
     }
 
     // What the next frame does: the pending layouts, then the repaint of
@@ -240,5 +230,8 @@ int main(int argc, char** argv)
     school();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The window closes while the application still exists: the School
+    // itself, a static, outlives it.
+    school().window.reset();
     return 0;
 }

@@ -84,6 +84,13 @@ std::string fileBytes(const char* name)
 // does: every pupil stored with its values cleaned, and enrolled in the class.
 TEST_F(StudentImportTest, ImportsEveryFixtureFileIntoTheClass)
 {
+    // Both kinds of strings of a workbook give the same pupils.
+    const Json workbookPupils = Json::parse(R"x([
+            ["1024", "RAKOTO", "Jean Marie", "M", "2012-03-05", "Antsirabe", "Lot 12\nAmpefiloha", "", ""],
+            ["A-2", "RABE", "Aina", "F", "2011-12-31", "Toamasina", "", "", ""],
+            ["1026", "RASOA", "Lova", "F", "2012-03-11", "", "", "", ""],
+            [null, "RAVO", "", "", "", "", "", "", ""]
+         ])x");
     const FixtureCase cases[] = {
         {"point_virgule_windows1252.csv", fileBytes("point_virgule_windows1252.csv"), Json::parse(R"x([
             ["1001", "RAKOTOARISOA", "Hérilala Fenitra", "F", "2012-03-05", "Fianarantsoa", "", "Mme Rasoa Françoise",
@@ -103,21 +110,9 @@ TEST_F(StudentImportTest, ImportsEveryFixtureFileIntoTheClass)
          ])x"),
          "2 élève(s) importé(s), 0 mis à jour, 2 inscrit(s) en 6e A."},
         {"pupilWorkbook (shared strings)", kerovane::test::pupilWorkbook(kerovane::test::WorkbookStrings::Shared),
-         Json::parse(R"x([
-            ["1024", "RAKOTO", "Jean Marie", "M", "2012-03-05", "Antsirabe", "Lot 12\nAmpefiloha", "", ""],
-            ["A-2", "RABE", "Aina", "F", "2011-12-31", "Toamasina", "", "", ""],
-            ["1026", "RASOA", "Lova", "F", "2012-03-11", "", "", "", ""],
-            [null, "RAVO", "", "", "", "", "", "", ""]
-         ])x"),
-         "4 élève(s) importé(s), 0 mis à jour, 4 inscrit(s) en 6e A."},
+         workbookPupils, "4 élève(s) importé(s), 0 mis à jour, 4 inscrit(s) en 6e A."},
         {"pupilWorkbook (inline strings)", kerovane::test::pupilWorkbook(kerovane::test::WorkbookStrings::Inline),
-         Json::parse(R"x([
-            ["1024", "RAKOTO", "Jean Marie", "M", "2012-03-05", "Antsirabe", "Lot 12\nAmpefiloha", "", ""],
-            ["A-2", "RABE", "Aina", "F", "2011-12-31", "Toamasina", "", "", ""],
-            ["1026", "RASOA", "Lova", "F", "2012-03-11", "", "", "", ""],
-            [null, "RAVO", "", "", "", "", "", "", ""]
-         ])x"),
-         "4 élève(s) importé(s), 0 mis à jour, 4 inscrit(s) en 6e A."},
+         workbookPupils, "4 élève(s) importé(s), 0 mis à jour, 4 inscrit(s) en 6e A."},
     };
     for (const FixtureCase& c : cases) {
         SCOPED_TRACE(c.name);

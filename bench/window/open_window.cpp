@@ -1,0 +1,29 @@
+#include "window/open_window.h"
+
+#include <QCoreApplication>
+
+#include "shell/database_worker.h"
+#include "shell/worker_backend.h"
+#include "ui/frame/app_frame.h"
+
+namespace kerovane::bench {
+
+OpenWindow::OpenWindow(const std::filesystem::path& file, ui::Dialogs& dialogs)
+    : m_worker(std::make_unique<shell::DatabaseWorker>(file)),
+      m_backend(std::make_unique<shell::WorkerBackend>(*m_worker)),
+      m_frame(std::make_unique<ui::AppFrame>(*m_backend, dialogs))
+{
+    m_frame->resize(1280, 820);
+    m_frame->show();
+    m_frame->load();
+    while (m_frame->firstLoadPending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+OpenWindow::~OpenWindow()
+{
+    m_frame.reset();
+    m_worker->shutdown();
+}
+
+}  // namespace kerovane::bench
