@@ -1,16 +1,12 @@
 #include "ui/pages/grades_page.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <algorithm>
-#include <iterator>
-#include <optional>
-
 #include "ui/frame/app_state.h"
 #include "ui/messages.h"
+#include "ui/pages/entry_controls.h"
 #include "ui/pages/grouped_grade_model.h"
 #include "ui/pages/pupil_grade_model.h"
 #include "ui/widgets/button.h"
@@ -68,13 +64,8 @@ GradesPage::GradesPage(PageHost& host, QWidget* parent) : Page(host, parent)
     m_termSelect = new SelectField(QStringLiteral("Trimestre"), row);
     m_termSelect->setObjectName(QStringLiteral("gradeTerm"));
     m_termSelect->setMinimumWidth(170);
-    // Opened from another page on a class and period (an annual period
-    // has no grades typed: the first term then).
-    if (const std::optional<PageFocus> focus = host.takePageFocus()) {
-        m_classId = focus->classId;
-        if (std::find(std::begin(kTerms), std::end(kTerms), focus->period) != std::end(kTerms))
-            m_term = focus->period;
-    }
+    // An annual period asked for has no grades typed: the first term then.
+    takeClassAndPeriod(host, kTerms, m_classId, m_term);
     std::vector<SelectField::Option> terms;
     for (const QString& term : kTerms)
         terms.emplace_back(term, term);
@@ -84,23 +75,16 @@ GradesPage::GradesPage(PageHost& host, QWidget* parent) : Page(host, parent)
     m_search->setMinimumWidth(330);
     m_modeSwitch = new TwoWaySwitch(QStringLiteral("Groupé"), QStringLiteral("Individuel"), row);
     m_modeSwitch->setObjectName(QStringLiteral("gradeMode"));
-    auto* saveBox = new QWidget(row);
-    auto* saveRow = new QHBoxLayout(saveBox);
-    saveRow->setContentsMargins(0, 0, 0, 0);
-    saveRow->setSpacing(10);
-    m_save = makeButton(QStringLiteral("Enregistrer les notes"), ButtonKind::Primary, ButtonSize::Normal,
-                        QStringLiteral("saveGrades"), saveBox);
-    m_save->setToolTip(QStringLiteral("Enregistre toutes les notes de la classe pour ce trimestre (Ctrl+S)"));
-    m_counter = makeLabel(messages::unsavedCounter(0), "muted", saveBox);
-    m_counter->setObjectName(QStringLiteral("unsavedCount"));
-    m_counter->setWordWrap(false);
-    saveRow->addWidget(m_save);
-    saveRow->addWidget(m_counter);
+    const SaveWithCounter save =
+        makeSaveWithCounter(QStringLiteral("Enregistrer les notes"), QStringLiteral("saveGrades"),
+                            QStringLiteral("Enregistre toutes les notes de la classe pour ce trimestre (Ctrl+S)"), row);
+    m_save = save.button;
+    m_counter = save.counter;
     flow->addWidget(m_class);
     flow->addWidget(m_termSelect);
     flow->addWidget(m_search);
     flow->addWidget(alignedWithInputs(m_modeSwitch));
-    flow->addWidget(alignedWithInputs(saveBox));
+    flow->addWidget(alignedWithInputs(save.box));
     controls->box()->addWidget(row);
     stack()->addWidget(controls);
 

@@ -1,15 +1,11 @@
 #include "ui/pages/term_page.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
-#include <algorithm>
-#include <iterator>
-#include <optional>
-
 #include "ui/frame/app_state.h"
 #include "ui/messages.h"
+#include "ui/pages/entry_controls.h"
 #include "ui/pages/term_model.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/entry_grid.h"
@@ -47,32 +43,21 @@ TermPage::TermPage(PageHost& host, QWidget* parent) : Page(host, parent)
     m_periodSelect = new SelectField(QStringLiteral("Trimestre"), row);
     m_periodSelect->setObjectName(QStringLiteral("termPeriod"));
     m_periodSelect->setMinimumWidth(170);
-    // Opened from another page on a class and period.
-    if (const std::optional<PageFocus> focus = host.takePageFocus()) {
-        m_classId = focus->classId;
-        if (std::find(std::begin(kPeriods), std::end(kPeriods), focus->period) != std::end(kPeriods))
-            m_period = focus->period;
-    }
+    takeClassAndPeriod(host, kPeriods, m_classId, m_period);
     std::vector<SelectField::Option> periods;
     for (const QString& period : kPeriods)
         periods.emplace_back(period, period);
     m_periodSelect->setOptions(periods, m_period);
-    auto* saveBox = new QWidget(row);
-    auto* saveRow = new QHBoxLayout(saveBox);
-    saveRow->setContentsMargins(0, 0, 0, 0);
-    saveRow->setSpacing(10);
-    m_save = makeButton(QStringLiteral("Enregistrer"), ButtonKind::Primary, ButtonSize::Normal,
-                        QStringLiteral("saveTerm"), saveBox);
-    m_save->setToolTip(QStringLiteral("Enregistre la conduite, les absences, les retards et les appréciations de "
-                                      "toute la classe (Ctrl+S)"));
-    m_counter = makeLabel(messages::unsavedCounter(0), "muted", saveBox);
-    m_counter->setObjectName(QStringLiteral("unsavedCount"));
-    m_counter->setWordWrap(false);
-    saveRow->addWidget(m_save);
-    saveRow->addWidget(m_counter);
+    const SaveWithCounter save =
+        makeSaveWithCounter(QStringLiteral("Enregistrer"), QStringLiteral("saveTerm"),
+                            QStringLiteral("Enregistre la conduite, les absences, les retards et les appréciations "
+                                           "de toute la classe (Ctrl+S)"),
+                            row);
+    m_save = save.button;
+    m_counter = save.counter;
     flow->addWidget(m_class);
     flow->addWidget(m_periodSelect);
-    flow->addWidget(alignedWithInputs(saveBox));
+    flow->addWidget(alignedWithInputs(save.box));
     controls->box()->addWidget(row);
     stack()->addWidget(controls);
 
