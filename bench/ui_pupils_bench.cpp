@@ -106,13 +106,13 @@ School& school()
     return instance;
 }
 
-// Worker side, for comparison: GET /bootstrap and the merge over the defaults.
+// Worker side, for comparison: the window's state read from the file.
 void BM_SnapshotOnDatabaseThread(benchmark::State& state)
 {
     store::Session session(school().file);
     for (auto _ : state) {
-        Json merged = actions::stateFromSnapshot(actions::dispatchAction(session, {"/bootstrap", "GET", Json()}));
-        benchmark::DoNotOptimize(merged);
+        actions::WindowState loaded = actions::loadWindowState(session.openDatabase());
+        benchmark::DoNotOptimize(loaded);
     }
     state.counters["MB"] = double(school().photoBytes) / 1e6;
 }
@@ -181,10 +181,15 @@ void BM_ReloadWhilePupilsPageIsOpen(benchmark::State& state)
     QObject context;
     for (auto _ : state) {
         state.PauseTiming();
-        std::optional<Json> next;
-        school().worker->post([prepared](store::Session&) { return Json(*prepared); }, &context,
-                              [&next](shell::JobResult& result) { next = std::move(result.value); });
-        while (!next)
+        auto next = std::make_shared<std::shared_ptr<const actions::WindowState>>();
+        bool done = false;
+        school().worker->post(
+            [prepared, next](store::Session&) {
+                *next = std::make_shared<const actions::WindowState>(*prepared);
+                return Json();
+            },
+            &context, [&done](shell::JobResult&) { done = true; });
+        while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         state.ResumeTiming();
         frame.showLoadedState(std::move(*next));

@@ -87,7 +87,7 @@ QWidget* BackupPage::makeColumn(const QString& heading, const QString& text)
     return column;
 }
 
-void BackupPage::showState(const Json&)
+void BackupPage::showState(const actions::WindowState&)
 {
     // Nothing of the state is shown: the page only acts.
 }

@@ -1,0 +1,96 @@
+// Reading the window's state from the file, row by row into typed rows.
+#include "actions/window_state.h"
+
+#include "common/values.h"
+#include "database/database.h"
+#include "store/settings.h"
+#include "store/years.h"
+
+namespace kerovane::actions {
+
+namespace {
+
+// The columns of each list in the order of the Snapshot's rows, so that the
+// two stay comparable; the SQL after FROM is the Snapshot's.
+constexpr const char* kClasses = "SELECT id, name, level, cycle, school_year, sort_order, created_at FROM classes "
+                                 "WHERE school_year = ? ORDER BY sort_order, name";
+
+// Sorted by SQLite now that no photo passes through its sorter; `id` keeps
+// pupils of the same name in the order the Snapshot's stable sort gives.
+constexpr const char* kStudents =
+    "SELECT s.id, s.matricule, s.first_name, s.last_name, s.gender, s.birth_date, s.birth_place, s.address, "
+    "s.guardian, s.phone, s.created_at, COALESCE(v.has_photo, 0), COALESCE(v.version, 0) FROM students s "
+    "LEFT JOIN student_photo_versions v ON v.student_id = s.id ORDER BY s.last_name, s.first_name, s.id";
+
+constexpr const char* kEnrollments =
+    "SELECT e.id, e.student_id, e.class_id, e.school_year, e.created_at, c.name AS class_name, c.cycle AS "
+    "class_cycle, s.first_name AS first_name, s.last_name AS last_name, s.matricule AS matricule "
+    "FROM enrollments e JOIN classes c ON c.id = e.class_id JOIN students s ON s.id = e.student_id "
+    "WHERE e.school_year = ? ORDER BY c.sort_order, c.name, s.last_name, s.first_name";
+
+constexpr const char* kSubjects =
+    "SELECT sub.id, sub.class_id, sub.name, sub.code, sub.coefficient, sub.teacher, sub.sort_order FROM subjects sub "
+    "JOIN classes c ON c.id = sub.class_id WHERE c.school_year = ? ORDER BY sub.class_id, sub.sort_order, sub.name";
+
+constexpr const char* kGrades =
+    "SELECT g.id, g.student_id, g.class_id, g.subject_id, g.period, g.grade, g.observation, g.created_at, "
+    "g.updated_at FROM grades g JOIN classes c ON c.id = g.class_id WHERE c.school_year = ?";
+
+constexpr const char* kTermRecords =
+    "SELECT t.id, t.student_id, t.class_id, t.period, t.conduct, t.absences, t.delays, t.general_appreciation, "
+    "t.updated_at FROM term_records t JOIN classes c ON c.id = t.class_id WHERE c.school_year = ?";
+
+}  // namespace
+
+WindowState loadWindowState(db::Database& db)
+{
+    // One read transaction, so that every list shows the same state of the
+    // file (no-op inside the router's own transaction).
+    db::Transaction transaction(db);
+
+    Json small = Json::object();
+    small["school"] = db::selectFirstRow(db, "SELECT * FROM schools WHERE id=1");
+    small["settings"] = store::normalizeSettings(db::selectFirstRow(db, "SELECT * FROM bulletin_settings WHERE id=1"));
+    small["academicYears"] = db.select("SELECT * FROM academic_years ORDER BY name DESC");
+    small["activeYear"] = store::resolveActiveYear(db);
+    const Json year = Json::array({valueOr(member(small["activeYear"], "name"), "")});
+    const Json count = db::selectFirstRow(db, "SELECT COUNT(*) AS total FROM bulletin_bank");
+    small["bulletinCount"] = valueOr(member(count, "total"), 0);
+    Json merged = stateFromSnapshot(std::move(small));
+
+    WindowState state;
+    state.school = std::move(merged["school"]);
+    state.settings = std::move(merged["settings"]);
+    state.academicYears = std::move(merged["academicYears"]);
+    state.activeYear = std::move(merged["activeYear"]);
+    const Json& bulletins = merged["bulletinCount"];
+    state.bulletinCount = bulletins.is_number() ? bulletins.get<std::int64_t>() : 0;
+
+    db.eachRow(kClasses, year, [&](const db::RowReader& r) {
+        state.classes.push_back({r.integer(0), r.text(1), r.text(2), r.text(3), r.text(4), r.value(5), r.text(6)});
+    });
+    db.eachRow(kStudents, Json::array(), [&](const db::RowReader& r) {
+        state.students.push_back({r.integer(0), r.value(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6),
+                                  r.text(7), r.text(8), r.text(9), r.text(10), r.integer(11) != 0, r.integer(12)});
+    });
+    db.eachRow(kEnrollments, year, [&](const db::RowReader& r) {
+        state.enrollments.push_back({r.integer(0), r.integer(1), r.integer(2), r.text(3), r.text(4), r.text(5),
+                                     r.text(6), r.text(7), r.text(8), r.value(9)});
+    });
+    db.eachRow(kSubjects, year, [&](const db::RowReader& r) {
+        state.subjects.push_back({r.integer(0), r.integer(1), r.text(2), r.text(3), r.value(4), r.text(5), r.value(6)});
+    });
+    db.eachRow(kGrades, year, [&](const db::RowReader& r) {
+        state.grades.push_back({r.integer(0), r.integer(1), r.integer(2), r.integer(3), r.text(4), r.value(5),
+                                r.text(6), r.text(7), r.text(8)});
+    });
+    db.eachRow(kTermRecords, year, [&](const db::RowReader& r) {
+        state.termRecords.push_back({r.integer(0), r.integer(1), r.integer(2), r.text(3), r.text(4), r.value(5),
+                                     r.value(6), r.text(7), r.text(8)});
+    });
+    transaction.commit();
+    state.index();
+    return state;
+}
+
+}  // namespace kerovane::actions
