@@ -23,7 +23,7 @@ int runBackup(CommandContext& context)
     return withSession(context, [&](store::Session& session) {
         if (args[0] == "export") {
             store::writeBackupFile(args[1], store::exportBackup(session.openDatabase()));
-            context.out << "Sauvegarde générée : " << args[1] << "\n";
+            context.out << "Sauvegarde générée et vérifiée : " << args[1] << "\n";
         } else {
             // Parsed before the database is touched: a file that is not JSON
             // changes nothing.

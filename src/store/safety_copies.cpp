@@ -87,6 +87,8 @@ bool newerFirst(const SafetyCopy& a, const SafetyCopy& b)
     const std::string stampB = stampOf(b);
     if (stampA != stampB)
         return stampA > stampB;
+    if (a.written != b.written)
+        return a.written > b.written;
     return a.sequence > b.sequence;
 }
 
@@ -243,6 +245,7 @@ std::vector<SafetyCopy> listCopies(const std::filesystem::path& folder)
         if (!copy)
             continue;
         copy->size = entry.file_size(error);
+        copy->written = entry.last_write_time(error);
         copies.push_back(std::move(*copy));
     }
     std::sort(copies.begin(), copies.end(), newerFirst);

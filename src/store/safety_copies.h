@@ -38,6 +38,8 @@ struct SafetyCopy {
     CopyReason reason = CopyReason::OnRequest;
     int sequence = 1;  // 2 for "-2"…
     std::uintmax_t size = 0;  // bytes
+    // When the file was written: orders copies of the same minute.
+    std::filesystem::file_time_type written{};
 };
 
 // {"name", "date", "time", "reason" (the slug), "reason_label", "size"}.
