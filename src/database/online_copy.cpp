@@ -106,6 +106,17 @@ std::string integrityProblem(const std::filesystem::path& file)
         }
         if (rc != SQLITE_DONE)
             failOn(connection.get());
+        if (!findings.empty())
+            return findings;
+        // An emptied file passes the check: it is a sound database without
+        // anything in it, which no copy of ours ever is.
+        if (sqlite3_prepare_v2(connection.get(), "SELECT COUNT(*) FROM sqlite_schema", -1, &raw, nullptr) != SQLITE_OK)
+            failOn(connection.get());
+        statement.reset(raw);
+        if (sqlite3_step(statement.get()) != SQLITE_ROW)
+            failOn(connection.get());
+        if (sqlite3_column_int64(statement.get(), 0) == 0)
+            return "aucune table";
         return findings;
     } catch (const DatabaseError& refusal) {
         return refusal.what();

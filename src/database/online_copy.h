@@ -23,8 +23,9 @@ void copyDatabaseTo(Database& source, const std::filesystem::path& destination);
 void copyFileInto(const std::filesystem::path& source, Database& destination);
 
 // Runs PRAGMA integrity_check on the file, opened read-only: empty text when
-// the file is a whole, sound database, else what is wrong with it (the
-// engine's findings, or its refusal to open the file).
+// the file is a whole, sound database holding at least one table, else what
+// is wrong with it (the engine's findings, its refusal to open the file, or
+// "aucune table").
 std::string integrityProblem(const std::filesystem::path& file);
 
 }  // namespace kerovane::db

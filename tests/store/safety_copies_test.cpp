@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -295,36 +296,57 @@ TEST_F(SafetyCopiesTest, RestoringACopyBringsBackItsRowsAndCopiesWhatItReplaces)
     EXPECT_EQ(other.select("SELECT name FROM schools")[0]["name"], old["schools"][0]["name"]);
 }
 
+// How a copy gets damaged: bytes changed on the disk, a file cut short, a
+// file emptied.
+using Damage = void (*)(const std::filesystem::path& file, std::uintmax_t size);
+
 TEST_F(SafetyCopiesTest, ADamagedCopyIsRefusedAndNothingChanges)
 {
+    const struct Case {
+        const char* what;
+        Damage damage;
+    } cases[] = {
+        {"bytes changed where the classes' page begins",
+         [](const std::filesystem::path& file, std::uintmax_t) {
+             std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+             const std::string content{std::istreambuf_iterator<char>(bytes), std::istreambuf_iterator<char>()};
+             const std::size_t pageSize =
+                 (static_cast<unsigned char>(content[16]) << 8) | static_cast<unsigned char>(content[17]);
+             const std::size_t row = content.find("6e A");
+             ASSERT_NE(row, std::string::npos);
+             bytes.seekp(static_cast<std::streamoff>(row / pageSize * pageSize));
+             const std::string garbage(64, '\xA5');
+             bytes.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+         }},
+        {"cut to half its length",
+         [](const std::filesystem::path& file, std::uintmax_t size) { std::filesystem::resize_file(file, size / 2); }},
+        {"emptied", [](const std::filesystem::path& file, std::uintmax_t) { std::filesystem::resize_file(file, 0); }},
+        {"its header overwritten",
+         [](const std::filesystem::path& file, std::uintmax_t) {
+             std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+             bytes.write("Ceci n’est pas une base", 24);
+         }},
+    };
     addClass("6e A");
-    const SafetyCopy chosen = makeCopy(db(), folder(), CopyReason::Daily, kerovane::now());
-    addClass("6e B");
-    const Json current = contentOf(db());
-    {
-        // Bytes changed where the class's page begins: its rows can no
-        // longer be read, though the file still opens.
-        std::fstream file(folder() / chosen.name, std::ios::in | std::ios::out | std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        const std::size_t pageSize =
-            (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
-        const std::size_t row = bytes.find("6e A");
-        ASSERT_NE(row, std::string::npos);
-        file.seekp(static_cast<std::streamoff>(row / pageSize * pageSize));
-        const std::string garbage(64, '\xA5');
-        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder());
+        const SafetyCopy chosen = makeCopy(db(), folder(), CopyReason::Daily, kerovane::now());
+        addClass(std::string("autre ") + c.what);
+        const Json current = contentOf(db());
+        c.damage(folder() / chosen.name, chosen.size);
+        try {
+            restoreCopy(db(), folder(), chosen.name, kerovane::now());
+            ADD_FAILURE() << "a damaged copy must be refused";
+        } catch (const kerovane::Error& error) {
+            EXPECT_TRUE(std::string(error.what())
+                            .starts_with("La copie du 15/12/2026 à 09:05 est endommagée : elle n’a pas été "
+                                         "restaurée et rien n’a changé ("))
+                << error.what();
+        }
+        EXPECT_EQ(contentOf(db()), current);
+        EXPECT_EQ(namesIn(folder()), std::vector<std::string>{chosen.name});
     }
-    try {
-        restoreCopy(db(), folder(), chosen.name, kerovane::now());
-        FAIL() << "a damaged copy must be refused";
-    } catch (const kerovane::Error& error) {
-        EXPECT_TRUE(std::string(error.what())
-                        .starts_with("La copie du 15/12/2026 à 09:05 est endommagée : elle n’a pas été "
-                                     "restaurée et rien n’a changé ("))
-            << error.what();
-    }
-    EXPECT_EQ(contentOf(db()), current);
-    EXPECT_EQ(namesIn(folder()), std::vector<std::string>{chosen.name});
 }
 
 TEST_F(SafetyCopiesTest, OnlyACopyOfTheFolderCanBeRestored)
