@@ -8,6 +8,7 @@
 #include "actions/grades.h"
 #include "actions/record_values.h"
 #include "actions/router.h"
+#include "actions/safety_copy_routes.h"
 #include "actions/sheet_export.h"
 #include "actions/student_import.h"
 #include "actions/students.h"
@@ -43,8 +44,11 @@ const auto kRoutes = std::to_array<Route>({
     {"POST", "/settings", None, [](RouteCall& c) { return store::saveSettings(c.db, c.body); }},
     {"POST", "/academic-years", None, [](RouteCall& c) { return store::createYear(c.db, c.body); }},
     {"POST", "/academic-years/{id}/activate", None, [](RouteCall& c) { return store::activateYear(c.db, c.id()); }},
+    // Copies the database before it closes the year, which needs the
+    // connection outside any transaction.
     {"POST", "/academic-years/{id}/close", None,
-     [](RouteCall& c) { return store::closeYear(c.db, c.id(), c.bodyMember("code")); }},
+     [](RouteCall& c) { return closeYearAfterCopy(c.db, c.id(), c.bodyMember("code")); },
+     TransactionUse::OwnTransaction},
 
     {"POST", "/classes", RequireOpenYear, [](RouteCall& c) { return createClass(c.db, c.activeYear, c.body); }},
     {"PUT", "/classes/{id}", RequireOpenYear, [](RouteCall& c) { return updateClass(c.db, c.id(), c.body); }},
@@ -111,8 +115,17 @@ const auto kRoutes = std::to_array<Route>({
      }},
 
     {"GET", "/backup/export", None, [](RouteCall& c) { return store::exportBackup(c.db); }},
-    // Switches foreign keys off around its own all-or-nothing transaction.
-    {"POST", "/backup/import", None, [](RouteCall& c) { return store::importBackup(c.db, c.body); },
+    // Copies the database first, then switches foreign keys off around its
+    // own all-or-nothing transaction.
+    {"POST", "/backup/import", None, [](RouteCall& c) { return importBackupAfterCopy(c.db, c.body); },
+     TransactionUse::OwnTransaction},
+
+    // The safety copies beside the database file. Each reads or replaces the
+    // whole file outside any transaction.
+    {"GET", "/copies", None, [](RouteCall& c) { return listSafetyCopies(c.db); }, TransactionUse::OwnTransaction},
+    {"POST", "/copies", None, [](RouteCall& c) { return makeSafetyCopy(c.db, c.body); },
+     TransactionUse::OwnTransaction},
+    {"POST", "/copies/restore", None, [](RouteCall& c) { return restoreSafetyCopy(c.db, c.body); },
      TransactionUse::OwnTransaction},
 });
 

@@ -1,6 +1,7 @@
 #include <ostream>
 #include <string>
 
+#include "actions/router.h"
 #include "cli/command.h"
 #include "cli/session.h"
 #include "store/backup.h"
@@ -22,12 +23,14 @@ int runBackup(CommandContext& context)
     return withSession(context, [&](store::Session& session) {
         if (args[0] == "export") {
             store::writeBackupFile(args[1], store::exportBackup(session.openDatabase()));
-            context.out << "Sauvegarde générée : " << args[1] << "\n";
+            context.out << "Sauvegarde générée et vérifiée : " << args[1] << "\n";
         } else {
             // Parsed before the database is touched: a file that is not JSON
             // changes nothing.
-            const Json document = store::readBackupFile(args[1]);
-            store::importBackup(session.openDatabase(), document);
+            Json document = store::readBackupFile(args[1]);
+            // Through the route, as the window restores: the current state
+            // is copied first, and nothing starts without that copy.
+            actions::dispatchAction(session, {"/backup/import", "POST", std::move(document)});
             context.out << "Restauration terminée.\n";
         }
     });

@@ -18,6 +18,9 @@ int withSession(CommandContext& context, const std::function<void(store::Session
     try {
         const std::unique_ptr<store::Session> session = openSession(context);
         work(*session);
+        // Said, not failed: the work itself was done.
+        if (const auto& failure = session->dailyCopyFailure())
+            context.err << "Attention : " << *failure << "\n";
         session->close();
     } catch (const std::exception& error) {
         context.err << error.what() << "\n";

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/disk_sync.h"
 #include "common/error.h"
 #include "common/protected_files.h"
 
@@ -28,7 +29,9 @@ void writeFileSafely(const std::filesystem::path& file, const std::function<void
             throw Error(failure);
         write(out);
         out.close();
-        if (!out)
+        // On the disk before the rename: otherwise a power cut could leave
+        // the new name on an empty or partial file.
+        if (!out || !syncFile(temporary))
             throw Error(failure);
     } catch (...) {
         discard();
@@ -40,6 +43,10 @@ void writeFileSafely(const std::filesystem::path& file, const std::function<void
         discard();
         throw Error(failure);
     }
+    // The rename itself lives in the folder: until the folder is on the
+    // disk, a power cut may bring the old file back.
+    if (!syncFolder(file.has_parent_path() ? file.parent_path() : std::filesystem::path(".")))
+        throw Error(failure);
 }
 
 void writeFileSafely(const std::filesystem::path& file, std::string_view bytes)

@@ -7,8 +7,9 @@
 
 namespace kerovane {
 
-// Lets `write` fill a temporary file beside `file`, then renames it over
-// `file`, so a failure never leaves a half-written file under that name.
+// Lets `write` fill a temporary file beside `file`, puts it on the disk
+// (fsync), renames it over `file` and puts the folder on the disk, so a
+// failure or a power cut never leaves a half-written file under that name.
 // Throws kerovane::Error "Impossible d’écrire le fichier …" when the file
 // cannot be written (or rethrows what `write` threw), leaving no temporary
 // file behind. Refuses, before writing anything, a `file` (or temporary

@@ -3,6 +3,7 @@
 #include "shell/database_worker.h"
 #include "shell/main_window.h"
 #include "shell/worker_backend.h"
+#include "store/session.h"
 #include "ui/frame/app_frame.h"
 #include "ui/qt_dialogs.h"
 
@@ -27,6 +28,23 @@ void Application::start()
     m_window->activateWindow();
     // The database is opened by this first request, not before the window.
     m_frame->load();
+    reportDailyCopy();
+}
+
+void Application::reportDailyCopy()
+{
+    // Asked after the first load, which opened the database and made the
+    // day's copy: only a copy that failed is said.
+    m_worker->post(
+        [](store::Session& session) {
+            const auto& failure = session.dailyCopyFailure();
+            return failure ? Json(*failure) : Json();
+        },
+        m_frame,
+        [frame = m_frame](JobResult& result) {
+            if (result.ok && result.value.is_string())
+                frame->notifyFailure(QString::fromStdString(result.value.get<std::string>()));
+        });
 }
 
 void Application::stop()

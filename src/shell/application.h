@@ -26,7 +26,8 @@ public:
     ~Application() override;
 
     // Creates and shows the main window with the interface in it, which
-    // loads the Snapshot (opening the database) at once.
+    // loads the Snapshot (opening the database, which makes the day's safety
+    // copy) at once; a day's copy that failed is said in the toast.
     void start();
     // Closes the database; called once the event loop has ended.
     void stop();
@@ -39,6 +40,9 @@ public:
     ui::AppFrame* frame() const { return m_frame; }
 
 private:
+    // Shows in the toast why the day's safety copy could not be made.
+    void reportDailyCopy();
+
     std::unique_ptr<DatabaseWorker> m_worker;
     std::unique_ptr<ui::Dialogs> m_dialogs;
     std::unique_ptr<ui::Backend> m_backend;

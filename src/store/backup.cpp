@@ -15,6 +15,7 @@
 #include "common/safe_file.h"
 #include "common/values.h"
 #include "database/database.h"
+#include "store/backup_check.h"
 #include "store/schema.h"
 
 namespace kerovane::store {
@@ -186,7 +187,16 @@ std::string backupFileText(const Json& document)
 
 void writeBackupFile(const std::filesystem::path& file, const Json& document)
 {
-    writeFileSafely(file, [&document](std::ostream& out) { writeIndentedJson(out, document); });
+    WrittenBytes written;
+    writeFileSafely(file, [&document, &written](std::ostream& out) {
+        SealingBuffer sealing(*out.rdbuf(), written);
+        std::ostream sealed(&sealing);
+        writeIndentedJson(sealed, document);
+        sealed.flush();
+        if (!sealed)
+            out.setstate(std::ios::badbit);
+    });
+    checkBackupFile(file, document, written);
 }
 
 Json readBackupFile(const std::filesystem::path& file)

@@ -43,8 +43,11 @@ std::string backupFileName();
 // outside ASCII written as they are.
 std::string backupFileText(const Json& document);
 
-// Writes the file form to `file` through a temporary file in the same folder
-// renamed into place, so an existing backup is never left half-written.
+// Writes the file form to `file` through a temporary file in the same folder,
+// put on the disk and renamed into place, so an existing backup is never left
+// half-written; then reads it back and compares it with what was written
+// (checkBackupFile): a file reported written is known whole. Throws the
+// failure named otherwise.
 void writeBackupFile(const std::filesystem::path& file, const Json& document);
 
 // Reads and parses a backup file. Throws a French message when the file

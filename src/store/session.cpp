@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "common/clock.h"
 #include "common/error.h"
 #include "database/database_error.h"
+#include "store/safety_copies.h"
 #include "store/schema.h"
 
 namespace kerovane::store {
@@ -45,7 +47,6 @@ db::Database& Session::openDatabase()
         db::Database& database = m_bridge->get(m_name);
         ensureSchema(database);
         m_database = &database;
-        return database;
     } catch (const db::DatabaseError& error) {
         m_bridge->close();
         if (error.isBusy())
@@ -56,6 +57,21 @@ db::Database& Session::openDatabase()
         m_failure = error.what();
         m_bridge->close();
         throw Error(*m_failure);
+    }
+    makeDailyCopy(*m_database);
+    return *m_database;
+}
+
+void Session::makeDailyCopy(db::Database& database)
+{
+    const auto folder = copiesFolderOf(database);
+    if (!folder)
+        return;
+    try {
+        makeDailyCopyIfDue(database, *folder, now());
+        m_dailyCopyFailure.reset();
+    } catch (const std::exception& error) {
+        m_dailyCopyFailure = error.what();
     }
 }
 

@@ -30,7 +30,14 @@ public:
     Session(std::filesystem::path file, std::chrono::milliseconds busyTimeout);
     ~Session();
 
+    // The first opening of a day also leaves the day's safety copy beside
+    // the file (see safety_copies.h); a copy that fails does not stop the
+    // opening and is kept in dailyCopyFailure().
     db::Database& openDatabase();
+
+    // Why this run's daily copy could not be made, in French; none when it
+    // was made, was not due, or the database is not a file.
+    const std::optional<std::string>& dailyCopyFailure() const { return m_dailyCopyFailure; }
 
     // Copies the write-ahead log into the file and empties it, the connection
     // staying open: the file alone then holds every change. Nothing when the
@@ -41,10 +48,13 @@ public:
     void close();
 
 private:
+    void makeDailyCopy(db::Database& database);
+
     std::unique_ptr<db::Bridge> m_bridge;
     std::string m_name;
     db::Database* m_database = nullptr;
     std::optional<std::string> m_failure;
+    std::optional<std::string> m_dailyCopyFailure;
 };
 
 }  // namespace kerovane::store

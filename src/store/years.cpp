@@ -83,12 +83,17 @@ Json activateYear(db::Database& db, const Json& id)
     return resolveActiveYear(db);
 }
 
-Json closeYear(db::Database& db, const Json& id, const Json& code)
+void requireClosureCode(db::Database& db, const Json& code)
 {
     const Json school = db::selectFirstRow(db, "SELECT closure_code FROM schools WHERE id=1");
     const std::string expected = storedOrInitial(school, "closure_code", build::kInitialClosureCode);
     if (trimmedText(&code) != expected)
         throw Error("Code de clôture incorrect.");
+}
+
+Json closeYear(db::Database& db, const Json& id, const Json& code)
+{
+    requireClosureCode(db, code);
     db.execute("UPDATE academic_years SET is_closed = 1, closed_at = ? WHERE id = ?", Json::array({todayDate(), id}));
     return db::selectFirstRow(db, "SELECT * FROM academic_years WHERE id = ?", Json::array({id}));
 }

@@ -19,6 +19,9 @@ Json requireOpenYear(db::Database& db);
 
 Json createYear(db::Database& db, const Json& body);  // POST /academic-years
 Json activateYear(db::Database& db, const Json& id);  // POST /academic-years/{id}/activate
+// Throws "Code de clôture incorrect." unless `code`, trimmed, is the school's
+// closure code: what closeYear checks before it writes.
+void requireClosureCode(db::Database& db, const Json& code);
 Json closeYear(db::Database& db, const Json& id, const Json& code);  // POST /academic-years/{id}/close
 
 Json saveSchool(db::Database& db, const Json& body);  // POST /school

@@ -74,7 +74,7 @@ private slots:
         QVERIFY(page->isBusy());
         QVERIFY(!button(page, "makeBackup")->isEnabled());
         QTRY_VERIFY(!page->isBusy());
-        QCOMPARE(fixture.frame().toastText(), QStringLiteral("Sauvegarde générée."));
+        QCOMPARE(fixture.frame().toastText(), QStringLiteral("Sauvegarde générée et vérifiée."));
         QVERIFY(!fixture.frame().toastIsFailure());
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));

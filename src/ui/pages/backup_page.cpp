@@ -9,6 +9,7 @@
 #include "common/clock.h"
 #include "ui/backend.h"
 #include "ui/dialogs.h"
+#include "ui/pages/safety_copies_panel.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/page_title.h"
 #include "ui/widgets/panel.h"
@@ -74,6 +75,15 @@ BackupPage::BackupPage(PageHost& host, QWidget* parent) : Page(host, parent)
     m_busy->hide();
     panel->box()->addWidget(m_busy);
     stack()->addWidget(panel);
+
+    m_copies = new SafetyCopiesPanel(host, this);
+    // One whole-store change at a time: a copy being restored holds the
+    // backup's actions back, as a backup being written holds the copies'.
+    connect(m_copies, &SafetyCopiesPanel::busyChanged, this, [this](bool busy) {
+        m_generate->setEnabled(!busy && !isBusy());
+        m_choose->setEnabled(!busy && !isBusy());
+    });
+    stack()->addWidget(m_copies);
 }
 
 QWidget* BackupPage::makeColumn(const QString& heading, const QString& text)
@@ -89,7 +99,9 @@ QWidget* BackupPage::makeColumn(const QString& heading, const QString& text)
 
 void BackupPage::showState(const actions::WindowState&)
 {
-    // Nothing of the state is shown: the page only acts.
+    // Nothing of the state is shown; each new state (after a restore, say)
+    // may come with a new copy.
+    m_copies->refresh();
 }
 
 void BackupPage::setLayoutMode(LayoutMode mode)
@@ -106,13 +118,14 @@ void BackupPage::setBusy(const QString& what)
 {
     m_busyText->setText(what);
     m_busy->setVisible(!what.isEmpty());
-    m_generate->setEnabled(what.isEmpty());
-    m_choose->setEnabled(what.isEmpty());
+    m_generate->setEnabled(what.isEmpty() && !m_copies->isBusy());
+    m_choose->setEnabled(what.isEmpty() && !m_copies->isBusy());
+    m_copies->setEnabled(what.isEmpty());
 }
 
 void BackupPage::makeBackup()
 {
-    if (isBusy())
+    if (isBusy() || m_copies->isBusy())
         return;
     const QString name =
         QStringLiteral("sauvegarde_bulletin_scolaire_%1.json").arg(QString::fromStdString(todayDate()));
@@ -124,7 +137,7 @@ void BackupPage::makeBackup()
         *path, this,
         [this](Json) {
             setBusy({});
-            host().notify(QStringLiteral("Sauvegarde générée."));
+            host().notify(QStringLiteral("Sauvegarde générée et vérifiée."));
         },
         [this](const QString& error) {
             setBusy({});
@@ -134,7 +147,7 @@ void BackupPage::makeBackup()
 
 void BackupPage::chooseAndRestore()
 {
-    if (isBusy())
+    if (isBusy() || m_copies->isBusy())
         return;
     const auto path = host().dialogs().chooseFile(this, FileKind::Json);
     if (!path)

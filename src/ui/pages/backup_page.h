@@ -10,8 +10,10 @@ namespace kerovane::ui {
 
 class Panel;
 class ResponsiveGrid;
+class SafetyCopiesPanel;
 
-// Saves the whole store as a backup file and restores one. The work (the
+// Saves the whole store as a backup file and restores one; under them, the
+// safety copies the program keeps by itself, each one restorable. The work (the
 // export and the file's writing, the file's reading and parsing, the
 // restore) runs on the database worker while the page shows that it is busy,
 // so a document of a hundred megabytes never holds the window up. Every
@@ -31,6 +33,7 @@ public:
     void chooseAndRestore();
 
     bool isBusy() const;
+    SafetyCopiesPanel* copiesPanel() const { return m_copies; }
 
 private:
     // Shows what is under way (empty: nothing) and keeps both actions
@@ -44,6 +47,7 @@ private:
     QLabel* m_chosen;
     QWidget* m_busy;
     QLabel* m_busyText;
+    SafetyCopiesPanel* m_copies;
 };
 
 }  // namespace kerovane::ui

@@ -150,8 +150,21 @@ void YearsPage::closeYear(const QString& id)
             QStringLiteral("L’année « %1 » ne pourra plus être modifiée, et aucune année clôturée ne se rouvre.")
                 .arg(name)))
         return;
-    submitChange({"/academic-years/" + id.toStdString() + "/close", "POST", Json{{"code", m_code.toStdString()}}},
-                 QStringLiteral("Année scolaire clôturée."), [this] { m_code.clear(); });
+    host().backend().send(
+        {"/academic-years/" + id.toStdString() + "/close", "POST", Json{{"code", m_code.toStdString()}}}, this,
+        [this](Json year) {
+            // The closure is done either way; a copy of the state before it
+            // that failed is said instead of the plain success.
+            const Json* warning = year.is_object() ? member(year, "copy_warning") : nullptr;
+            if (warning && warning->is_string())
+                host().notifyFailure(QStringLiteral("Année scolaire clôturée. %1")
+                                         .arg(QString::fromStdString(warning->get<std::string>())));
+            else
+                host().notify(QStringLiteral("Année scolaire clôturée."));
+            m_code.clear();
+            host().load();
+        },
+        [this](const QString& error) { showFailure(error); });
 }
 
 }  // namespace kerovane::ui
