@@ -125,6 +125,8 @@ void populateDecade(db::Database& db)
 {
     std::mt19937 random(7);
     db::Transaction transaction(db);
+    // The fresh file's year gives way to the decade's ten.
+    db.execute("DELETE FROM academic_years");
     const int pupils = kNewPupilsPerYear * (kDecadeYears - 1) + kPupilsPerYear;
     std::vector<long long> pupilIds;
     pupilIds.reserve(pupils);
@@ -138,7 +140,6 @@ void populateDecade(db::Database& db)
     for (int y = 0; y < kDecadeYears; ++y) {
         const std::string yearName = std::to_string(2016 + y) + "-" + std::to_string(2017 + y);
         const bool active = y == kDecadeYears - 1;
-        db.execute("UPDATE academic_years SET is_active = 0");
         db.execute("INSERT INTO academic_years (name, is_active, is_closed) VALUES (?, ?, ?)",
                    Json::array({yearName, active ? 1 : 0, active ? 0 : 1}));
         const int first = y * kNewPupilsPerYear;
@@ -176,8 +177,6 @@ void populateDecade(db::Database& db)
             }
         }
     }
-    db.execute("DELETE FROM academic_years WHERE name = '2025-2026' AND NOT EXISTS (SELECT 1 FROM classes WHERE "
-               "school_year = '2025-2026')");
     transaction.commit();
 }
 

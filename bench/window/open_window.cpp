@@ -4,6 +4,7 @@
 
 #include "shell/database_worker.h"
 #include "shell/worker_backend.h"
+#include "store/session.h"
 #include "ui/frame/app_frame.h"
 
 namespace kerovane::bench {
@@ -15,6 +16,13 @@ OpenWindow::OpenWindow(const std::filesystem::path& file, ui::Dialogs& dialogs)
 {
     m_frame->resize(1280, 820);
     m_frame->show();
+    // As the application does: the day's safety copy waits for the first state.
+    m_worker->post(
+        [](store::Session& session) {
+            session.deferDailyCopy();
+            return Json();
+        },
+        nullptr, nullptr);
     m_frame->load();
     while (m_frame->firstLoadPending())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);

@@ -98,7 +98,8 @@ Json loadSnapshot(db::Database& db)
     snapshot["activeYear"] = store::resolveActiveYear(db);
 
     // Classes and enrolments belong to a year by its name; subjects, grades
-    // and term records through their class; pupils to no year.
+    // and term records through their class; pupils to no year. Grades and
+    // term records in the order they were stored, whatever index finds them.
     const Json year = Json::array({valueOr(member(snapshot["activeYear"], "name"), "")});
     snapshot["classes"] = db.select("SELECT * FROM classes WHERE school_year = ? ORDER BY sort_order, name", year);
     snapshot["students"] = studentsInOrder(db);
@@ -113,9 +114,12 @@ Json loadSnapshot(db::Database& db)
                   "ORDER BY sub.class_id, sub.sort_order, sub.name",
                   year);
     snapshot["grades"] =
-        db.select("SELECT g.* FROM grades g JOIN classes c ON c.id = g.class_id WHERE c.school_year = ?", year);
+        db.select("SELECT g.* FROM grades g JOIN classes c ON c.id = g.class_id WHERE c.school_year = ? ORDER BY g.id",
+                  year);
     snapshot["termRecords"] =
-        db.select("SELECT t.* FROM term_records t JOIN classes c ON c.id = t.class_id WHERE c.school_year = ?", year);
+        db.select("SELECT t.* FROM term_records t JOIN classes c ON c.id = t.class_id WHERE c.school_year = ? "
+                  "ORDER BY t.id",
+                  year);
     const Json count = db::selectFirstRow(db, "SELECT COUNT(*) AS total FROM bulletin_bank");
     snapshot["bulletinCount"] = valueOr(member(count, "total"), 0);
     transaction.commit();

@@ -24,8 +24,7 @@ Json toJson(const StudentRow& row)
                 {"birth_place", row.birth_place},
                 {"address", row.address},
                 {"guardian", row.guardian},
-                {"phone", row.phone},
-                {"created_at", row.created_at}};
+                {"phone", row.phone}};
 }
 
 Json toJson(const EnrollmentRow& row)
@@ -61,9 +60,7 @@ Json toJson(const GradeRow& row)
                 {"subject_id", row.subject_id},
                 {"period", row.period},
                 {"grade", row.grade},
-                {"observation", row.observation},
-                {"created_at", row.created_at},
-                {"updated_at", row.updated_at}};
+                {"observation", row.observation}};
 }
 
 Json toJson(const TermRecordRow& row)
@@ -75,8 +72,7 @@ Json toJson(const TermRecordRow& row)
                 {"conduct", row.conduct},
                 {"absences", row.absences},
                 {"delays", row.delays},
-                {"general_appreciation", row.general_appreciation},
-                {"updated_at", row.updated_at}};
+                {"general_appreciation", row.general_appreciation}};
 }
 
 }  // namespace kerovane::actions

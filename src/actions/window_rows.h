@@ -13,7 +13,10 @@ namespace kerovane::actions {
 
 // The rows the window's pages draw from, typed: a year of a large school is
 // a hundred thousand grades, which as JSON objects cost more to build, to
-// hold and to free than everything else the window does. Texts that a column
+// hold and to free than everything else the window does. Each row holds the
+// Snapshot's columns but those the window never shows and that cost the
+// most to read: a pupil's photo and creation time, the times a grade or a
+// term record was written. Texts that a column
 // may hold as NULL read as empty text; values that the store keeps as typed
 // (a grade, a count, a coefficient) stay JSON scalars.
 
@@ -38,9 +41,10 @@ struct StudentRow {
     std::string address;
     std::string guardian;
     std::string phone;
-    std::string created_at;
-    // The photo itself stays in the file: it is read by id when drawn, and
-    // the version changes whenever the photo does.
+    // The photo stays in the file: it is read by id when drawn, and the
+    // version changes whenever the photo does. `created_at`, which the window
+    // never shows, is left out too: the file stores it after the photo, so
+    // reading it would walk through every photo.
     bool hasPhoto = false;
     std::int64_t photoVersion = 0;
 };
@@ -76,8 +80,6 @@ struct GradeRow {
     std::string period;
     Json grade;  // a number, text as typed, or null
     std::string observation;
-    std::string created_at;
-    std::string updated_at;
 };
 
 struct TermRecordRow {
@@ -89,10 +91,9 @@ struct TermRecordRow {
     Json absences;
     Json delays;
     std::string general_appreciation;
-    std::string updated_at;
 };
 
-// The rows as the Snapshot gives them (a pupil without the photo).
+// The rows as the Snapshot gives them, less the columns left out above.
 Json toJson(const ClassRow& row);
 Json toJson(const StudentRow& row);
 Json toJson(const EnrollmentRow& row);

@@ -1,6 +1,11 @@
 // Reading the window's state from the file, row by row into typed rows.
 #include "actions/window_state.h"
 
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
 #include "common/values.h"
 #include "database/database.h"
 #include "store/settings.h"
@@ -15,12 +20,24 @@ namespace {
 constexpr const char* kClasses = "SELECT id, name, level, cycle, school_year, sort_order, created_at FROM classes "
                                  "WHERE school_year = ? ORDER BY sort_order, name";
 
-// Sorted by SQLite now that no photo passes through its sorter; `id` keeps
-// pupils of the same name in the order the Snapshot's stable sort gives.
-constexpr const char* kStudents =
-    "SELECT s.id, s.matricule, s.first_name, s.last_name, s.gender, s.birth_date, s.birth_place, s.address, "
-    "s.guardian, s.phone, s.created_at, COALESCE(v.has_photo, 0), COALESCE(v.version, 0) FROM students s "
-    "LEFT JOIN student_photo_versions v ON v.student_id = s.id ORDER BY s.last_name, s.first_name, s.id";
+// Read whole from the pupils' listing index, in its order; `id` keeps pupils
+// of the same name in the order the Snapshot's stable sort gives. The photo
+// versions are read apart: one pass over their small table costs less than
+// a lookup per pupil.
+// A file of an early version may lack some of the pupils' columns: those
+// read as empty text.
+std::string studentsQuery(db::Database& db)
+{
+    std::set<std::string> present;
+    db.eachRow("PRAGMA table_info(students)", Json::array(),
+               [&](const db::RowReader& r) { present.insert(r.text(1)); });
+    std::string sql = "SELECT id";
+    for (const char* column : {"matricule", "first_name", "last_name", "gender", "birth_date", "birth_place", "address",
+                               "guardian", "phone"})
+        sql += present.count(column) ? std::string(", ") + column : std::string(", ''");
+    return sql + " FROM students ORDER BY last_name, first_name, id";
+}
+constexpr const char* kPhotoVersions = "SELECT student_id, has_photo, version FROM student_photo_versions";
 
 constexpr const char* kEnrollments =
     "SELECT e.id, e.student_id, e.class_id, e.school_year, e.created_at, c.name AS class_name, c.cycle AS "
@@ -33,12 +50,12 @@ constexpr const char* kSubjects =
     "JOIN classes c ON c.id = sub.class_id WHERE c.school_year = ? ORDER BY sub.class_id, sub.sort_order, sub.name";
 
 constexpr const char* kGrades =
-    "SELECT g.id, g.student_id, g.class_id, g.subject_id, g.period, g.grade, g.observation, g.created_at, "
-    "g.updated_at FROM grades g JOIN classes c ON c.id = g.class_id WHERE c.school_year = ?";
+    "SELECT g.id, g.student_id, g.class_id, g.subject_id, g.period, g.grade, g.observation FROM grades g "
+    "JOIN classes c ON c.id = g.class_id WHERE c.school_year = ?";
 
 constexpr const char* kTermRecords =
-    "SELECT t.id, t.student_id, t.class_id, t.period, t.conduct, t.absences, t.delays, t.general_appreciation, "
-    "t.updated_at FROM term_records t JOIN classes c ON c.id = t.class_id WHERE c.school_year = ?";
+    "SELECT t.id, t.student_id, t.class_id, t.period, t.conduct, t.absences, t.delays, t.general_appreciation "
+    "FROM term_records t JOIN classes c ON c.id = t.class_id WHERE c.school_year = ?";
 
 }  // namespace
 
@@ -69,9 +86,16 @@ WindowState loadWindowState(db::Database& db)
     db.eachRow(kClasses, year, [&](const db::RowReader& r) {
         state.classes.push_back({r.integer(0), r.text(1), r.text(2), r.text(3), r.text(4), r.value(5), r.text(6)});
     });
-    db.eachRow(kStudents, Json::array(), [&](const db::RowReader& r) {
+    std::unordered_map<std::int64_t, std::pair<bool, std::int64_t>> photos;
+    db.eachRow(kPhotoVersions, Json::array(), [&](const db::RowReader& r) {
+        photos.emplace(r.integer(0), std::pair(r.integer(1) != 0, r.integer(2)));
+    });
+    db.eachRow(studentsQuery(db), Json::array(), [&](const db::RowReader& r) {
+        const auto photo = photos.find(r.integer(0));
+        const bool hasPhoto = photo != photos.end() && photo->second.first;
         state.students.push_back({r.integer(0), r.value(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6),
-                                  r.text(7), r.text(8), r.text(9), r.text(10), r.integer(11) != 0, r.integer(12)});
+                                  r.text(7), r.text(8), r.text(9), hasPhoto,
+                                  photo != photos.end() ? photo->second.second : 0});
     });
     db.eachRow(kEnrollments, year, [&](const db::RowReader& r) {
         state.enrollments.push_back({r.integer(0), r.integer(1), r.integer(2), r.text(3), r.text(4), r.text(5),
@@ -81,12 +105,12 @@ WindowState loadWindowState(db::Database& db)
         state.subjects.push_back({r.integer(0), r.integer(1), r.text(2), r.text(3), r.value(4), r.text(5), r.value(6)});
     });
     db.eachRow(kGrades, year, [&](const db::RowReader& r) {
-        state.grades.push_back({r.integer(0), r.integer(1), r.integer(2), r.integer(3), r.text(4), r.value(5),
-                                r.text(6), r.text(7), r.text(8)});
+        state.grades.push_back(
+            {r.integer(0), r.integer(1), r.integer(2), r.integer(3), r.text(4), r.value(5), r.text(6)});
     });
     db.eachRow(kTermRecords, year, [&](const db::RowReader& r) {
-        state.termRecords.push_back({r.integer(0), r.integer(1), r.integer(2), r.text(3), r.text(4), r.value(5),
-                                     r.value(6), r.text(7), r.text(8)});
+        state.termRecords.push_back(
+            {r.integer(0), r.integer(1), r.integer(2), r.text(3), r.text(4), r.value(5), r.value(6), r.text(7)});
     });
     transaction.commit();
     state.index();

@@ -40,9 +40,12 @@ Database::Database(const std::filesystem::path& file, OpenMode mode, std::chrono
     try {
         execute("PRAGMA foreign_keys = ON");
         // Reads served from the mapped file instead of copied through the
-        // page cache: a year's lists come back several times faster. Ignored
-        // where the platform cannot map the file.
-        execute("PRAGMA mmap_size = 268435456");
+        // page cache: a year's lists come back several times faster. A
+        // decade of photos and cards makes a file of over a gigabyte whose
+        // newest year lies at its end, so the whole of it is mapped (up to
+        // SQLite's own limit; only the pages read take memory). Ignored where
+        // the platform cannot map the file.
+        execute("PRAGMA mmap_size = 2147418112");
     } catch (...) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;

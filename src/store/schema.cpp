@@ -224,6 +224,19 @@ END)");
     db.execute(R"(CREATE TRIGGER IF NOT EXISTS student_photo_removed AFTER DELETE ON students BEGIN
   DELETE FROM student_photo_versions WHERE student_id = OLD.id;
 END)");
+    // The window's reads after every change come whole from these indexes,
+    // never from the rows: its pupil list in its order (a pupil's row spans
+    // pages of photo), and a year's grades and term records by class, instead
+    // of every year's rows read and a row looked up for each.
+    // A file of an early version whose pupils lack some of these columns
+    // goes without this index rather than failing to open.
+    db.executeIgnoringErrors("CREATE INDEX IF NOT EXISTS students_listing ON students (last_name, first_name, id, "
+                             "matricule, gender, birth_date, birth_place, address, guardian, phone)");
+    db.execute("CREATE INDEX IF NOT EXISTS grades_by_class ON grades (class_id, period, student_id, subject_id, "
+               "grade, observation)");
+    db.execute("CREATE INDEX IF NOT EXISTS term_records_by_class ON term_records (class_id, period, student_id, "
+               "conduct, absences, delays, general_appreciation)");
+
     // Pupils written before the table existed (or by another program).
     if (rowExists(db, "SELECT 1 FROM students s WHERE NOT EXISTS (SELECT 1 FROM student_photo_versions v WHERE "
                       "v.student_id = s.id) LIMIT 1"))

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "actions/router.h"
 #include "actions/window_state.h"
+#include "database/database.h"
 #include "store/demo_data.h"
+#include "store/session.h"
 #include "support/router_fixture.h"
+#include "support/temp_dir.h"
 
 using kerovane::Json;
 namespace actions = kerovane::actions;
@@ -88,21 +92,37 @@ protected:
         activate("2025-2026");
     }
 
-    // The typed state holds what GET /bootstrap gives, photos aside, and its
+    // The typed state holds what GET /bootstrap gives, but the columns the
+    // window leaves out (photos, creation and change times), and its
     // lookups find exactly the rows a scan of the lists finds.
     void expectStateMatchesSnapshot()
     {
         const actions::WindowState state = load();
         const Json snapshot = call("GET", "/bootstrap");
         const Json lists = actions::snapshotLists(state);
-        for (const char* key : {"classes", "enrollments", "subjects", "grades", "termRecords"})
+        auto without = [](Json rows, std::initializer_list<const char*> columns) {
+            for (Json& row : rows)
+                for (const char* column : columns)
+                    row.erase(column);
+            return rows;
+        };
+        for (const char* key : {"classes", "enrollments", "subjects"})
             EXPECT_EQ(lists[key].dump(), snapshot[key].dump()) << key;
+        // Neither list has an order of its own (the pages look rows up by
+        // class, period, pupil and subject): compared in the order of their ids.
+        auto byId = [](Json rows) {
+            std::sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) { return a["id"] < b["id"]; });
+            return rows;
+        };
+        EXPECT_EQ(byId(lists["grades"]).dump(), byId(without(snapshot["grades"], {"created_at", "updated_at"})).dump());
+        EXPECT_EQ(byId(lists["termRecords"]).dump(), byId(without(snapshot["termRecords"], {"updated_at"})).dump());
         Json pupils = snapshot["students"];
         ASSERT_EQ(pupils.size(), state.students.size());
         for (size_t i = 0; i < pupils.size(); ++i) {
             const Json& photo = pupils[i]["photo"];
             EXPECT_EQ(state.students[i].hasPhoto, photo.is_string() && !photo.get<std::string>().empty()) << i;
             pupils[i].erase("photo");
+            pupils[i].erase("created_at");
         }
         EXPECT_EQ(lists["students"].dump(), pupils.dump());
 
@@ -204,6 +224,30 @@ TEST_F(WindowStateTest, RestoredPupilsKeepTheirPhotoFlags)
     call("POST", "/backup/import", backup);
     expectStateMatchesSnapshot();
     EXPECT_EQ(count("student_photo_versions"), count("students"));
+}
+
+}  // namespace
+
+namespace {
+
+// A file of an early version whose pupils have only their names: the state
+// still loads, the missing columns empty.
+TEST(WindowStateOfAnOldFile, PupilsWithoutTheLaterColumnsLoad)
+{
+    kerovane::test::TempDir dir;
+    const auto file = dir / "bulletin_scolaire.sqlite";
+    {
+        kerovane::db::Database old(file, kerovane::db::Database::OpenMode::CreateIfMissing);
+        old.execute("CREATE TABLE students (id INTEGER PRIMARY KEY AUTOINCREMENT, matricule TEXT UNIQUE, first_name "
+                    "TEXT NOT NULL, last_name TEXT NOT NULL)");
+        old.execute("INSERT INTO students (first_name, last_name) VALUES ('Ana', 'RABE')");
+    }
+    kerovane::store::Session session(file);
+    const actions::WindowState state = actions::loadWindowState(session.openDatabase());
+    ASSERT_EQ(state.students.size(), 1u);
+    EXPECT_EQ(state.students[0].last_name, "RABE");
+    EXPECT_EQ(state.students[0].gender, "");
+    EXPECT_FALSE(state.students[0].hasPhoto);
 }
 
 }  // namespace

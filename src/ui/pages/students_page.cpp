@@ -226,7 +226,6 @@ void StudentsPage::editStudent(const QString& id)
     if (!student)
         return;
     m_student = actions::toJson(*student);
-    m_student.erase("created_at");
     const actions::WindowState::Positions& enrolled = state.enrollmentsOfStudent(student->id);
     m_student["class_id"] = enrolled.empty() ? firstClassId() : Json(state.enrollments[enrolled.front()].class_id);
     m_saveWhenPhotoComes = false;
