@@ -9,6 +9,7 @@
 
 #include <QApplication>
 
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -32,16 +33,33 @@ std::filesystem::path schoolFile(bool decade)
                   : bench::schoolFile("school-3000", [](db::Database& db) { bench::populateSchool(db, {}); });
 }
 
-// The resident memory of this process, in megabytes.
-double residentMegabytes()
+// A line of /proc/self/status ("VmRSS", "RssAnon", "RssFile"…) in megabytes.
+double statusMegabytes(const std::string& key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(key + ':', 0) == 0)
+            return std::stod(line.substr(key.size() + 1)) / 1024.0;
     }
     return 0;
+}
+
+// The resident part of the mapped database file, in megabytes.
+double mappedDatabaseMegabytes()
+{
+    std::ifstream maps("/proc/self/smaps");
+    std::string line;
+    bool inDatabase = false;
+    double kilobytes = 0;
+    while (std::getline(maps, line)) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+            line.find(' ') != std::string::npos && line.find('-') < line.find(' '))
+            inDatabase = line.find(".sqlite") != std::string::npos;
+        else if (inDatabase && line.rfind("Rss:", 0) == 0)
+            kilobytes += std::stod(line.substr(4));
+    }
+    return kilobytes / 1024.0;
 }
 
 void drawFrame(ui::AppFrame& frame)
@@ -93,13 +111,18 @@ void TakeInNewState(benchmark::State& state)
     bench::OpenWindow window(schoolFile(decade), dialogs);
     window.frame().setPage(page);
     drawFrame(window.frame());
+    double swapping = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto next = reloaded(window);
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         window.frame().showLoadedState(std::move(next));
+        swapping += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         drawFrame(window.frame());
     }
+    // The page taking in the state, without the drawing of the whole window.
+    state.counters["swap_ms"] = swapping / static_cast<double>(state.iterations());
 }
 // 0, 1: dashboard (today, decade); 2, 3: grade page.
 BENCHMARK(TakeInNewState)
@@ -121,7 +144,12 @@ void MemoryOfTheRunningWindow(benchmark::State& state)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             drawFrame(window.frame());
         }
-        state.counters["rss_MB"] = residentMegabytes();
+        // Mapped pages of the database file count in the resident memory as
+        // pages of a file (RssFile, RssShmem), which the system takes back
+        // when it needs them; the window's own memory is RssAnon.
+        for (const char* key : {"VmRSS", "RssAnon", "RssFile"})
+            state.counters[std::string(key) + "_MB"] = statusMegabytes(key);
+        state.counters["database_MB"] = mappedDatabaseMegabytes();
     }
 }
 BENCHMARK(MemoryOfTheRunningWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,11 +1,13 @@
 // Reading the window's state from the file, row by row into typed rows.
 #include "actions/window_state.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
+#include "actions/sql_order.h"
 #include "common/values.h"
 #include "database/database.h"
 #include "store/settings.h"
@@ -39,11 +41,35 @@ std::string studentsQuery(db::Database& db)
 }
 constexpr const char* kPhotoVersions = "SELECT student_id, has_photo, version FROM student_photo_versions";
 
+// The pupil's columns come from the pupils already read, not from their rows,
+// each of which spans pages of photo; sorted afterwards as the Snapshot's
+// "ORDER BY c.sort_order, c.name, s.last_name, s.first_name" sorts them.
 constexpr const char* kEnrollments =
-    "SELECT e.id, e.student_id, e.class_id, e.school_year, e.created_at, c.name AS class_name, c.cycle AS "
-    "class_cycle, s.first_name AS first_name, s.last_name AS last_name, s.matricule AS matricule "
-    "FROM enrollments e JOIN classes c ON c.id = e.class_id JOIN students s ON s.id = e.student_id "
-    "WHERE e.school_year = ? ORDER BY c.sort_order, c.name, s.last_name, s.first_name";
+    "SELECT e.id, e.student_id, e.class_id, e.school_year, e.created_at, c.name, c.cycle, c.sort_order "
+    "FROM enrollments e JOIN classes c ON c.id = e.class_id WHERE e.school_year = ?";
+
+void sortEnrollments(std::vector<EnrollmentRow>& enrollments, std::vector<Json>& classOrders)
+{
+    std::vector<std::size_t> order(enrollments.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const EnrollmentRow& x = enrollments[a];
+        const EnrollmentRow& y = enrollments[b];
+        if (const int bySortOrder = compareSqlValues(classOrders[a], classOrders[b]); bySortOrder != 0)
+            return bySortOrder < 0;
+        if (const int byClass = x.class_name.compare(y.class_name); byClass != 0)
+            return byClass < 0;
+        if (const int byLast = x.last_name.compare(y.last_name); byLast != 0)
+            return byLast < 0;
+        return x.first_name.compare(y.first_name) < 0;
+    });
+    std::vector<EnrollmentRow> sorted;
+    sorted.reserve(enrollments.size());
+    for (std::size_t i : order)
+        sorted.push_back(std::move(enrollments[i]));
+    enrollments = std::move(sorted);
+}
 
 constexpr const char* kSubjects =
     "SELECT sub.id, sub.class_id, sub.name, sub.code, sub.coefficient, sub.teacher, sub.sort_order FROM subjects sub "
@@ -71,7 +97,7 @@ WindowState loadWindowState(db::Database& db)
     small["academicYears"] = db.select("SELECT * FROM academic_years ORDER BY name DESC");
     small["activeYear"] = store::resolveActiveYear(db);
     const Json year = Json::array({valueOr(member(small["activeYear"], "name"), "")});
-    const Json count = db::selectFirstRow(db, "SELECT COUNT(*) AS total FROM bulletin_bank");
+    const Json count = db::selectFirstRow(db, "SELECT total FROM bulletin_bank_count WHERE id = 1");
     small["bulletinCount"] = valueOr(member(count, "total"), 0);
     Json merged = stateFromSnapshot(std::move(small));
 
@@ -97,10 +123,20 @@ WindowState loadWindowState(db::Database& db)
                                   r.text(7), r.text(8), r.text(9), hasPhoto,
                                   photo != photos.end() ? photo->second.second : 0});
     });
+    std::unordered_map<std::int64_t, const StudentRow*> pupils;
+    for (const StudentRow& student : state.students)
+        pupils.emplace(student.id, &student);
+    std::vector<Json> classOrders;
     db.eachRow(kEnrollments, year, [&](const db::RowReader& r) {
+        const auto pupil = pupils.find(r.integer(1));
+        if (pupil == pupils.end())
+            return;  // as the Snapshot's join leaves out an enrolment without its pupil
+        const StudentRow& student = *pupil->second;
         state.enrollments.push_back({r.integer(0), r.integer(1), r.integer(2), r.text(3), r.text(4), r.text(5),
-                                     r.text(6), r.text(7), r.text(8), r.value(9)});
+                                     r.text(6), student.first_name, student.last_name, student.matricule});
+        classOrders.push_back(r.value(7));
     });
+    sortEnrollments(state.enrollments, classOrders);
     db.eachRow(kSubjects, year, [&](const db::RowReader& r) {
         state.subjects.push_back({r.integer(0), r.integer(1), r.text(2), r.text(3), r.value(4), r.text(5), r.value(6)});
     });

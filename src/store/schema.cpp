@@ -237,6 +237,18 @@ END)");
     db.execute("CREATE INDEX IF NOT EXISTS term_records_by_class ON term_records (class_id, period, student_id, "
                "conduct, absences, delays, general_appreciation)");
 
+    // The number of stored cards, kept as cards come and go: counting the
+    // bank's rows reads index pages scattered among a decade of PDFs, after
+    // every change the window makes.
+    db.execute("CREATE TABLE IF NOT EXISTS bulletin_bank_count (id INTEGER PRIMARY KEY CHECK (id = 1), total INTEGER "
+               "NOT NULL)");
+    db.execute("CREATE TRIGGER IF NOT EXISTS bulletin_bank_card_added AFTER INSERT ON bulletin_bank BEGIN "
+               "UPDATE bulletin_bank_count SET total = total + 1 WHERE id = 1; END");
+    db.execute("CREATE TRIGGER IF NOT EXISTS bulletin_bank_card_removed AFTER DELETE ON bulletin_bank BEGIN "
+               "UPDATE bulletin_bank_count SET total = total - 1 WHERE id = 1; END");
+    if (!rowExists(db, "SELECT 1 FROM bulletin_bank_count WHERE id = 1"))
+        db.execute("INSERT INTO bulletin_bank_count (id, total) SELECT 1, COUNT(*) FROM bulletin_bank");
+
     // Pupils written before the table existed (or by another program).
     if (rowExists(db, "SELECT 1 FROM students s WHERE NOT EXISTS (SELECT 1 FROM student_photo_versions v WHERE "
                       "v.student_id = s.id) LIMIT 1"))

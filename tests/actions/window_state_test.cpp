@@ -77,6 +77,16 @@ protected:
                                {"general_appreciation", "Travail régulier"}});
         }
         call("POST", "/grades/bulk", {{"items", grades}});
+        // Cards stored, one replaced and one removed: the count follows.
+        const Json first = snapshot["enrollments"][0];
+        for (const char* period : {"Trimestre 1", "Trimestre 2", "Trimestre 1"})
+            db().execute("INSERT INTO bulletin_bank (student_id, class_id, period, student_name, class_name, pdf_data) "
+                         "VALUES (?, ?, ?, 'RABE', 'Classe', 'JVBERi0=') ON CONFLICT(student_id, class_id, period) DO "
+                         "UPDATE SET pdf_data = excluded.pdf_data",
+                         Json::array({first["student_id"], first["class_id"], period}));
+        db().execute("INSERT INTO bulletin_bank (student_id, class_id, period, student_name, class_name, pdf_data) "
+                     "VALUES (999, 999, 'Annuel', 'X', 'Y', 'JVBERi0=')");
+        db().execute("DELETE FROM bulletin_bank WHERE student_id = 999");
         call("POST", "/term-records/bulk", {{"items", records}});
         // Another year, then back: its class stays out of the active year's lists.
         call("POST", "/academic-years", {{"name", "2026-2027"}});
@@ -168,6 +178,7 @@ TEST_F(WindowStateTest, HoldsTheSnapshotOfAGeneratedSchool)
 {
     generateSchool();
     const actions::WindowState state = load();
+    EXPECT_EQ(state.bulletinCount, 2);
     ASSERT_EQ(state.classes.size(), 3u);
     ASSERT_EQ(state.students.size(), 16u);
     expectStateMatchesSnapshot();

@@ -46,7 +46,7 @@ TEST_F(SchemaTest, NewFileHasItsTablesAndTheSeededRows)
         tables.push_back(row["name"]);
     EXPECT_EQ(tables, (std::vector<std::string>{"schools", "academic_years", "classes", "bulletin_settings", "students",
                                                 "enrollments", "subjects", "grades", "term_records", "bulletin_bank",
-                                                "student_photo_versions"}));
+                                                "student_photo_versions", "bulletin_bank_count"}));
 
     EXPECT_EQ(columnNames(db(), "schools"),
               (std::vector<std::string>{"id", "name", "motto", "address", "city", "country", "phone", "email", "nif",
