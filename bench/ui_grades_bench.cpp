@@ -124,24 +124,6 @@ struct School {
         }
         return static_cast<ui::GradesPage*>(frame->currentPage());
     }
-
-    // The state a reload would bring, made on the database thread.
-    std::shared_ptr<const actions::WindowState> reloadedState()
-    {
-        const auto prepared = frame->sharedState();
-        auto next = std::make_shared<std::shared_ptr<const actions::WindowState>>();
-        bool done = false;
-        QObject context;
-        worker->post(
-            [prepared, next](store::Session&) {
-                *next = std::make_shared<const actions::WindowState>(*prepared);
-                return Json();
-            },
-            &context, [&done](shell::JobResult&) { done = true; });
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        return std::move(*next);
-    }
 };
 
 School& school()
@@ -209,7 +191,7 @@ void BM_RebuildAfterSave(benchmark::State& state)
     school().drawFrame();
     for (auto _ : state) {
         state.PauseTiming();
-        std::shared_ptr<const actions::WindowState> next = school().reloadedState();
+        std::shared_ptr<const actions::WindowState> next = school().window->reloadedState();
         state.ResumeTiming();
         school().frame->showLoadedState(std::move(next));
         school().drawFrame();

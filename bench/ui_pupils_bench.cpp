@@ -177,22 +177,11 @@ void BM_ReloadWhilePupilsPageIsOpen(benchmark::State& state)
     auto* scroll = frame.findChild<QScrollArea*>(QStringLiteral("mainScroll"));
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
     school().drawFrame();
-    const auto prepared = frame.sharedState();
-    QObject context;
     for (auto _ : state) {
         state.PauseTiming();
-        auto next = std::make_shared<std::shared_ptr<const actions::WindowState>>();
-        bool done = false;
-        school().worker->post(
-            [prepared, next](store::Session&) {
-                *next = std::make_shared<const actions::WindowState>(*prepared);
-                return Json();
-            },
-            &context, [&done](shell::JobResult&) { done = true; });
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        auto next = school().window->reloadedState();
         state.ResumeTiming();
-        frame.showLoadedState(std::move(*next));
+        frame.showLoadedState(std::move(next));
         school().drawFrame();
     }
     state.counters["decodes"] = frame.photoCache().decodeCount();

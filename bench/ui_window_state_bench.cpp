@@ -68,24 +68,6 @@ void drawFrame(ui::AppFrame& frame)
     frame.grab();
 }
 
-// A copy of the state made on the database thread, as a reload makes it.
-std::shared_ptr<const actions::WindowState> reloaded(bench::OpenWindow& window)
-{
-    const auto prepared = window.frame().sharedState();
-    auto next = std::make_shared<std::shared_ptr<const actions::WindowState>>();
-    bool done = false;
-    QObject context;
-    window.worker().post(
-        [prepared, next](store::Session&) {
-            *next = std::make_shared<const actions::WindowState>(*prepared);
-            return Json();
-        },
-        &context, [&done](shell::JobResult&) { done = true; });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return std::move(*next);
-}
-
 void StartToDashboard(benchmark::State& state)
 {
     const std::filesystem::path file = schoolFile(state.range(0) != 0);
@@ -114,7 +96,7 @@ void TakeInNewState(benchmark::State& state)
     double swapping = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto next = reloaded(window);
+        auto next = window.reloadedState();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         window.frame().showLoadedState(std::move(next));

@@ -28,6 +28,23 @@ OpenWindow::OpenWindow(const std::filesystem::path& file, ui::Dialogs& dialogs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
+std::shared_ptr<const actions::WindowState> OpenWindow::reloadedState() const
+{
+    const auto prepared = m_frame->sharedState();
+    auto next = std::make_shared<std::shared_ptr<const actions::WindowState>>();
+    bool done = false;
+    QObject context;
+    m_worker->post(
+        [prepared, next](store::Session&) {
+            *next = std::make_shared<const actions::WindowState>(*prepared);
+            return Json();
+        },
+        &context, [&done](shell::JobResult&) { done = true; });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return std::move(*next);
+}
+
 OpenWindow::~OpenWindow()
 {
     m_frame.reset();
