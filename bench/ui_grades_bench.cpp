@@ -124,19 +124,6 @@ struct School {
         }
         return static_cast<ui::GradesPage*>(frame->currentPage());
     }
-
-    // The Snapshot a reload would bring, made on the database thread.
-    Json reloadedState()
-    {
-        const auto prepared = frame->sharedState();
-        std::optional<Json> next;
-        QObject context;
-        worker->post([prepared](store::Session&) { return Json(*prepared); }, &context,
-                     [&next](shell::JobResult& result) { next = std::move(result.value); });
-        while (!next)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        return std::move(*next);
-    }
 };
 
 School& school()
@@ -204,7 +191,7 @@ void BM_RebuildAfterSave(benchmark::State& state)
     school().drawFrame();
     for (auto _ : state) {
         state.PauseTiming();
-        Json next = school().reloadedState();
+        std::shared_ptr<const actions::WindowState> next = school().window->reloadedState();
         state.ResumeTiming();
         school().frame->showLoadedState(std::move(next));
         school().drawFrame();

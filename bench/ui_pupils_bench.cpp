@@ -106,13 +106,13 @@ School& school()
     return instance;
 }
 
-// Worker side, for comparison: GET /bootstrap and the merge over the defaults.
+// Worker side, for comparison: the window's state read from the file.
 void BM_SnapshotOnDatabaseThread(benchmark::State& state)
 {
     store::Session session(school().file);
     for (auto _ : state) {
-        Json merged = actions::stateFromSnapshot(actions::dispatchAction(session, {"/bootstrap", "GET", Json()}));
-        benchmark::DoNotOptimize(merged);
+        actions::WindowState loaded = actions::loadWindowState(session.openDatabase());
+        benchmark::DoNotOptimize(loaded);
     }
     state.counters["MB"] = double(school().photoBytes) / 1e6;
 }
@@ -177,17 +177,11 @@ void BM_ReloadWhilePupilsPageIsOpen(benchmark::State& state)
     auto* scroll = frame.findChild<QScrollArea*>(QStringLiteral("mainScroll"));
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
     school().drawFrame();
-    const auto prepared = frame.sharedState();
-    QObject context;
     for (auto _ : state) {
         state.PauseTiming();
-        std::optional<Json> next;
-        school().worker->post([prepared](store::Session&) { return Json(*prepared); }, &context,
-                              [&next](shell::JobResult& result) { next = std::move(result.value); });
-        while (!next)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        auto next = school().window->reloadedState();
         state.ResumeTiming();
-        frame.showLoadedState(std::move(*next));
+        frame.showLoadedState(std::move(next));
         school().drawFrame();
     }
     state.counters["decodes"] = frame.photoCache().decodeCount();

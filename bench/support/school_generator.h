@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "common/json.h"
 
@@ -46,6 +48,19 @@ struct SchoolShape {
 // Fills the active year with classes, pupils (each with a photo), their
 // enrolments, subjects, grades and term records, in one transaction.
 void populateSchool(db::Database& db, const SchoolShape& shape);
+
+// Ten years of a large school: nine past years and the active one, each of
+// 60 classes of 50 pupils with 12 subjects and three terms of grades and term
+// records, pupils staying two and a half years on average (15,000 pupils with
+// photos in all, 3,000 in the active year), and four stored report cards for
+// every pupil of every year (120,000 cards).
+void populateDecade(db::Database& db);
+
+// The file of a generated school, made by `populate` on first use in a folder
+// kept between runs ($KEROVANE_BENCH_CACHE, else kerovane-bench-schools in
+// the temporary folder) and reused as it is by later runs; remove the folder
+// after changing a generator.
+std::filesystem::path schoolFile(std::string_view name, const std::function<void(db::Database&)>& populate);
 
 // A POST /grades/bulk body for every pupil and subject of `classId` and
 // `period`; `seed` varies the grades between calls.

@@ -4,6 +4,7 @@
 
 #include "shell/database_worker.h"
 #include "shell/worker_backend.h"
+#include "store/session.h"
 #include "ui/frame/app_frame.h"
 
 namespace kerovane::bench {
@@ -15,9 +16,33 @@ OpenWindow::OpenWindow(const std::filesystem::path& file, ui::Dialogs& dialogs)
 {
     m_frame->resize(1280, 820);
     m_frame->show();
+    // As the application does: the day's safety copy waits for the first state.
+    m_worker->post(
+        [](store::Session& session) {
+            session.deferDailyCopy();
+            return Json();
+        },
+        nullptr, nullptr);
     m_frame->load();
     while (m_frame->firstLoadPending())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+std::shared_ptr<const actions::WindowState> OpenWindow::reloadedState() const
+{
+    const auto prepared = m_frame->sharedState();
+    auto next = std::make_shared<std::shared_ptr<const actions::WindowState>>();
+    bool done = false;
+    QObject context;
+    m_worker->post(
+        [prepared, next](store::Session&) {
+            *next = std::make_shared<const actions::WindowState>(*prepared);
+            return Json();
+        },
+        &context, [&done](shell::JobResult&) { done = true; });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return std::move(*next);
 }
 
 OpenWindow::~OpenWindow()

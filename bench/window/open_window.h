@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <memory>
 
+namespace kerovane::actions {
+struct WindowState;
+}
 namespace kerovane::shell {
 class DatabaseWorker;
 }
@@ -25,6 +28,11 @@ public:
 
     ui::AppFrame& frame() const { return *m_frame; }
     shell::DatabaseWorker& worker() const { return *m_worker; }
+
+    // A copy of the window's state made on the database thread, as a reload
+    // after a change brings one, without reading the file: what the
+    // interface thread then does with it is what is measured.
+    std::shared_ptr<const actions::WindowState> reloadedState() const;
 
 private:
     std::unique_ptr<shell::DatabaseWorker> m_worker;

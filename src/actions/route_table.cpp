@@ -62,6 +62,8 @@ const auto kRoutes = std::to_array<Route>({
     {"POST", "/students/export", None,
      [](RouteCall& c) { return exportSheet(c.db, sheetExportOf(SheetExportKind::ClassList, c.body)); },
      TransactionUse::OwnTransaction},
+    // The window reads pupils without photos and fetches each when it draws it.
+    {"GET", "/students/{id}/photo", None, [](RouteCall& c) { return studentPhoto(c.db, c.id()); }},
     {"PUT", "/students/{id}", RequireOpenYear, [](RouteCall& c) { return updateStudent(c.db, c.id(), c.body); }},
     {"DELETE", "/students/{id}", RequireOpenYear, [](RouteCall& c) { return deleteStudent(c.db, c.id()); }},
     {"POST", "/enrollments", RequireOpenYear, [](RouteCall& c) { return enrollStudent(c.db, c.activeYear, c.body); }},

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "actions/sql_order.h"
 #include "common/values.h"
 #include "database/database.h"
 #include "store/settings.h"
@@ -12,40 +13,6 @@
 namespace kerovane::actions {
 
 namespace {
-
-// SQLite's ascending order for one value: NULL, then numbers, then text by
-// bytes (BINARY), then BLOBs (read as lists of byte values).
-int storageRank(const Json& value)
-{
-    if (value.is_null())
-        return 0;
-    if (value.is_number())
-        return 1;
-    if (value.is_string())
-        return 2;
-    return 3;
-}
-
-int compareSqlValues(const Json& a, const Json& b)
-{
-    const int rankA = storageRank(a), rankB = storageRank(b);
-    if (rankA != rankB)
-        return rankA < rankB ? -1 : 1;
-    switch (rankA) {
-    case 1:
-        if (a.is_number_integer() && b.is_number_integer())
-            return a.get<std::int64_t>() < b.get<std::int64_t>() ? -1 : a.get<std::int64_t>() > b.get<std::int64_t>();
-        return a.get<double>() < b.get<double>() ? -1 : a.get<double>() > b.get<double>();
-    case 2: {
-        const int order = a.get_ref<const std::string&>().compare(b.get_ref<const std::string&>());
-        return order < 0 ? -1 : order > 0;
-    }
-    case 3:
-        return a < b ? -1 : b < a;
-    default:
-        return 0;
-    }
-}
 
 // Every pupil by last name, then first name, as "ORDER BY last_name,
 // first_name" gives them. Sorted here because SQLite's sorter would carry
@@ -98,7 +65,8 @@ Json loadSnapshot(db::Database& db)
     snapshot["activeYear"] = store::resolveActiveYear(db);
 
     // Classes and enrolments belong to a year by its name; subjects, grades
-    // and term records through their class; pupils to no year.
+    // and term records through their class; pupils to no year. Grades and
+    // term records in the order they were stored, whatever index finds them.
     const Json year = Json::array({valueOr(member(snapshot["activeYear"], "name"), "")});
     snapshot["classes"] = db.select("SELECT * FROM classes WHERE school_year = ? ORDER BY sort_order, name", year);
     snapshot["students"] = studentsInOrder(db);
@@ -113,9 +81,12 @@ Json loadSnapshot(db::Database& db)
                   "ORDER BY sub.class_id, sub.sort_order, sub.name",
                   year);
     snapshot["grades"] =
-        db.select("SELECT g.* FROM grades g JOIN classes c ON c.id = g.class_id WHERE c.school_year = ?", year);
+        db.select("SELECT g.* FROM grades g JOIN classes c ON c.id = g.class_id WHERE c.school_year = ? ORDER BY g.id",
+                  year);
     snapshot["termRecords"] =
-        db.select("SELECT t.* FROM term_records t JOIN classes c ON c.id = t.class_id WHERE c.school_year = ?", year);
+        db.select("SELECT t.* FROM term_records t JOIN classes c ON c.id = t.class_id WHERE c.school_year = ? "
+                  "ORDER BY t.id",
+                  year);
     const Json count = db::selectFirstRow(db, "SELECT COUNT(*) AS total FROM bulletin_bank");
     snapshot["bulletinCount"] = valueOr(member(count, "total"), 0);
     transaction.commit();

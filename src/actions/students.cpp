@@ -64,6 +64,15 @@ Json updateStudent(db::Database& db, const Json& id, const Json& request)
     return rowById(db, "students", id);
 }
 
+Json studentPhoto(db::Database& db, const Json& id)
+{
+    const Json row = db::selectFirstRow(db, "SELECT id, photo FROM students WHERE id = ?", Json::array({id}));
+    if (row.is_null())
+        return row;
+    const Json* photo = member(row, "photo");
+    return Json{{"id", row["id"]}, {"photo", photo && photo->is_string() ? *photo : Json("")}};
+}
+
 Json deleteStudent(db::Database& db, const Json& id)
 {
     db.execute("DELETE FROM students WHERE id = ?", Json::array({id}));

@@ -22,6 +22,9 @@ Json createStudent(db::Database& db, const Json& activeYear, const Json& body);
 // the row, or null when no pupil has that id.
 Json updateStudent(db::Database& db, const Json& id, const Json& body);
 
+// {"id": id, "photo": data URI or empty text}; null when no pupil has that id.
+Json studentPhoto(db::Database& db, const Json& id);
+
 // Deletes the pupil with enrolments, grades and term records of every year;
 // stored report cards stay.
 Json deleteStudent(db::Database& db, const Json& id);

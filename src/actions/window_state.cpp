@@ -70,6 +70,100 @@ Json stateFromSnapshot(Json snapshot)
     return state;
 }
 
+WindowState defaultWindowState()
+{
+    Json state = defaultState();
+    WindowState typed;
+    typed.school = std::move(state["school"]);
+    typed.settings = std::move(state["settings"]);
+    typed.academicYears = std::move(state["academicYears"]);
+    typed.activeYear = std::move(state["activeYear"]);
+    return typed;
+}
+
+namespace {
+
+const WindowState::Positions& positionsIn(const auto& index, const auto& key)
+{
+    static const WindowState::Positions none;
+    const auto found = index.find(key);
+    return found == index.end() ? none : found->second;
+}
+
+}  // namespace
+
+const WindowState::Positions& WindowState::enrollmentsOfClass(std::int64_t classId) const
+{
+    return positionsIn(m_enrollmentsByClass, classId);
+}
+
+const WindowState::Positions& WindowState::enrollmentsOfStudent(std::int64_t studentId) const
+{
+    return positionsIn(m_enrollmentsByStudent, studentId);
+}
+
+const WindowState::Positions& WindowState::gradesOf(std::int64_t classId, std::string_view period) const
+{
+    return positionsIn(m_gradesByClassAndPeriod, std::pair<std::int64_t, std::string>(classId, period));
+}
+
+const WindowState::Positions& WindowState::termRecordsOf(std::int64_t classId, std::string_view period) const
+{
+    return positionsIn(m_recordsByClassAndPeriod, std::pair<std::int64_t, std::string>(classId, period));
+}
+
+const StudentRow* WindowState::student(std::int64_t id) const
+{
+    const auto found = m_studentById.find(id);
+    return found == m_studentById.end() ? nullptr : &students[found->second];
+}
+
+void WindowState::index()
+{
+    m_enrollmentsByClass.clear();
+    m_enrollmentsByStudent.clear();
+    m_gradesByClassAndPeriod.clear();
+    m_recordsByClassAndPeriod.clear();
+    m_studentById.clear();
+    for (std::uint32_t i = 0; i < enrollments.size(); ++i) {
+        m_enrollmentsByClass[enrollments[i].class_id].push_back(i);
+        m_enrollmentsByStudent[enrollments[i].student_id].push_back(i);
+    }
+    // Grades come in runs of the same class and period: the run's list is
+    // found again without a lookup.
+    Positions* run = nullptr;
+    const GradeRow* last = nullptr;
+    for (std::uint32_t i = 0; i < grades.size(); ++i) {
+        const GradeRow& grade = grades[i];
+        if (!last || last->class_id != grade.class_id || last->period != grade.period)
+            run = &m_gradesByClassAndPeriod[{grade.class_id, grade.period}];
+        run->push_back(i);
+        last = &grade;
+    }
+    for (std::uint32_t i = 0; i < termRecords.size(); ++i)
+        m_recordsByClassAndPeriod[{termRecords[i].class_id, termRecords[i].period}].push_back(i);
+    m_studentById.reserve(students.size());
+    for (std::uint32_t i = 0; i < students.size(); ++i)
+        m_studentById.emplace(students[i].id, i);
+}
+
+Json snapshotLists(const WindowState& state)
+{
+    Json lists = Json::object();
+    lists["classes"] = toJsonList(state.classes);
+    lists["students"] = toJsonList(state.students);
+    lists["enrollments"] = toJsonList(state.enrollments);
+    lists["subjects"] = toJsonList(state.subjects);
+    lists["grades"] = toJsonList(state.grades);
+    lists["termRecords"] = toJsonList(state.termRecords);
+    return lists;
+}
+
+bool isYearClosed(const WindowState& state)
+{
+    return toNumber(member(state.activeYear, "is_closed"), 0.0) == 1.0;
+}
+
 bool isYearClosed(const Json& state)
 {
     const Json* year = member(state, "activeYear");

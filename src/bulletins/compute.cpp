@@ -176,10 +176,11 @@ ClassData readClass(db::Database& db, const Json& classId, const Json& period)
         gradeSql += i == 0 ? "?" : ",?";
         gradeValues.push_back(gradePeriods[i]);
     }
-    gradeSql += ")";
+    // In the order they were stored, which decides whose observation is kept.
+    gradeSql += ") ORDER BY id";
     data.grades = db.select(gradeSql, gradeValues);
-    data.termRecords =
-        db.select("SELECT * FROM term_records WHERE class_id=? AND period=?", Json::array({idValue, data.period}));
+    data.termRecords = db.select("SELECT * FROM term_records WHERE class_id=? AND period=? ORDER BY id",
+                                 Json::array({idValue, data.period}));
     return data;
 }
 

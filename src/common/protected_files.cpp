@@ -26,8 +26,10 @@ struct Registry {
 
 Registry& registry()
 {
-    static Registry instance;
-    return instance;
+    // Never destroyed: a database held by a static object outlives the
+    // statics of this file at exit, and its files leave the registry then.
+    static Registry* instance = new Registry;
+    return *instance;
 }
 
 // The path with ".", ".." and every symbolic link of its existing part

@@ -39,6 +39,13 @@ Database::Database(const std::filesystem::path& file, OpenMode mode, std::chrono
     sqlite3_busy_timeout(m_db, static_cast<int>(busyTimeout.count()));
     try {
         execute("PRAGMA foreign_keys = ON");
+        // Reads served from the mapped file instead of copied through the
+        // page cache: a year's lists come back several times faster. A
+        // decade of photos and cards makes a file of over a gigabyte whose
+        // newest year lies at its end, so the whole of it is mapped (up to
+        // SQLite's own limit; only the pages read take memory). Ignored where
+        // the platform cannot map the file.
+        execute("PRAGMA mmap_size = 2147418112");
     } catch (...) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -182,6 +189,44 @@ ExecuteResult Database::execute(std::string_view sql, const Json& values)
     result.rowsAffected = sqlite3_total_changes64(m_db) == totalBefore ? 0 : sqlite3_changes64(m_db);
     result.lastInsertId = sqlite3_last_insert_rowid(m_db);
     return result;
+}
+
+void Database::eachRow(std::string_view sql, const Json& values, const std::function<void(const RowReader&)>& row)
+{
+    sqlite3_stmt* statement = prepare(sql);
+    if (statement == nullptr)
+        return;
+    bindAll(statement, values);
+    ResetOnExit reset{statement};
+    const RowReader reader(statement);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        row(reader);
+    if (rc != SQLITE_DONE)
+        fail();
+}
+
+std::int64_t RowReader::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+std::string RowReader::text(int column) const
+{
+    if (sqlite3_column_type(m_statement, column) == SQLITE_NULL)
+        return {};
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return bytes ? std::string(bytes, static_cast<size_t>(sqlite3_column_bytes(m_statement, column))) : std::string();
+}
+
+Json RowReader::value(int column) const
+{
+    return columnValue(m_statement, column);
+}
+
+bool RowReader::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }
 
 Json Database::select(std::string_view sql, const Json& values)

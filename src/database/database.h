@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -18,6 +19,22 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace kerovane::db {
+
+// One row of a statement being stepped, read column by column without
+// building a JSON object: for results too large to hold as JSON trees.
+class RowReader {
+public:
+    explicit RowReader(sqlite3_stmt* statement) : m_statement(statement) { }
+    std::int64_t integer(int column) const;
+    // Text as stored; empty for NULL (and for a BLOB, which no text column holds).
+    std::string text(int column) const;
+    // The cell as Database::select reads it.
+    Json value(int column) const;
+    bool isNull(int column) const;
+
+private:
+    sqlite3_stmt* m_statement;
+};
 
 struct ExecuteResult {
     std::int64_t rowsAffected = 0;
@@ -55,6 +72,8 @@ public:
 
     ExecuteResult execute(std::string_view sql, const Json& values = Json::array());
     Json select(std::string_view sql, const Json& values = Json::array());
+    // Steps through the result, handing each row to `row` as it comes.
+    void eachRow(std::string_view sql, const Json& values, const std::function<void(const RowReader&)>& row);
 
     // Runs a statement without values whose failure does not matter.
     void executeIgnoringErrors(std::string_view sql) noexcept;

@@ -26,17 +26,24 @@ void Application::start()
     m_window = std::make_unique<MainWindow>(m_frame);
     m_window->show();
     m_window->activateWindow();
-    // The database is opened by this first request, not before the window.
+    // The database is opened by the first load, not before the window; the
+    // day's copy waits until that state is on its way to the window.
+    m_worker->post(
+        [](store::Session& session) {
+            session.deferDailyCopy();
+            return Json();
+        },
+        nullptr, nullptr);
     m_frame->load();
     reportDailyCopy();
 }
 
 void Application::reportDailyCopy()
 {
-    // Asked after the first load, which opened the database and made the
-    // day's copy: only a copy that failed is said.
+    // Only a copy that failed is said.
     m_worker->post(
         [](store::Session& session) {
+            session.makeDailyCopyIfDue();
             const auto& failure = session.dailyCopyFailure();
             return failure ? Json(*failure) : Json();
         },

@@ -44,15 +44,19 @@ void WorkerBackend::send(actions::ActionRequest request, QObject* context, Succe
                   context, replyTo(std::move(onSuccess), std::move(onFailure)));
 }
 
-void WorkerBackend::loadState(QObject* context, Success onSuccess, Failure onFailure)
+void WorkerBackend::loadState(QObject* context, StateReady onSuccess, Failure onFailure)
 {
-    // Merged over the defaults on the database thread: the interface thread
-    // only swaps the finished state in.
+    // Built and indexed on the database thread: the interface thread only
+    // swaps the finished state in. The reply runs after the job, which
+    // hands the state over through `made`.
+    auto made = std::make_shared<std::shared_ptr<const actions::WindowState>>();
     m_worker.post(
-        [](store::Session& session) {
-            return actions::stateFromSnapshot(actions::dispatchAction(session, {"/bootstrap", "GET", Json::object()}));
+        [made](store::Session& session) {
+            *made = std::make_shared<const actions::WindowState>(actions::loadWindowState(session.openDatabase()));
+            return Json();
         },
-        context, replyTo(std::move(onSuccess), std::move(onFailure)));
+        context,
+        replyTo([made, onSuccess = std::move(onSuccess)](Json) { onSuccess(std::move(*made)); }, std::move(onFailure)));
 }
 
 void WorkerBackend::addDemoData(QObject* context, Success onSuccess, Failure onFailure)
@@ -152,13 +156,13 @@ void WorkerBackend::generateCards(ui::CardRequest request, QObject* context, Car
     m_worker.post(std::move(job), context, std::move(answer), std::move(progress));
 }
 
-void WorkerBackend::release(std::shared_ptr<const Json> state)
+void WorkerBackend::release(std::shared_ptr<const void> held)
 {
-    if (!state)
+    if (!held)
         return;
     m_worker.post(
-        [state = std::move(state)](store::Session&) mutable {
-            state.reset();
+        [held = std::move(held)](store::Session&) mutable {
+            held.reset();
             return Json();
         },
         nullptr, nullptr);

@@ -12,13 +12,13 @@ public:
     explicit WorkerBackend(DatabaseWorker& worker);
 
     void send(actions::ActionRequest request, QObject* context, Success onSuccess, Failure onFailure = {}) override;
-    void loadState(QObject* context, Success onSuccess, Failure onFailure = {}) override;
+    void loadState(QObject* context, StateReady onSuccess, Failure onFailure = {}) override;
     void addDemoData(QObject* context, Success onSuccess, Failure onFailure = {}) override;
     void writeBackup(const QString& file, QObject* context, Success onSuccess, Failure onFailure = {}) override;
     void restoreBackup(const QString& file, QObject* context, Success onSuccess, Failure onFailure = {}) override;
     void generateCards(ui::CardRequest request, QObject* context, CardProgress onProgress, FileReady onSuccess,
                        Failure onFailure) override;
-    void release(std::shared_ptr<const Json> state) override;
+    void release(std::shared_ptr<const void> held) override;
     QString dataFilePath() const override;
 
 private:

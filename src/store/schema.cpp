@@ -203,6 +203,58 @@ void ensureSchema(db::Database& db)
         "CREATE INDEX IF NOT EXISTS bulletin_bank_listing ON bulletin_bank (school_year, class_name, period, "
         "rank DESC, student_name, student_id, class_id, average, created_at, updated_at)");
 
+    // The window reads pupils without their photos and fetches a photo by id
+    // only when it draws one: it needs to know, without reading the photo,
+    // whether there is one and whether it changed since it was last drawn.
+    // A random version cannot repeat after a restore brings back an older
+    // file, as a counter could.
+    db.execute(R"(CREATE TABLE IF NOT EXISTS student_photo_versions (
+  student_id INTEGER PRIMARY KEY,
+  has_photo INTEGER NOT NULL,
+  version INTEGER NOT NULL
+))");
+    db.execute(R"(CREATE TRIGGER IF NOT EXISTS student_photo_added AFTER INSERT ON students BEGIN
+  INSERT OR REPLACE INTO student_photo_versions VALUES (NEW.id, COALESCE(NEW.photo, '') <> '', random());
+END)");
+    db.execute(R"(CREATE TRIGGER IF NOT EXISTS student_photo_changed AFTER UPDATE OF photo, id ON students
+WHEN OLD.photo IS NOT NEW.photo OR OLD.id IS NOT NEW.id BEGIN
+  DELETE FROM student_photo_versions WHERE student_id = OLD.id;
+  INSERT OR REPLACE INTO student_photo_versions VALUES (NEW.id, COALESCE(NEW.photo, '') <> '', random());
+END)");
+    db.execute(R"(CREATE TRIGGER IF NOT EXISTS student_photo_removed AFTER DELETE ON students BEGIN
+  DELETE FROM student_photo_versions WHERE student_id = OLD.id;
+END)");
+    // The window's reads after every change come whole from these indexes,
+    // never from the rows: its pupil list in its order (a pupil's row spans
+    // pages of photo), and a year's grades and term records by class, instead
+    // of every year's rows read and a row looked up for each.
+    // A file of an early version whose pupils lack some of these columns
+    // goes without this index rather than failing to open.
+    db.executeIgnoringErrors("CREATE INDEX IF NOT EXISTS students_listing ON students (last_name, first_name, id, "
+                             "matricule, gender, birth_date, birth_place, address, guardian, phone)");
+    db.execute("CREATE INDEX IF NOT EXISTS grades_by_class ON grades (class_id, period, student_id, subject_id, "
+               "grade, observation)");
+    db.execute("CREATE INDEX IF NOT EXISTS term_records_by_class ON term_records (class_id, period, student_id, "
+               "conduct, absences, delays, general_appreciation)");
+
+    // The number of stored cards, kept as cards come and go: counting the
+    // bank's rows reads index pages scattered among a decade of PDFs, after
+    // every change the window makes.
+    db.execute("CREATE TABLE IF NOT EXISTS bulletin_bank_count (id INTEGER PRIMARY KEY CHECK (id = 1), total INTEGER "
+               "NOT NULL)");
+    db.execute("CREATE TRIGGER IF NOT EXISTS bulletin_bank_card_added AFTER INSERT ON bulletin_bank BEGIN "
+               "UPDATE bulletin_bank_count SET total = total + 1 WHERE id = 1; END");
+    db.execute("CREATE TRIGGER IF NOT EXISTS bulletin_bank_card_removed AFTER DELETE ON bulletin_bank BEGIN "
+               "UPDATE bulletin_bank_count SET total = total - 1 WHERE id = 1; END");
+    if (!rowExists(db, "SELECT 1 FROM bulletin_bank_count WHERE id = 1"))
+        db.execute("INSERT INTO bulletin_bank_count (id, total) SELECT 1, COUNT(*) FROM bulletin_bank");
+
+    // Pupils written before the table existed (or by another program).
+    if (rowExists(db, "SELECT 1 FROM students s WHERE NOT EXISTS (SELECT 1 FROM student_photo_versions v WHERE "
+                      "v.student_id = s.id) LIMIT 1"))
+        db.execute("INSERT OR REPLACE INTO student_photo_versions SELECT id, COALESCE(photo, '') <> '', random() "
+                   "FROM students WHERE id NOT IN (SELECT student_id FROM student_photo_versions)");
+
     // Looked up before inserting: an insert that would be ignored still takes
     // the write lock, and opening an up-to-date file must write nothing (it
     // would wait for, and fail behind, another program's writer).

@@ -58,8 +58,14 @@ db::Database& Session::openDatabase()
         m_bridge->close();
         throw Error(*m_failure);
     }
-    makeDailyCopy(*m_database);
+    if (!m_dailyCopyDeferred)
+        makeDailyCopy(*m_database);
     return *m_database;
+}
+
+void Session::makeDailyCopyIfDue()
+{
+    makeDailyCopy(openDatabase());
 }
 
 void Session::makeDailyCopy(db::Database& database)
@@ -68,7 +74,7 @@ void Session::makeDailyCopy(db::Database& database)
     if (!folder)
         return;
     try {
-        makeDailyCopyIfDue(database, *folder, now());
+        store::makeDailyCopyIfDue(database, *folder, now());
         m_dailyCopyFailure.reset();
     } catch (const std::exception& error) {
         m_dailyCopyFailure = error.what();

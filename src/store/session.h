@@ -35,6 +35,13 @@ public:
     // opening and is kept in dailyCopyFailure().
     db::Database& openDatabase();
 
+    // Leaves the day's copy to makeDailyCopyIfDue() instead of the opening:
+    // the window shows its first state first, since copying a large file
+    // takes seconds.
+    void deferDailyCopy() { m_dailyCopyDeferred = true; }
+    // Makes the day's copy unless it was made, opening the database first.
+    void makeDailyCopyIfDue();
+
     // Why this run's daily copy could not be made, in French; none when it
     // was made, was not due, or the database is not a file.
     const std::optional<std::string>& dailyCopyFailure() const { return m_dailyCopyFailure; }
@@ -55,6 +62,7 @@ private:
     db::Database* m_database = nullptr;
     std::optional<std::string> m_failure;
     std::optional<std::string> m_dailyCopyFailure;
+    bool m_dailyCopyDeferred = false;
 };
 
 }  // namespace kerovane::store

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "actions/router.h"
+#include "actions/window_state.h"
 #include "common/json.h"
 
 namespace kerovane::ui {
@@ -52,9 +53,10 @@ public:
     // request calls nothing.
     virtual void send(actions::ActionRequest request, QObject* context, Success onSuccess, Failure onFailure = {}) = 0;
 
-    // The Snapshot of the active year merged over the window's defaults: the
-    // state every page draws from.
-    virtual void loadState(QObject* context, Success onSuccess, Failure onFailure = {}) = 0;
+    using StateReady = std::function<void(std::shared_ptr<const actions::WindowState>)>;
+    // The active year's state, typed and without photos: what every page
+    // draws from.
+    virtual void loadState(QObject* context, StateReady onSuccess, Failure onFailure = {}) = 0;
 
     // Adds the demonstration data to the active year; answers its result
     // ({"ok": true} and "skipped" when the year already had classes).
@@ -88,9 +90,9 @@ public:
     virtual void generateCards(CardRequest request, QObject* context, CardProgress onProgress, FileReady onSuccess,
                                Failure onFailure) = 0;
 
-    // Lets go of a state away from the interface thread, where freeing its
-    // many rows and photos does not hold up the window.
-    virtual void release(std::shared_ptr<const Json> state) = 0;
+    // Lets go of a state or a computed set away from the interface thread,
+    // where freeing their many rows does not hold up the window.
+    virtual void release(std::shared_ptr<const void> held) = 0;
 
     // The full path of the database file the window works on, or empty text
     // when the per-user folder cannot be found. Answers at once: it opens

@@ -90,6 +90,12 @@ TEST_F(BackupCliTest, DemonstrationSchoolTravelsThroughABackupFile)
     EXPECT_EQ(copy.size(), original.size());
     for (const auto& [table, content] : original.items()) {
         SCOPED_TRACE(table);
+        // Photo versions are drawn anew for every pupil a restore writes, so
+        // that no picture drawn from another file is taken for theirs.
+        if (table == "student_photo_versions") {
+            EXPECT_EQ(copy[table].size(), content.size());
+            continue;
+        }
         EXPECT_EQ(copy[table], content);
     }
 }

@@ -40,7 +40,7 @@ private slots:
         QTRY_VERIFY(application.frame()->toastText().startsWith(
             QStringLiteral("La copie de sécurité n’a pas pu être faite : le dossier ")));
         QVERIFY(application.frame()->toastIsFailure());
-        QVERIFY(application.frame()->state().contains("classes"));  // the first load went through
+        QVERIFY(!application.frame()->firstLoadPending());  // the first load went through
         application.stop();
     }
 };

@@ -38,14 +38,15 @@ Json dumpStore(Database& db)
     return all;
 }
 
-TEST_F(SchemaTest, NewFileHasTheTenTablesAndTheSeededRows)
+TEST_F(SchemaTest, NewFileHasItsTablesAndTheSeededRows)
 {
     std::vector<std::string> tables;
     for (const auto& row : rows("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
                                 "ORDER BY rowid"))
         tables.push_back(row["name"]);
     EXPECT_EQ(tables, (std::vector<std::string>{"schools", "academic_years", "classes", "bulletin_settings", "students",
-                                                "enrollments", "subjects", "grades", "term_records", "bulletin_bank"}));
+                                                "enrollments", "subjects", "grades", "term_records", "bulletin_bank",
+                                                "student_photo_versions", "bulletin_bank_count"}));
 
     EXPECT_EQ(columnNames(db(), "schools"),
               (std::vector<std::string>{"id", "name", "motto", "address", "city", "country", "phone", "email", "nif",

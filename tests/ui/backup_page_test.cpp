@@ -131,7 +131,7 @@ private slots:
         fixture.settle();
         QCOMPARE(fixture.frame().toastText(), QStringLiteral("Restauration terminée."));
         QCOMPARE(classCount(fixture), size_t(0));
-        QVERIFY(actions::listOf(fixture.frame().state(), "classes").empty());  // reloaded
+        QVERIFY(fixture.frame().state().classes.empty());  // reloaded
     }
 
     void aRefusedFileChangesNothingAndIsSaid_data()

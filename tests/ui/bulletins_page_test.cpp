@@ -420,7 +420,7 @@ private slots:
                  js(Json::parse(R"([{"student_name": "ANDRY Élodie", "period": "Trimestre 1", "average": 11.0,
                                      "rank": 2}])")));
         // The load after it brought the new count.
-        QCOMPARE(js(fixture.frame().state()["bulletinCount"]), js(1));
+        QCOMPARE(static_cast<int>(fixture.frame().state().bulletinCount), 1);
 
         // The class: every card filed in one go, then the archive offered.
         fixture.dialogs().saveAnswers << ui::SaveResult{ui::SaveOutcome::Cancelled, {}};

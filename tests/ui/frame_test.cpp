@@ -55,9 +55,9 @@ private slots:
         ui::AppFrame& frame = fixture.frame();
         QCOMPARE(frame.toastText(), expected);
         QCOMPARE(frame.currentPage()->objectName(), QStringLiteral("page_dashboard"));
-        QCOMPARE(js(frame.state()["school"]["country"]), js(Json("Madagascar")));
-        QCOMPARE(js(frame.state()["settings"]["primary_color"]), js(Json("#111111")));
-        QCOMPARE(js(frame.state()["classes"]), js(Json::array()));
+        QCOMPARE(js(frame.state().school["country"]), js(Json("Madagascar")));
+        QCOMPARE(js(frame.state().settings["primary_color"]), js(Json("#111111")));
+        QVERIFY(frame.state().classes.empty());
         QCOMPARE(frame.topBar()->schoolText(), QStringLiteral("École"));
         QCOMPARE(frame.topBar()->yearText(), QStringLiteral("Année scolaire"));
         // A load failure starts no timer: the message stays.

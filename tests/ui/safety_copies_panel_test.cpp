@@ -118,7 +118,7 @@ private slots:
         QVERIFY(!fixture.frame().toastIsFailure());
         fixture.settle();
         QCOMPARE(classCount(fixture), size_t(1));
-        QTRY_COMPARE(actions::listOf(fixture.frame().state(), "classes").size(), size_t(1));  // reloaded
+        QTRY_COMPARE(fixture.frame().state().classes.size(), size_t(1));  // reloaded
         // What was replaced is itself a copy, at the top of the list.
         QTRY_COMPARE(panel->rowCount(), 3);
         QCOMPARE(panel->cellText(0, 0), QStringLiteral("15/12/2026 à 11:45"));

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "ui/frame/app_frame.h"
@@ -12,6 +13,7 @@
 #include "ui/support/frame_fixture.h"
 #include "ui/widgets/image_picker.h"
 #include "ui/widgets/select_field.h"
+#include "ui/widgets/student_photos.h"
 #include "ui/widgets/text_field.h"
 
 using namespace kerovane;
@@ -175,22 +177,42 @@ private slots:
         QCOMPARE(js(fixture.sql("SELECT COUNT(*) AS n FROM enrollments")[0]["n"]), js(Json(0)));
     }
 
+    // Pixels of exactly `color` in the drawn list: a photo filled with one
+    // colour shows as thousands of them, initials on the gradient as none.
+    int pixelsOf(QColor color)
+    {
+        const QImage drawn = m_page->list()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int found = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                found += QColor(drawn.pixel(x, y)) == color;
+        return found;
+    }
+
+    // Chooses a picture of one colour in the form's photo field.
+    void choosePhoto(const QTemporaryDir& dir, QColor color)
+    {
+        const QString file = dir.filePath(color.name().mid(1) + QStringLiteral(".png"));
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(color);
+        QVERIFY(image.save(file));
+        m_fixture->dialogs().fileAnswers << file;
+        click(m_page->findChild<ui::ImagePicker*>(QStringLiteral("field_photo"))->chooseButton());
+    }
+
     void aPhotoIsReadIntoTheFormAndDecodedOnce()
     {
         openWithTwoClasses();
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("photo.png"));
-        QImage image(300, 200, QImage::Format_RGB32);
-        image.fill(QColor(0x22, 0x88, 0xcc));
-        QVERIFY(image.save(file));
-        m_fixture->dialogs().fileAnswers << file << std::nullopt;
+        const QColor blue(0x22, 0x88, 0xcc);
+        choosePhoto(dir, blue);
         auto* photo = m_page->findChild<ui::ImagePicker*>(QStringLiteral("field_photo"));
-        click(photo->chooseButton());
         QCOMPARE(m_fixture->dialogs().fileRequests.last(), ui::FileKind::Image);
         QVERIFY(QString::fromStdString(photo->value()).startsWith(QStringLiteral("data:image/png;base64,")));
         QVERIFY(photo->preview()->isVisible());
         QCOMPARE(photo->preview()->pixmap().size(), QSize(151, 151));
         // Closing the chooser without a choice keeps the picture.
+        m_fixture->dialogs().fileAnswers << std::nullopt;
         click(photo->chooseButton());
         QVERIFY(!photo->value().empty());
 
@@ -201,15 +223,74 @@ private slots:
         const std::string stored = m_fixture->sql("SELECT photo FROM students")[0]["photo"].get<std::string>();
         QVERIFY(stored.rfind("data:image/png;base64,", 0) == 0);
         QVERIFY(photo->value().empty());  // the form was emptied
-        QCOMPARE(std::string(m_page->list()->studentModel().photo(0)), stored);
-        QVERIFY(m_page->list()->grab().width() > 0);  // draws the avatar
+        QVERIFY(m_fixture->frame().state().students.at(0).hasPhoto);
+        // The photo is fetched by id when the card is first drawn, then drawn.
+        m_page->list()->grab();
+        m_fixture->settle();
+        QVERIFY(pixelsOf(blue) > 1000);
         const int decodes = m_fixture->frame().photoCache().decodeCount();
+        const int fetches = m_fixture->frame().studentPhotos().fetchCount();
         m_fixture->reload();
         m_page->list()->grab();
         m_fixture->open(QStringLiteral("dashboard"));
         m_page = static_cast<ui::StudentsPage*>(m_fixture->open(QStringLiteral("students")));
-        m_page->list()->grab();
+        QVERIFY(pixelsOf(blue) > 1000);
         QCOMPARE(m_fixture->frame().photoCache().decodeCount(), decodes);
+        QCOMPARE(m_fixture->frame().studentPhotos().fetchCount(), fetches);
+    }
+
+    void aChangedPhotoIsDrawnAndAnEditKeepsThePhoto()
+    {
+        openWithTwoClasses();
+        QTemporaryDir dir;
+        const QColor green(0x2f, 0x85, 0x5a), orange(0xf9, 0x73, 0x16);
+        retype(field(m_page, "last_name"), QStringLiteral("RABE"));
+        retype(field(m_page, "first_name"), QStringLiteral("Soa"));
+        choosePhoto(dir, green);
+        click(m_page->findChild<QPushButton*>(QStringLiteral("saveStudent")));
+        m_fixture->settle();
+        retype(field(m_page, "last_name"), QStringLiteral("SANS"));
+        retype(field(m_page, "first_name"), QStringLiteral("Photo"));
+        click(m_page->findChild<QPushButton*>(QStringLiteral("saveStudent")));
+        m_fixture->settle();
+        m_page->list()->grab();
+        m_fixture->settle();
+        QVERIFY(pixelsOf(green) > 1000);
+        // A pupil without photo shows initials: one card of photo only.
+        const int oneCard = pixelsOf(green);
+        QCOMPARE(m_page->list()->model()->index(1, 0).data(ui::StudentListModel::InitialsRole).toString(),
+                 QStringLiteral("PS"));
+
+        // Editing another field sends the photo back as it was.
+        clickCard(m_page->list(), 0, Control::Edit);
+        m_fixture->settle();
+        QVERIFY(!m_page->findChild<ui::ImagePicker*>(QStringLiteral("field_photo"))->value().empty());
+        retype(field(m_page, "matricule"), QStringLiteral("M-01"));
+        click(m_page->findChild<QPushButton*>(QStringLiteral("saveStudent")));
+        m_fixture->settle();
+        const Json kept = m_fixture->sql("SELECT matricule, photo FROM students WHERE last_name='RABE'")[0];
+        QCOMPARE(js(kept["matricule"]), js(Json("M-01")));
+        QVERIFY(kept["photo"].get<std::string>().rfind("data:image/png;base64,", 0) == 0);
+
+        // A save right after opening the edit waits for the photo instead of erasing it.
+        clickCard(m_page->list(), 0, Control::Edit);
+        retype(field(m_page, "matricule"), QStringLiteral("M-02"));
+        click(m_page->findChild<QPushButton*>(QStringLiteral("saveStudent")));
+        m_fixture->settle();
+        m_fixture->settle();
+        QCOMPARE(js(m_fixture->sql("SELECT matricule, photo <> '' AS has FROM students WHERE last_name='RABE'")[0]),
+                 js(Json{{"matricule", "M-02"}, {"has", 1}}));
+
+        // A new photo moves the cache key: the new picture replaces the old.
+        clickCard(m_page->list(), 0, Control::Edit);
+        m_fixture->settle();
+        choosePhoto(dir, orange);
+        click(m_page->findChild<QPushButton*>(QStringLiteral("saveStudent")));
+        m_fixture->settle();
+        m_page->list()->grab();
+        m_fixture->settle();
+        QCOMPARE(pixelsOf(green), 0);
+        QCOMPARE(pixelsOf(orange), oneCard);
     }
 };
 

@@ -22,6 +22,7 @@
 #include "ui/frame/sidebar.h"
 #include "ui/frame/top_bar.h"
 #include "ui/widgets/panel.h"
+#include "ui/widgets/student_photos.h"
 
 // The style sheet draws pictures from the compiled-in resources, which a
 // static library must register by hand, once.
@@ -51,7 +52,9 @@ QScrollArea* makeScroller(QWidget* parent)
 
 AppFrame::AppFrame(Backend& backend, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), m_backend(backend), m_dialogs(dialogs),
-      m_state(std::make_shared<const Json>(actions::defaultState())), m_currentKey(QStringLiteral("dashboard"))
+      m_studentPhotos(new StudentPhotos(backend, m_photos, this)),
+      m_state(std::make_shared<const actions::WindowState>(actions::defaultWindowState())),
+      m_currentKey(QStringLiteral("dashboard"))
 {
     registerStyleResources();
     setObjectName(QStringLiteral("appFrame"));
@@ -168,9 +171,9 @@ AppFrame::AppFrame(Backend& backend, Dialogs& dialogs, QWidget* parent)
             [this] { AboutDialog::showOver(window(), m_backend.dataFilePath(), m_dialogs); });
 
     m_sidebar->setCurrent(m_currentKey);
-    applyTheme(themeFromSettings((*m_state)["settings"]));
+    applyTheme(themeFromSettings(m_state->settings));
     m_column->setContentsMargins(22, 22, 22, 22);
-    applyState(actions::defaultState());
+    applyState(m_state);
 }
 
 AppFrame::~AppFrame() = default;
@@ -190,7 +193,7 @@ void AppFrame::load(QObject* context, std::function<void()> done)
     };
     m_backend.loadState(
         this,
-        [this, guard, done](Json state) {
+        [this, guard, done](std::shared_ptr<const actions::WindowState> state) {
             showLoadedState(std::move(state));
             if (done && guard)
                 done();
@@ -268,20 +271,21 @@ bool AppFrame::mayClose()
     return !m_page || m_page->mayDropUnsavedChanges();
 }
 
-void AppFrame::showLoadedState(Json state)
+void AppFrame::showLoadedState(std::shared_ptr<const actions::WindowState> state)
 {
     applyState(std::move(state));
     finishLoad();
 }
 
-void AppFrame::applyState(Json state)
+void AppFrame::applyState(std::shared_ptr<const actions::WindowState> state)
 {
-    std::shared_ptr<const Json> previous = std::move(m_state);
-    m_state = std::make_shared<const Json>(std::move(state));
-    const Json& year = (*m_state)["activeYear"];
+    std::shared_ptr<const actions::WindowState> previous = std::exchange(m_state, std::move(state));
+    if (previous == m_state)
+        previous.reset();
+    const Json& year = m_state->activeYear;
     m_sidebar->setYearName(fieldText(year, "name"));
-    m_topBar->setTexts(fieldText((*m_state)["school"], "name"), fieldText(year, "name"), isYearClosed(*m_state));
-    applyTheme(themeFromSettings((*m_state)["settings"]));
+    m_topBar->setTexts(fieldText(m_state->school, "name"), fieldText(year, "name"), isYearClosed(*m_state));
+    applyTheme(themeFromSettings(m_state->settings));
     if (m_page)
         m_page->showState(*m_state);
     // By now nothing on screen points into the previous Snapshot.

@@ -33,8 +33,8 @@ public:
     ~AppFrame() override;
 
     // PageHost
-    const Json& state() const override { return *m_state; }
-    std::shared_ptr<const Json> sharedState() const override { return m_state; }
+    const actions::WindowState& state() const override { return *m_state; }
+    std::shared_ptr<const actions::WindowState> sharedState() const override { return m_state; }
     void load() override;
     void load(QObject* context, std::function<void()> done) override;
     void notify(const QString& text) override;
@@ -47,11 +47,12 @@ public:
     Backend& backend() override { return m_backend; }
     Dialogs& dialogs() override { return m_dialogs; }
     PhotoCache& photoCache() override { return m_photos; }
+    StudentPhotos& studentPhotos() override { return *m_studentPhotos; }
     LayoutMode layoutMode() const override { return m_mode; }
 
     // What a successful load does on the interface thread, once the
     // Snapshot has been merged over the defaults: swaps it in and redraws.
-    void showLoadedState(Json state);
+    void showLoadedState(std::shared_ptr<const actions::WindowState> state);
 
     // Whether the window may close: true unless the current page holds
     // unsaved changes that the user chose to keep.
@@ -73,7 +74,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void applyState(Json state);
+    void applyState(std::shared_ptr<const actions::WindowState> state);
     void finishLoad();
     void showCurrentPage();
     void setToast(const QString& text, bool danger = false, const QString& actionCaption = {},
@@ -85,7 +86,8 @@ private:
     Backend& m_backend;
     Dialogs& m_dialogs;
     PhotoCache m_photos;
-    std::shared_ptr<const Json> m_state;
+    StudentPhotos* m_studentPhotos;
+    std::shared_ptr<const actions::WindowState> m_state;
     QString m_currentKey;
     std::optional<PageFocus> m_focus;
     bool m_firstLoad = true;

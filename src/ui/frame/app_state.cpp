@@ -4,18 +4,21 @@
 
 namespace kerovane::ui {
 
+QString valueText(const Json& value)
+{
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    if (value.is_number())
+        return QString::fromStdString(shortestNumberText(value.get<double>()));
+    if (value.is_boolean())
+        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    return {};
+}
+
 QString fieldText(const Json& object, std::string_view key)
 {
     const Json* value = member(object, key);
-    if (!value)
-        return {};
-    if (value->is_string())
-        return QString::fromStdString(value->get<std::string>());
-    if (value->is_number())
-        return QString::fromStdString(shortestNumberText(value->get<double>()));
-    if (value->is_boolean())
-        return value->get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    return {};
+    return value ? valueText(*value) : QString();
 }
 
 QString fieldOfRow(const Json& rows, const QString& id, std::string_view key)

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "actions/router.h"
+#include "actions/window_state.h"
 #include "common/json.h"
 #include "ui/frame/layout_mode.h"
 
@@ -18,6 +19,7 @@ namespace kerovane::ui {
 class Dialogs;
 class Form;
 class PhotoCache;
+class StudentPhotos;
 class Backend;
 
 // What a page opened from another is asked to show first: a class and a
@@ -32,11 +34,10 @@ class PageHost {
 public:
     virtual ~PageHost() = default;
 
-    // The last Snapshot merged over the defaults (the defaults alone until a
-    // load has succeeded).
-    virtual const Json& state() const = 0;
+    // The last state loaded (the defaults alone until a load has succeeded).
+    virtual const actions::WindowState& state() const = 0;
     // The same, shared, for models that keep rows of it.
-    virtual std::shared_ptr<const Json> sharedState() const = 0;
+    virtual std::shared_ptr<const actions::WindowState> sharedState() const = 0;
     // Reloads the Snapshot.
     virtual void load() = 0;
     // The same; `done` runs once the load has ended, whatever its outcome,
@@ -64,6 +65,7 @@ public:
     virtual Backend& backend() = 0;
     virtual Dialogs& dialogs() = 0;
     virtual PhotoCache& photoCache() = 0;
+    virtual StudentPhotos& studentPhotos() = 0;
     virtual LayoutMode layoutMode() const = 0;
 };
 
@@ -76,7 +78,7 @@ public:
 
     // A new Snapshot has arrived (also called once right after creation):
     // redraw from it, keeping the page's own selections.
-    virtual void showState(const Json& state) = 0;
+    virtual void showState(const actions::WindowState& state) = 0;
     // The window changed arrangement.
     virtual void setLayoutMode(LayoutMode mode) { (void)mode; }
 

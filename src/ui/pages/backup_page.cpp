@@ -97,7 +97,7 @@ QWidget* BackupPage::makeColumn(const QString& heading, const QString& text)
     return column;
 }
 
-void BackupPage::showState(const Json&)
+void BackupPage::showState(const actions::WindowState&)
 {
     // Nothing of the state is shown; each new state (after a restore, say)
     // may come with a new copy.

@@ -24,7 +24,7 @@ class BackupPage : public Page {
 public:
     explicit BackupPage(PageHost& host, QWidget* parent = nullptr);
 
-    void showState(const Json& state) override;
+    void showState(const actions::WindowState& state) override;
     void setLayoutMode(LayoutMode mode) override;
 
     // "Générer une sauvegarde": asks where to write, then writes.

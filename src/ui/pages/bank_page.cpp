@@ -74,12 +74,12 @@ BankPage::BankPage(PageHost& host, QWidget* parent) : Page(host, parent)
     showEmptyNote();
 }
 
-void BankPage::showState(const Json& state)
+void BankPage::showState(const actions::WindowState& state)
 {
     // Another year's bank is listed afresh with an empty search, whatever the
     // field holds. The first state is the page's opening, which also starts
     // one delayed search of what the field holds.
-    const QString yearId = fieldText(memberOrNull(state, "activeYear"), "id");
+    const QString yearId = fieldText(state.activeYear, "id");
     const bool opening = !m_yearId.has_value();
     if (opening || *m_yearId != yearId) {
         m_yearId = yearId;

@@ -19,7 +19,7 @@ class BankPage : public Page {
 public:
     explicit BankPage(PageHost& host, QWidget* parent = nullptr);
 
-    void showState(const Json& state) override;
+    void showState(const actions::WindowState& state) override;
     void focusSearch() override;
 
     void consult(int row);

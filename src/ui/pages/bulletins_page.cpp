@@ -262,13 +262,13 @@ BulletinsPage::BulletinsPage(PageHost& host, QWidget* parent) : Page(host, paren
     refreshButtons();
 }
 
-void BulletinsPage::showState(const Json& state)
+void BulletinsPage::showState(const actions::WindowState& state)
 {
     std::vector<SelectField::Option> classes;
     bool held = false;
-    for (const Json& schoolClass : listOf(state, "classes")) {
-        const QString id = fieldText(schoolClass, "id");
-        classes.emplace_back(fieldText(schoolClass, "name"), id);
+    for (const actions::ClassRow& schoolClass : state.classes) {
+        const QString id = QString::number(schoolClass.id);
+        classes.emplace_back(qText(schoolClass.name), id);
         held = held || id == m_classId;
     }
     // The first class until the user chooses another; a class that is gone
@@ -277,7 +277,7 @@ void BulletinsPage::showState(const Json& state)
         m_classId = classes.empty() ? QString() : classes.front().second.toString();
     m_classSelect->setOptions(classes, m_classId);
 
-    const QString paper = paperText(bulletins::bulletinPaperSize(memberOrNull(state, "settings")));
+    const QString paper = paperText(bulletins::bulletinPaperSize(state.settings));
     if (paper != m_lastPaperSize) {
         m_lastPaperSize = paper;
         m_format = paper;
@@ -285,7 +285,7 @@ void BulletinsPage::showState(const Json& state)
         showChosen();
     }
 
-    const Theme theme = themeFromSettings(memberOrNull(state, "settings"));
+    const Theme theme = themeFromSettings(state.settings);
     m_list->setPrimaryColor(theme.primary);
     m_progress->setStyleSheet(
         QStringLiteral("QProgressBar { background: #e2e8f0; border: none; border-radius: 9px;"

@@ -36,7 +36,7 @@ public:
 
     explicit BulletinsPage(PageHost& host, QWidget* parent = nullptr);
 
-    void showState(const Json& state) override;
+    void showState(const actions::WindowState& state) override;
     void setLayoutMode(LayoutMode mode) override;
 
     void compute();

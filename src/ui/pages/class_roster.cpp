@@ -5,7 +5,6 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "bulletins/file_names.h"
 #include "common/values.h"
 #include "ui/frame/app_state.h"
 
@@ -19,63 +18,50 @@ std::optional<long long> idNumber(const Json& id)
     return static_cast<long long>(*number);
 }
 
-std::vector<RosterPupil> pupilsOfClass(const Json& state, const QString& classId)
+std::vector<RosterPupil> pupilsOfClass(const actions::WindowState& state, const QString& classId)
 {
     std::vector<RosterPupil> pupils;
     const std::optional<long long> chosen = idNumber(Json(classId.toStdString()));
     if (!chosen)
         return pupils;
     std::unordered_set<long long> enrolled;
-    for (const Json& enrollment : listOf(state, "enrollments")) {
-        if (idNumber(memberOrNull(enrollment, "class_id")) == chosen) {
-            if (const auto student = idNumber(memberOrNull(enrollment, "student_id")))
-                enrolled.insert(*student);
-        }
-    }
-    for (const Json& student : listOf(state, "students")) {
-        const std::optional<long long> key = idNumber(memberOrNull(student, "id"));
-        if (!key || !enrolled.count(*key))
+    for (const std::uint32_t i : state.enrollmentsOfClass(*chosen))
+        enrolled.insert(state.enrollments[i].student_id);
+    for (const actions::StudentRow& student : state.students) {
+        if (!enrolled.count(student.id))
             continue;
-        pupils.push_back({student["id"], *key, QString::fromStdString(bulletins::studentDisplayName(student)),
-                          fieldText(student, "matricule")});
+        const QString name = (qText(student.last_name) + QLatin1Char(' ') + qText(student.first_name)).trimmed();
+        pupils.push_back({student.id, student.id, name, valueText(student.matricule)});
     }
     return pupils;
 }
 
-std::vector<RosterSubject> subjectsOfClass(const Json& state, const QString& classId)
+std::vector<RosterSubject> subjectsOfClass(const actions::WindowState& state, const QString& classId)
 {
     std::vector<RosterSubject> subjects;
     const std::optional<long long> chosen = idNumber(Json(classId.toStdString()));
     if (!chosen)
         return subjects;
-    for (const Json& subject : listOf(state, "subjects")) {
-        if (idNumber(memberOrNull(subject, "class_id")) != chosen)
-            continue;
-        const std::optional<long long> key = idNumber(memberOrNull(subject, "id"));
-        if (!key)
-            continue;
-        subjects.push_back({subject["id"], *key, fieldText(subject, "name"), fieldText(subject, "coefficient")});
+    for (const actions::SubjectRow& subject : state.subjects) {
+        if (subject.class_id == *chosen)
+            subjects.push_back({subject.id, subject.id, qText(subject.name), valueText(subject.coefficient)});
     }
     return subjects;
 }
 
-Json classIdNumber(const Json& state, const QString& classId)
+Json classIdNumber(const actions::WindowState& state, const QString& classId)
 {
-    for (const Json& schoolClass : listOf(state, "classes")) {
-        if (fieldText(schoolClass, "id") == classId) {
-            if (const auto id = idNumber(memberOrNull(schoolClass, "id")))
-                return *id;
-        }
-    }
+    if (const actions::ClassRow* row = rowWithId(state.classes, classId))
+        return row->id;
     return nullptr;
 }
 
-ClassChoice classChoice(const Json& state, const QString& chosen)
+ClassChoice classChoice(const actions::WindowState& state, const QString& chosen)
 {
     ClassChoice choice;
-    for (const Json& schoolClass : listOf(state, "classes")) {
-        const QString id = fieldText(schoolClass, "id");
-        choice.options.emplace_back(fieldText(schoolClass, "name"), id);
+    for (const actions::ClassRow& schoolClass : state.classes) {
+        const QString id = QString::number(schoolClass.id);
+        choice.options.emplace_back(qText(schoolClass.name), id);
         if (id == chosen)
             choice.chosen = id;
     }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "actions/window_state.h"
 #include "common/json.h"
 
 namespace kerovane::ui {
@@ -29,14 +30,14 @@ struct RosterSubject {
 
 // The pupils enrolled in the class in the active year, in the Snapshot's
 // pupil order (last name, then first name).
-std::vector<RosterPupil> pupilsOfClass(const Json& state, const QString& classId);
+std::vector<RosterPupil> pupilsOfClass(const actions::WindowState& state, const QString& classId);
 
 // The subjects of the class, in the order received (order, then name).
-std::vector<RosterSubject> subjectsOfClass(const Json& state, const QString& classId);
+std::vector<RosterSubject> subjectsOfClass(const actions::WindowState& state, const QString& classId);
 
 // The class's id as a number, as the bulk saves send it; null when the
 // Snapshot has no such class.
-Json classIdNumber(const Json& state, const QString& classId);
+Json classIdNumber(const actions::WindowState& state, const QString& classId);
 
 // The captioned entries of a "Classe" select, and the class to show: the
 // chosen one while it exists, else the first (empty when there is none).
@@ -44,6 +45,6 @@ struct ClassChoice {
     std::vector<std::pair<QString, QVariant>> options;
     QString chosen;
 };
-ClassChoice classChoice(const Json& state, const QString& chosen);
+ClassChoice classChoice(const actions::WindowState& state, const QString& chosen);
 
 }  // namespace kerovane::ui

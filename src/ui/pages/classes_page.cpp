@@ -117,7 +117,7 @@ Json ClassesPage::visibleClasses(const Json& classes, const QString& search)
     return result;
 }
 
-void ClassesPage::showState(const Json& state)
+void ClassesPage::showState(const actions::WindowState& state)
 {
     const bool closed = isYearClosed(state);
     m_closedNote->setVisible(closed);
@@ -137,14 +137,10 @@ void ClassesPage::showForm()
 
 void ClassesPage::showFolders()
 {
-    const Json& state = host().state();
+    const actions::WindowState& state = host().state();
     const bool closed = isYearClosed(state);
-    std::map<QString, int> pupils;
-    for (const Json& enrollment : listOf(state, "enrollments"))
-        ++pupils[fieldText(enrollment, "class_id")];
-
     std::vector<QWidget*> cards;
-    for (const Json& schoolClass : visibleClasses(listOf(state, "classes"), m_search->text())) {
+    for (const Json& schoolClass : visibleClasses(actions::toJsonList(state.classes), m_search->text())) {
         const QString id = fieldText(schoolClass, "id");
         const QString name = fieldText(schoolClass, "name");
         QString cycle = fieldText(schoolClass, "cycle");
@@ -160,7 +156,10 @@ void ClassesPage::showFolders()
         auto* title = makeLabel(name, "folderName", card);
         title->setObjectName(QStringLiteral("folderName"));
         card->box()->addWidget(title);
-        auto* line = makeLabel(QStringLiteral("%1 • %2 élève(s)").arg(cycle).arg(pupils[id]), "text", card);
+        auto* line = makeLabel(QStringLiteral("%1 • %2 élève(s)")
+                                   .arg(cycle)
+                                   .arg(state.enrollmentsOfClass(schoolClass["id"].get<std::int64_t>()).size()),
+                               "text", card);
         line->setObjectName(QStringLiteral("folderLine"));
         card->box()->addWidget(line);
         card->box()->addWidget(makeLabel(QStringLiteral("Dossier : ") + name, "small", card));
@@ -209,7 +208,8 @@ void ClassesPage::deleteClass(const QString& id)
 {
     if (refuseInClosedYear(Change::Deletion))
         return;
-    const QString name = fieldOfRow(listOf(host().state(), "classes"), id, "name");
+    const actions::ClassRow* row = rowWithId(host().state().classes, id);
+    const QString name = row ? qText(row->name) : QString();
     confirmAndDelete(QStringLiteral("Supprimer cette classe ?"),
                      QStringLiteral("La classe « %1 » sera supprimée avec ses matières, ses inscriptions, ses notes et "
                                     "ses fiches de conduite. Les élèves restent enregistrés.")

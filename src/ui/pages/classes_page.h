@@ -18,7 +18,7 @@ class ClassesPage : public Page {
 public:
     explicit ClassesPage(PageHost& host, QWidget* parent = nullptr);
 
-    void showState(const Json& state) override;
+    void showState(const actions::WindowState& state) override;
     void saveForm() override;
     void focusSearch() override;
     void cancelEdit() override;

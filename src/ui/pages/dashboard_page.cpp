@@ -101,17 +101,14 @@ DashboardPage::DashboardPage(PageHost& host, QWidget* parent) : Page(host, paren
     stack()->addWidget(demo);
 }
 
-void DashboardPage::showState(const Json& state)
+void DashboardPage::showState(const actions::WindowState& state)
 {
-    const Json* count = member(state, "bulletinCount");
-    const QString bulletins = count && !isEmptyValue(count) ? fieldText(state, "bulletinCount") : QStringLiteral("0");
-    const std::array<QString, 4> figures{QString::number(listOf(state, "students").size()),
-                                         QString::number(listOf(state, "classes").size()),
-                                         QString::number(listOf(state, "subjects").size()), bulletins};
+    const std::array<QString, 4> figures{QString::number(state.students.size()), QString::number(state.classes.size()),
+                                         QString::number(state.subjects.size()), QString::number(state.bulletinCount)};
     for (size_t i = 0; i < figures.size(); ++i)
         m_figures[i]->setText(figures[i]);
 
-    const QString name = fieldText(state["activeYear"], "name");
+    const QString name = fieldText(state.activeYear, "name");
     m_yearLine->setText(QStringLiteral("<b>%1</b> %2")
                             .arg(name.toHtmlEscaped(), isYearClosed(state)
                                                            ? QStringLiteral("— clôturée / consultation seulement")

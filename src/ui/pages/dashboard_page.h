@@ -20,7 +20,7 @@ class DashboardPage : public Page {
 public:
     explicit DashboardPage(PageHost& host, QWidget* parent = nullptr);
 
-    void showState(const Json& state) override;
+    void showState(const actions::WindowState& state) override;
     void setLayoutMode(LayoutMode mode) override;
 
     // What "Ajouter données démo" does.

@@ -47,12 +47,12 @@ QString gradeText(const Json& grade)
     return {};
 }
 
-void GradeSheet::build(const Json& state, const QString& classId, const QString& term)
+void GradeSheet::build(const actions::WindowState& state, const QString& classId, const QString& term)
 {
     m_pupils = pupilsOfClass(state, classId);
     m_subjects = subjectsOfClass(state, classId);
     m_term = term;
-    m_gradeMax = toNumber(member(state["settings"], "grade_max"), 20.0);
+    m_gradeMax = toNumber(member(state.settings, "grade_max"), 20.0);
     m_cells.assign(m_pupils.size() * m_subjects.size(), Cell());
     m_changed = 0;
     if (isEmpty())
@@ -65,22 +65,15 @@ void GradeSheet::build(const Json& state, const QString& classId, const QString&
     for (size_t i = 0; i < m_subjects.size(); ++i)
         subjectIndex.emplace(m_subjects[i].key, static_cast<int>(i));
     const std::optional<long long> chosenClass = idNumber(Json(classId.toStdString()));
-    const std::string period = term.toStdString();
-    // Every grade of the year passes here: the cheap tests come first.
-    for (const Json& row : listOf(state, "grades")) {
-        const Json* rowPeriod = member(row, "period");
-        if (!rowPeriod || !rowPeriod->is_string() || rowPeriod->get_ref<const std::string&>() != period)
-            continue;
-        if (idNumber(memberOrNull(row, "class_id")) != chosenClass)
-            continue;
-        const auto student = idNumber(memberOrNull(row, "student_id"));
-        const auto subject = idNumber(memberOrNull(row, "subject_id"));
-        const auto p = student ? pupilIndex.find(*student) : pupilIndex.end();
-        const auto s = subject ? subjectIndex.find(*subject) : subjectIndex.end();
+    if (!chosenClass)
+        return;
+    for (const std::uint32_t i : state.gradesOf(*chosenClass, term.toStdString())) {
+        const actions::GradeRow& row = state.grades[i];
+        const auto p = pupilIndex.find(row.student_id);
+        const auto s = subjectIndex.find(row.subject_id);
         if (p == pupilIndex.end() || s == subjectIndex.end())
             continue;
-        const Json& grade = memberOrNull(row, "grade");
-        Entry entry{grade.is_null() ? Json("") : grade, fieldText(row, "observation")};
+        Entry entry{row.grade.is_null() ? Json("") : row.grade, qText(row.observation)};
         Cell& target = cell(p->second, s->second);
         target.stored = entry;
         target.current = std::move(entry);

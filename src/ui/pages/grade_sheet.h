@@ -25,7 +25,7 @@ public:
     };
 
     // Rebuilds the sheet from the Snapshot, dropping every edit.
-    void build(const Json& state, const QString& classId, const QString& term);
+    void build(const actions::WindowState& state, const QString& classId, const QString& term);
 
     const std::vector<RosterPupil>& pupils() const { return m_pupils; }
     const std::vector<RosterSubject>& subjects() const { return m_subjects; }

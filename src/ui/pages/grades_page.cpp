@@ -169,14 +169,14 @@ GradesPage::GradesPage(PageHost& host, QWidget* parent) : Page(host, parent)
     connect(m_singleModel, &EntryModel::edited, this, &GradesPage::showCounter);
 }
 
-void GradesPage::showState(const Json& state)
+void GradesPage::showState(const actions::WindowState& state)
 {
     const ClassChoice classes = classChoice(state, m_classId);
     if (classes.chosen != m_classId)
         m_carryAfter.reset();
     m_classId = classes.chosen;
     m_class->setOptions(classes.options, m_classId);
-    const Theme theme = themeFromSettings(state["settings"]);
+    const Theme theme = themeFromSettings(state.settings);
     m_grouped->setPrimaryColor(theme.primary);
     m_single->setPrimaryColor(theme.primary);
     m_modeSwitch->setPrimaryColor(theme.primary);
@@ -186,7 +186,7 @@ void GradesPage::showState(const Json& state)
 
 void GradesPage::rebuild()
 {
-    const Json& state = host().state();
+    const actions::WindowState& state = host().state();
     const std::vector<RosterPupil> pupilsBefore = m_sheet.pupils();
     const std::vector<RosterSubject> subjectsBefore = m_sheet.subjects();
     if (m_carryAfter) {

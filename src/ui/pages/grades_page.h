@@ -29,7 +29,7 @@ public:
 
     explicit GradesPage(PageHost& host, QWidget* parent = nullptr);
 
-    void showState(const Json& state) override;
+    void showState(const actions::WindowState& state) override;
     int unsavedChanges() override;
     void saveForm() override { save(); }
     void cancelEdit() override;

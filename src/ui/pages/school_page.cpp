@@ -125,10 +125,10 @@ TextField* SchoolPage::addField(const QString& caption, const char* key, FieldTy
     return field;
 }
 
-void SchoolPage::showState(const Json& state)
+void SchoolPage::showState(const actions::WindowState& state)
 {
     // The form follows every new Snapshot: unsaved edits and the new code go.
-    m_school = state["school"].is_object() ? state["school"] : Json::object();
+    m_school = state.school.is_object() ? state.school : Json::object();
     for (auto& [key, field] : m_fields) {
         const Json* value = member(m_school, key);
         field->setValue(value ? *value : Json());

@@ -19,7 +19,7 @@ class SchoolPage : public Page {
 public:
     explicit SchoolPage(PageHost& host, QWidget* parent = nullptr);
 
-    void showState(const Json& state) override;
+    void showState(const actions::WindowState& state) override;
     void setLayoutMode(LayoutMode mode) override;
 
     void saveSchool();

@@ -220,10 +220,10 @@ void SettingsPage::setField(const std::string& key, Json value)
     m_preview->setSettings(m_form);
 }
 
-void SettingsPage::showState(const Json& state)
+void SettingsPage::showState(const actions::WindowState& state)
 {
     // The form follows every new Snapshot whole: edits not saved are dropped.
-    const Json& settings = memberOrNull(state, "settings");
+    const Json& settings = state.settings;
     m_form = settings.is_object() ? settings : Json::object();
     showForm();
     fetchPreviewCard(state);
@@ -268,16 +268,14 @@ void SettingsPage::save()
     submitChange({"/settings", "POST", m_form}, QStringLiteral("Personnalisation enregistrée."));
 }
 
-void SettingsPage::fetchPreviewCard(const Json& state)
+void SettingsPage::fetchPreviewCard(const actions::WindowState& state)
 {
-    const Json& classes = listOf(state, "classes");
-    if (classes.empty()) {
+    if (state.classes.empty()) {
         showSampleCard(state);
         return;
     }
-    const Json& first = classes[0];
     host().backend().send(
-        {"/bulletins?classId=" + fieldText(first, "id").toStdString() + "&period=Trimestre+1", "GET", Json()}, this,
+        {"/bulletins?classId=" + std::to_string(state.classes.front().id) + "&period=Trimestre+1", "GET", Json()}, this,
         [this](Json set) {
             Json& bulletins = set["bulletins"];
             if (!bulletins.is_array() || bulletins.empty()) {
@@ -300,10 +298,9 @@ void SettingsPage::fetchPreviewCard(const Json& state)
         });
 }
 
-void SettingsPage::showSampleCard(const Json& state)
+void SettingsPage::showSampleCard(const actions::WindowState& state)
 {
-    Json set = actions::sampleBulletinSet(memberOrNull(state, "school"),
-                                          fieldText(memberOrNull(state, "activeYear"), "name").toStdString());
+    Json set = actions::sampleBulletinSet(state.school, fieldText(state.activeYear, "name").toStdString());
     Json bulletin = std::move(set["bulletins"][0]);
     bulletin["classSize"] = set["bulletins"].size();
     m_previewNote->setText(QStringLiteral("Élève fictif : l’année n’a pas encore d’élève inscrit."));

@@ -31,7 +31,7 @@ class SettingsPage : public Page {
 public:
     explicit SettingsPage(PageHost& host, QWidget* parent = nullptr);
 
-    void showState(const Json& state) override;
+    void showState(const actions::WindowState& state) override;
     void setLayoutMode(LayoutMode mode) override;
 
     void save();
@@ -49,8 +49,8 @@ private:
     void setField(const std::string& key, Json value);
     void showForm();
     void showLists();
-    void fetchPreviewCard(const Json& state);
-    void showSampleCard(const Json& state);
+    void fetchPreviewCard(const actions::WindowState& state);
+    void showSampleCard(const actions::WindowState& state);
 
     Json m_form;
     ResponsiveGrid* m_grid;

@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "ui/pages/student_list_model.h"
-#include "ui/widgets/photo_cache.h"
+#include "ui/widgets/student_photos.h"
 
 namespace kerovane::ui {
 
@@ -45,7 +45,7 @@ void drawButton(QPainter* painter, const QRectF& rect, const QString& text, cons
 
 }  // namespace
 
-StudentCardDelegate::StudentCardDelegate(const StudentListModel& model, PhotoCache& photos, QObject* parent)
+StudentCardDelegate::StudentCardDelegate(const StudentListModel& model, StudentPhotos& photos, QObject* parent)
     : QStyledItemDelegate(parent), m_model(model), m_photos(photos)
 {
 }
@@ -132,10 +132,10 @@ void StudentCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     QPainterPath avatarPath;
     avatarPath.addRoundedRect(QRectF(avatar), 14, 14);
     QPixmap picture;
-    const std::string_view photo = m_model.photo(row);
-    if (!photo.empty())
-        picture = m_photos.pixmap(m_model.photoKey(row), photo, avatar.size(), PhotoCache::Fit::Cover,
-                                  painter->device()->devicePixelRatioF());
+    const actions::StudentRow& student = m_model.student(row);
+    if (student.hasPhoto)
+        picture =
+            m_photos.pixmap(student.id, student.photoVersion, avatar.size(), painter->device()->devicePixelRatioF());
     if (!picture.isNull()) {
         painter->setClipPath(avatarPath);
         painter->drawPixmap(avatar, picture);

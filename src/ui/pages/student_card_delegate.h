@@ -7,7 +7,7 @@
 
 namespace kerovane::ui {
 
-class PhotoCache;
+class StudentPhotos;
 class StudentListModel;
 
 // Draws one pupil card (avatar, name, line, the class select and the two
@@ -18,7 +18,7 @@ class StudentCardDelegate : public QStyledItemDelegate {
 public:
     enum class Control { Select, Edit, Delete };
 
-    StudentCardDelegate(const StudentListModel& model, PhotoCache& photos, QObject* parent = nullptr);
+    StudentCardDelegate(const StudentListModel& model, StudentPhotos& photos, QObject* parent = nullptr);
 
     void setLayoutMode(LayoutMode mode) { m_mode = mode; }
     void setYearClosed(bool closed) { m_closed = closed; }
@@ -53,7 +53,7 @@ private:
     int buttonWidth(const QString& text) const;
 
     const StudentListModel& m_model;
-    PhotoCache& m_photos;
+    StudentPhotos& m_photos;
     LayoutMode m_mode = LayoutMode::Wide;
     bool m_closed = false;
     QColor m_primary{0x11, 0x11, 0x11};

@@ -2,7 +2,6 @@
 
 #include "common/values.h"
 #include "ui/frame/app_state.h"
-#include "ui/widgets/photo_cache.h"
 
 namespace kerovane::ui {
 
@@ -10,15 +9,15 @@ StudentListModel::StudentListModel(QObject* parent) : QAbstractListModel(parent)
 {
 }
 
-QString StudentListModel::displayName(const Json& student)
+QString StudentListModel::displayName(const actions::StudentRow& student)
 {
-    return (fieldText(student, "last_name") + QLatin1Char(' ') + fieldText(student, "first_name")).trimmed();
+    return (qText(student.last_name) + QLatin1Char(' ') + qText(student.first_name)).trimmed();
 }
 
-QString StudentListModel::initials(const Json& student)
+QString StudentListModel::initials(const actions::StudentRow& student)
 {
-    const QString first = fieldText(student, "first_name");
-    const QString last = fieldText(student, "last_name");
+    const QString first = qText(student.first_name);
+    const QString last = qText(student.last_name);
     QString text;
     if (!first.isEmpty())
         text += first.front();
@@ -28,28 +27,11 @@ QString StudentListModel::initials(const Json& student)
     return text.isEmpty() ? QStringLiteral("EL") : text;
 }
 
-namespace {
-
-std::string idKey(const Json& row, std::string_view key)
-{
-    const Json* value = member(row, key);
-    if (!value)
-        return {};
-    if (value->is_number_integer())
-        return std::to_string(value->get<long long>());
-    return fieldText(row, key).toStdString();
-}
-
-}  // namespace
-
-void StudentListModel::setState(std::shared_ptr<const Json> state)
+void StudentListModel::setState(std::shared_ptr<const actions::WindowState> state)
 {
     beginResetModel();
     m_rows.clear();
-    m_enrollments.clear();
     m_state = std::move(state);
-    for (const Json& enrollment : listOf(*m_state, "enrollments"))
-        m_enrollments[idKey(enrollment, "student_id")].push_back(&enrollment);
     rebuildRows();
     endResetModel();
 }
@@ -75,15 +57,14 @@ void StudentListModel::rebuildRows()
     m_rows.clear();
     if (!m_state)
         return;
-    const Json& students = listOf(*m_state, "students");
-    m_rows.reserve(students.size());
-    for (const Json& student : students) {
-        if (!m_filter.isEmpty() && !folded(fieldText(student, "last_name")).contains(m_filter) &&
-            !folded(fieldText(student, "first_name")).contains(m_filter) &&
-            !folded(fieldText(student, "matricule")).contains(m_filter) &&
+    m_rows.reserve(m_state->students.size());
+    for (const actions::StudentRow& student : m_state->students) {
+        if (!m_filter.isEmpty() && !folded(qText(student.last_name)).contains(m_filter) &&
+            !folded(qText(student.first_name)).contains(m_filter) &&
+            !folded(valueText(student.matricule)).contains(m_filter) &&
             !folded(displayName(student)).contains(m_filter))
             continue;
-        m_rows.push_back(Row{&student, std::nullopt, {}});
+        m_rows.push_back(Row{&student, std::nullopt});
     }
 }
 
@@ -111,17 +92,14 @@ const StudentListModel::Texts& StudentListModel::texts(const Row& row) const
 {
     if (row.texts)
         return *row.texts;
-    const Json& student = *row.student;
-    Texts texts{fieldText(student, "id"), displayName(student), {}, initials(student)};
-    QString matricule = fieldText(student, "matricule");
+    const actions::StudentRow& student = *row.student;
+    Texts texts{QString::number(student.id), displayName(student), {}, initials(student)};
+    QString matricule = valueText(student.matricule);
     if (matricule.isEmpty())
         matricule = QStringLiteral("Sans matricule");
     QStringList classes;
-    const auto enrolled = m_enrollments.find(idKey(student, "id"));
-    if (enrolled != m_enrollments.end()) {
-        for (const Json* enrollment : enrolled->second)
-            classes << fieldText(*enrollment, "class_name");
-    }
+    for (const std::uint32_t i : m_state->enrollmentsOfStudent(student.id))
+        classes << qText(m_state->enrollments[i].class_name);
     texts.line = matricule + QStringLiteral(" • ") +
                  (classes.isEmpty() ? QStringLiteral("Non inscrit") : classes.join(QStringLiteral(", ")));
     row.texts = std::move(texts);
@@ -157,22 +135,6 @@ QVariant StudentListModel::data(const QModelIndex& index, int role) const
 Qt::ItemFlags StudentListModel::flags(const QModelIndex& index) const
 {
     return QAbstractListModel::flags(index) | Qt::ItemIsEditable;
-}
-
-std::string_view StudentListModel::photo(int row) const
-{
-    const Json* photo = member(student(row), "photo");
-    if (!photo || !photo->is_string())
-        return {};
-    return photo->get_ref<const std::string&>();
-}
-
-const QByteArray& StudentListModel::photoKey(int row) const
-{
-    const Row& entry = m_rows[static_cast<size_t>(row)];
-    if (entry.photoKey.isEmpty())
-        entry.photoKey = PhotoCache::keyOf(photo(row));
-    return entry.photoKey;
 }
 
 }  // namespace kerovane::ui

@@ -10,15 +10,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/json.h"
+#include "actions/window_state.h"
 
 namespace kerovane::ui {
 
-// The pupils of a Snapshot as list rows: every pupil, in the order
-// received, with the texts of its card. The rows point into the Snapshot,
-// which the model keeps alive; a row's texts are made the first time the
-// row is drawn, and photos are neither copied nor decoded here, so taking in
-// a Snapshot of thousands of pupils costs little more than indexing them.
+// The pupils of the state as list rows: every pupil, in the order received,
+// with the texts of its card. The rows point into the state, which the model
+// keeps alive; a row's texts are made the first time the row is drawn, so
+// taking in a state of thousands of pupils costs little more than indexing
+// them. Photos are not in the state: the card fetches each by id.
 class StudentListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -31,7 +31,7 @@ public:
 
     explicit StudentListModel(QObject* parent = nullptr);
 
-    void setState(std::shared_ptr<const Json> state);
+    void setState(std::shared_ptr<const actions::WindowState> state);
     // Keeps the pupils whose last name, first names or matricule contain
     // `text` (letter case and accents ignored); empty keeps every pupil.
     void setFilter(const QString& text);
@@ -43,14 +43,10 @@ public:
     // Editable only so that the class select can open over a card.
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    const Json& student(int row) const { return *m_rows[static_cast<size_t>(row)].student; }
-    // The pupil's photo as a data URI (empty when none).
-    std::string_view photo(int row) const;
-    // The photo's content key, computed once per row.
-    const QByteArray& photoKey(int row) const;
+    const actions::StudentRow& student(int row) const { return *m_rows[static_cast<size_t>(row)].student; }
 
-    static QString displayName(const Json& student);
-    static QString initials(const Json& student);
+    static QString displayName(const actions::StudentRow& student);
+    static QString initials(const actions::StudentRow& student);
 
 private:
     struct Texts {
@@ -60,20 +56,17 @@ private:
         QString initials;
     };
     struct Row {
-        const Json* student;
+        const actions::StudentRow* student;
         mutable std::optional<Texts> texts;
-        mutable QByteArray photoKey;
     };
     const Texts& texts(const Row& row) const;
 
     void rebuildRows();
 
-    std::shared_ptr<const Json> m_state;
+    std::shared_ptr<const actions::WindowState> m_state;
     std::vector<Row> m_rows;
     QString m_filter;  // folded
     QString m_editingId;
-    // The enrolments of each pupil, by the pupil's id.
-    std::unordered_map<std::string, std::vector<const Json*>> m_enrollments;
 };
 
 }  // namespace kerovane::ui

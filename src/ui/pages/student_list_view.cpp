@@ -1,10 +1,11 @@
 #include "ui/pages/student_list_view.h"
 
 #include "ui/pages/student_list_model.h"
+#include "ui/widgets/student_photos.h"
 
 namespace kerovane::ui {
 
-StudentListView::StudentListView(StudentListModel& model, PhotoCache& photos, QWidget* parent)
+StudentListView::StudentListView(StudentListModel& model, StudentPhotos& photos, QWidget* parent)
     : QListView(parent), m_model(model)
 {
     setObjectName(QStringLiteral("studentList"));
@@ -24,6 +25,7 @@ StudentListView::StudentListView(StudentListModel& model, PhotoCache& photos, QW
     viewport()->setCursor(Qt::ArrowCursor);
     connect(m_delegate, &StudentCardDelegate::selectClicked, this, [this](const QModelIndex& index) { edit(index); });
     connect(&model, &QAbstractItemModel::modelReset, this, &StudentListView::fitHeight);
+    connect(&photos, &StudentPhotos::arrived, viewport(), qOverload<>(&QWidget::update));
     fitHeight();
 }
 

@@ -8,7 +8,7 @@
 
 namespace kerovane::ui {
 
-class PhotoCache;
+class StudentPhotos;
 class StudentListModel;
 
 // The pupil cards, one under the other. The view is as tall as all its cards
@@ -19,7 +19,7 @@ class StudentListView : public QListView {
     Q_PROPERTY(QColor primaryColor READ primaryColor WRITE setPrimaryColor)
     Q_PROPERTY(QColor secondaryColor READ secondaryColor WRITE setSecondaryColor)
 public:
-    StudentListView(StudentListModel& model, PhotoCache& photos, QWidget* parent = nullptr);
+    StudentListView(StudentListModel& model, StudentPhotos& photos, QWidget* parent = nullptr);
 
     StudentCardDelegate* cardDelegate() const { return m_delegate; }
     StudentListModel& studentModel() const { return m_model; }

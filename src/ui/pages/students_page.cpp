@@ -5,9 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <utility>
+
 #include "actions/sheet_export.h"
 #include "actions/student_import.h"
-#include "bulletins/file_names.h"
 #include "common/values.h"
 #include "ui/backend.h"
 #include "ui/dialogs.h"
@@ -72,11 +73,8 @@ StudentsPage::StudentsPage(PageHost& host, QWidget* parent) : Page(host, parent)
     m_class = new SelectField(QStringLiteral("Classe d’inscription"), m_grid);
     m_class->setObjectName(QStringLiteral("field_class_id"));
     connect(m_class, &SelectField::changed, this, [this](const QVariant& value) {
-        // The class's id as the Snapshot holds it.
-        for (const Json& schoolClass : listOf(this->host().state(), "classes")) {
-            if (fieldText(schoolClass, "id") == value.toString())
-                m_student["class_id"] = schoolClass["id"];
-        }
+        if (const actions::ClassRow* row = rowWithId(this->host().state().classes, value.toString()))
+            m_student["class_id"] = row->id;
     });
     m_grid->addWidget(m_class);
     m_photo = new ImagePicker(QStringLiteral("Photo d’identité carrée 4cm x 4cm (facultatif)"),
@@ -120,7 +118,7 @@ StudentsPage::StudentsPage(PageHost& host, QWidget* parent) : Page(host, parent)
     listPanel->box()->addWidget(m_search);
     m_model = new StudentListModel(this);
     connect(m_search, &TextField::changed, m_model, &StudentListModel::setFilter);
-    m_list = new StudentListView(*m_model, host.photoCache(), listPanel);
+    m_list = new StudentListView(*m_model, host.studentPhotos(), listPanel);
     listPanel->box()->addWidget(m_list);
     stack()->addWidget(listPanel);
     StudentCardDelegate* cards = m_list->cardDelegate();
@@ -147,11 +145,8 @@ TextField* StudentsPage::addField(const QString& caption, const char* key, Field
 
 Json StudentsPage::firstClassId() const
 {
-    const Json& classes = listOf(host().state(), "classes");
-    if (classes.empty())
-        return "";
-    const Json* id = member(classes.front(), "id");
-    return id ? *id : Json("");
+    const std::vector<actions::ClassRow>& classes = host().state().classes;
+    return classes.empty() ? Json("") : Json(classes.front().id);
 }
 
 Json StudentsPage::emptyStudent() const
@@ -163,13 +158,13 @@ Json StudentsPage::emptyStudent() const
     return student;
 }
 
-void StudentsPage::showState(const Json& state)
+void StudentsPage::showState(const actions::WindowState& state)
 {
     std::vector<SelectField::Option> options;
     std::vector<std::pair<QString, QString>> classes;
-    for (const Json& schoolClass : listOf(state, "classes")) {
-        options.emplace_back(fieldText(schoolClass, "name"), fieldText(schoolClass, "id"));
-        classes.emplace_back(fieldText(schoolClass, "name"), fieldText(schoolClass, "id"));
+    for (const actions::ClassRow& schoolClass : state.classes) {
+        options.emplace_back(qText(schoolClass.name), QString::number(schoolClass.id));
+        classes.emplace_back(qText(schoolClass.name), QString::number(schoolClass.id));
     }
     // A class becomes the form's class only when none was held yet.
     if (isEmptyValue(member(m_student, "class_id")))
@@ -212,6 +207,12 @@ void StudentsPage::saveStudent()
 {
     if (refuseInClosedYear(Change::Edit))
         return;
+    // The save sends the photo with the other fields: while the edited
+    // pupil's photo is on its way, the save waits for it.
+    if (!member(m_student, "photo")) {
+        m_saveWhenPhotoComes = true;
+        return;
+    }
     const Json* id = member(m_student, "id");
     actions::ActionRequest request = id ? actions::ActionRequest{"/students/" + textOrEmpty(id), "PUT", m_student}
                                         : actions::ActionRequest{"/students", "POST", m_student};
@@ -220,23 +221,51 @@ void StudentsPage::saveStudent()
 
 void StudentsPage::editStudent(const QString& id)
 {
-    const Json& state = host().state();
-    for (const Json& student : listOf(state, "students")) {
-        if (fieldText(student, "id") != id)
-            continue;
-        m_student = student;
-        m_student["class_id"] = firstClassId();
-        for (const Json& enrollment : listOf(state, "enrollments")) {
-            if (fieldText(enrollment, "student_id") == id) {
-                m_student["class_id"] = enrollment["class_id"];
-                break;
-            }
-        }
-        showForm();
-        m_model->setEditingId(id);
-        beginEdit(m_formPanel, m_fields["matricule"]->input());
+    const actions::WindowState& state = host().state();
+    const actions::StudentRow* student = rowWithId(state.students, id);
+    if (!student)
         return;
-    }
+    m_student = actions::toJson(*student);
+    const actions::WindowState::Positions& enrolled = state.enrollmentsOfStudent(student->id);
+    m_student["class_id"] = enrolled.empty() ? firstClassId() : Json(state.enrollments[enrolled.front()].class_id);
+    m_saveWhenPhotoComes = false;
+    if (student->hasPhoto)
+        fetchPhotoOf(student->id);
+    else
+        m_student["photo"] = "";
+    showForm();
+    m_model->setEditingId(id);
+    beginEdit(m_formPanel, m_fields["matricule"]->input());
+}
+
+void StudentsPage::fetchPhotoOf(std::int64_t studentId)
+{
+    host().backend().send(
+        {"/students/" + std::to_string(studentId) + "/photo", "GET", Json()}, this,
+        [this, studentId](Json answer) {
+            if (!isEditing(studentId))
+                return;
+            const Json* photo = member(answer, "photo");
+            m_student["photo"] = photo && photo->is_string() ? *photo : Json("");
+            m_photo->setValue(m_student["photo"]);
+            if (std::exchange(m_saveWhenPhotoComes, false))
+                saveStudent();
+        },
+        [this, studentId](const QString& error) {
+            if (!isEditing(studentId))
+                return;
+            // Without its photo the form could only erase it: the edit stops
+            // and what was typed is not sent.
+            m_saveWhenPhotoComes = false;
+            showFailure(error);
+            cancelEdit();
+        });
+}
+
+bool StudentsPage::isEditing(std::int64_t studentId) const
+{
+    const Json* id = member(m_student, "id");
+    return id && id->is_number_integer() && id->get<std::int64_t>() == studentId;
 }
 
 void StudentsPage::enrollStudent(const QString& studentId, const QString& classId)
@@ -251,11 +280,8 @@ void StudentsPage::deleteStudent(const QString& id)
 {
     if (refuseInClosedYear(Change::Deletion))
         return;
-    QString name;
-    for (const Json& student : listOf(host().state(), "students")) {
-        if (fieldText(student, "id") == id)
-            name = QString::fromStdString(bulletins::studentDisplayName(student));
-    }
+    const actions::StudentRow* student = rowWithId(host().state().students, id);
+    const QString name = student ? StudentListModel::displayName(*student) : QString();
     confirmAndDelete(QStringLiteral("Supprimer cet élève ?"),
                      QStringLiteral("L’élève « %1 » sera supprimé avec ses inscriptions, ses notes et ses fiches de "
                                     "conduite.")
@@ -271,8 +297,8 @@ void StudentsPage::importList()
     if (!file)
         return;
     std::vector<ImportDialog::ClassOption> classes;
-    for (const Json& schoolClass : listOf(host().state(), "classes"))
-        classes.emplace_back(fieldText(schoolClass, "name"), schoolClass["id"]);
+    for (const actions::ClassRow& schoolClass : host().state().classes)
+        classes.emplace_back(qText(schoolClass.name), schoolClass.id);
     const QString classId = m_sheets->classId();
     auto* dialog = new ImportDialog(host().backend(), *file, std::move(classes),
                                     classId.isEmpty() ? Json(nullptr) : Json(classId.toLongLong()), this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -25,7 +26,7 @@ class StudentsPage : public Page {
 public:
     explicit StudentsPage(PageHost& host, QWidget* parent = nullptr);
 
-    void showState(const Json& state) override;
+    void showState(const actions::WindowState& state) override;
     void saveForm() override;
     void focusSearch() override;
     void cancelEdit() override;
@@ -45,6 +46,9 @@ public:
     PupilSheetsPanel* sheets() const { return m_sheets; }
 
 private:
+    // Fills the form's photo once the edited pupil's has been read.
+    void fetchPhotoOf(std::int64_t studentId);
+    bool isEditing(std::int64_t studentId) const;
     TextField* addField(const QString& caption, const char* key, FieldType type = FieldType::Text);
     Json emptyStudent() const;
     Json firstClassId() const;
@@ -65,7 +69,8 @@ private:
     StudentListModel* m_model;
     StudentListView* m_list;
     PupilSheetsPanel* m_sheets;
-    Json m_student;  // the form
+    Json m_student;  // the form; no "photo" while the edited pupil's is on its way
+    bool m_saveWhenPhotoComes = false;
 };
 
 }  // namespace kerovane::ui

@@ -102,11 +102,11 @@ SubjectsPage::SubjectsPage(PageHost& host, QWidget* parent) : Page(host, parent)
     showForm();
 }
 
-void SubjectsPage::showState(const Json& state)
+void SubjectsPage::showState(const actions::WindowState& state)
 {
     std::vector<SelectField::Option> options;
-    for (const Json& schoolClass : listOf(state, "classes"))
-        options.emplace_back(fieldText(schoolClass, "name"), fieldText(schoolClass, "id"));
+    for (const actions::ClassRow& schoolClass : state.classes)
+        options.emplace_back(qText(schoolClass.name), QString::number(schoolClass.id));
     // The first class is chosen only while no class is.
     if (m_classId.isEmpty() && !options.empty())
         m_classId = options.front().second.toString();
@@ -129,12 +129,13 @@ void SubjectsPage::showForm()
 
 void SubjectsPage::showTable()
 {
-    const Json& state = host().state();
+    const actions::WindowState& state = host().state();
     const bool closed = isYearClosed(state);
     std::vector<std::vector<TableCell>> rows;
-    for (const Json& subject : listOf(state, "subjects")) {
-        if (m_classId.isEmpty() || fieldText(subject, "class_id") != m_classId)
+    for (const actions::SubjectRow& row : state.subjects) {
+        if (m_classId.isEmpty() || QString::number(row.class_id) != m_classId)
             continue;
+        const Json subject = actions::toJson(row);
         const QString id = fieldText(subject, "id");
         QString teacher = fieldText(subject, "teacher");
         if (teacher.isEmpty())
@@ -210,7 +211,8 @@ void SubjectsPage::deleteSubject(const QString& id)
 {
     if (refuseInClosedYear(Change::Deletion))
         return;
-    const QString name = fieldOfRow(listOf(host().state(), "subjects"), id, "name");
+    const actions::SubjectRow* row = rowWithId(host().state().subjects, id);
+    const QString name = row ? qText(row->name) : QString();
     confirmAndDelete(QStringLiteral("Supprimer cette matière ?"),
                      QStringLiteral("La matière « %1 » sera supprimée avec toutes ses notes.").arg(name),
                      "/subjects/" + id.toStdString(), QStringLiteral("Matière supprimée."));

@@ -17,7 +17,7 @@ class SubjectsPage : public Page {
 public:
     explicit SubjectsPage(PageHost& host, QWidget* parent = nullptr);
 
-    void showState(const Json& state) override;
+    void showState(const actions::WindowState& state) override;
     void saveForm() override;
     void cancelEdit() override;
 

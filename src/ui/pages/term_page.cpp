@@ -104,21 +104,21 @@ TermPage::TermPage(PageHost& host, QWidget* parent) : Page(host, parent)
     connect(m_model, &EntryModel::edited, this, &TermPage::showCounter);
 }
 
-void TermPage::showState(const Json& state)
+void TermPage::showState(const actions::WindowState& state)
 {
     const ClassChoice classes = classChoice(state, m_classId);
     if (classes.chosen != m_classId)
         m_carryAfter.reset();
     m_classId = classes.chosen;
     m_class->setOptions(classes.options, m_classId);
-    m_grid->setPrimaryColor(themeFromSettings(state["settings"]).primary);
+    m_grid->setPrimaryColor(themeFromSettings(state.settings).primary);
     m_save->setEnabled(!isYearClosed(state));
     rebuild();
 }
 
 void TermPage::rebuild()
 {
-    const Json& state = host().state();
+    const actions::WindowState& state = host().state();
     const std::vector<RosterPupil> before = m_sheet.pupils();
     if (m_carryAfter) {
         const TermSheet previous = m_sheet;

@@ -22,7 +22,7 @@ class TermPage : public Page {
 public:
     explicit TermPage(PageHost& host, QWidget* parent = nullptr);
 
-    void showState(const Json& state) override;
+    void showState(const actions::WindowState& state) override;
     int unsavedChanges() override;
     void saveForm() override { save(); }
     void cancelEdit() override;

@@ -45,7 +45,7 @@ long long storedCount(const QString& text)
 
 }  // namespace
 
-void TermSheet::build(const Json& state, const QString& classId, const QString& period)
+void TermSheet::build(const actions::WindowState& state, const QString& classId, const QString& period)
 {
     m_pupils = pupilsOfClass(state, classId);
     m_period = period;
@@ -55,22 +55,18 @@ void TermSheet::build(const Json& state, const QString& classId, const QString& 
     for (size_t i = 0; i < m_pupils.size(); ++i)
         index.emplace(m_pupils[i].key, static_cast<int>(i));
     const std::optional<long long> chosenClass = idNumber(Json(classId.toStdString()));
-    const std::string label = period.toStdString();
-    for (const Json& record : listOf(state, "termRecords")) {
-        const Json* recordPeriod = member(record, "period");
-        if (!recordPeriod || !recordPeriod->is_string() || recordPeriod->get_ref<const std::string&>() != label)
-            continue;
-        if (idNumber(memberOrNull(record, "class_id")) != chosenClass)
-            continue;
-        const auto student = idNumber(memberOrNull(record, "student_id"));
-        const auto found = student ? index.find(*student) : index.end();
+    if (!chosenClass)
+        return;
+    for (const std::uint32_t i : state.termRecordsOf(*chosenClass, period.toStdString())) {
+        const actions::TermRecordRow& record = state.termRecords[i];
+        const auto found = index.find(record.student_id);
         if (found == index.end())
             continue;
         Row& row = m_rows[static_cast<size_t>(found->second)];
-        row.stored[Conduct] = fieldText(record, "conduct");
-        row.stored[Absences] = fieldText(record, "absences");
-        row.stored[Delays] = fieldText(record, "delays");
-        row.stored[Appreciation] = fieldText(record, "general_appreciation");
+        row.stored[Conduct] = qText(record.conduct);
+        row.stored[Absences] = valueText(record.absences);
+        row.stored[Delays] = valueText(record.delays);
+        row.stored[Appreciation] = qText(record.general_appreciation);
         for (int f = 0; f < kFields; ++f)
             row.current[f] = row.stored[f];
     }

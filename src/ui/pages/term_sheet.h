@@ -18,7 +18,7 @@ public:
     enum Field { Conduct, Absences, Delays, Appreciation };
     static constexpr int kFields = 4;
 
-    void build(const Json& state, const QString& classId, const QString& period);
+    void build(const actions::WindowState& state, const QString& classId, const QString& period);
 
     const std::vector<RosterPupil>& pupils() const { return m_pupils; }
     const QString& period() const { return m_period; }

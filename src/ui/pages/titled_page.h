@@ -9,7 +9,7 @@ class TitledPage : public Page {
     Q_OBJECT
 public:
     TitledPage(PageHost& host, const QString& title, const QString& subtitle, QWidget* parent = nullptr);
-    void showState(const Json&) override { }
+    void showState(const actions::WindowState&) override { }
 };
 
 }  // namespace kerovane::ui

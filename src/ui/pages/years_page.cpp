@@ -71,11 +71,11 @@ YearsPage::YearsPage(PageHost& host, QWidget* parent) : Page(host, parent)
     stack()->addWidget(m_table);
 }
 
-void YearsPage::showState(const Json& state)
+void YearsPage::showState(const actions::WindowState& state)
 {
-    const QString activeId = fieldText(state["activeYear"], "id");
+    const QString activeId = fieldText(state.activeYear, "id");
     std::vector<std::vector<TableCell>> rows;
-    for (const Json& year : listOf(state, "academicYears")) {
+    for (const Json& year : state.academicYears) {
         const QString id = fieldText(year, "id");
         const bool active = !id.isEmpty() && id == activeId;
         const bool closed = isClosed(year);
@@ -143,7 +143,7 @@ void YearsPage::closeYear(const QString& id)
         host().notify(QStringLiteral("Entrez le code à 6 chiffres."));
         return;
     }
-    const QString name = fieldOfRow(listOf(host().state(), "academicYears"), id, "name");
+    const QString name = fieldOfRow(host().state().academicYears, id, "name");
     if (!host().dialogs().confirm(
             this,
             QStringLiteral("Clôturer cette année scolaire ? Les données seront consultables mais non modifiables."),

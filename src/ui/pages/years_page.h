@@ -15,7 +15,7 @@ class YearsPage : public Page {
 public:
     explicit YearsPage(PageHost& host, QWidget* parent = nullptr);
 
-    void showState(const Json& state) override;
+    void showState(const actions::WindowState& state) override;
 
     void createYear();
     void chooseYear(const QString& id);

@@ -17,15 +17,32 @@ QByteArray PhotoCache::keyOf(std::string_view dataUri)
                                     QCryptographicHash::Sha1);
 }
 
-QPixmap PhotoCache::pixmap(const QByteArray& key, std::string_view dataUri, QSize size, Fit fit, qreal devicePixelRatio)
+namespace {
+
+QByteArray sizedKey(const QByteArray& key, QSize size, PhotoCache::Fit fit, qreal devicePixelRatio)
 {
     QByteArray cacheKey = key;
     cacheKey.append(QStringLiteral("/%1x%2/%3/%4")
                         .arg(size.width())
                         .arg(size.height())
-                        .arg(fit == Fit::Cover ? 'c' : 'f')
+                        .arg(fit == PhotoCache::Fit::Cover ? 'c' : 'f')
                         .arg(devicePixelRatio)
                         .toLatin1());
+    return cacheKey;
+}
+
+}  // namespace
+
+std::optional<QPixmap> PhotoCache::cached(const QByteArray& key, QSize size, Fit fit, qreal devicePixelRatio)
+{
+    if (QPixmap* found = m_cache.object(sizedKey(key, size, fit, devicePixelRatio)))
+        return *found;
+    return std::nullopt;
+}
+
+QPixmap PhotoCache::pixmap(const QByteArray& key, std::string_view dataUri, QSize size, Fit fit, qreal devicePixelRatio)
+{
+    const QByteArray cacheKey = sizedKey(key, size, fit, devicePixelRatio);
     if (QPixmap* cached = m_cache.object(cacheKey))
         return *cached;
 

@@ -4,6 +4,7 @@
 #include <QCache>
 #include <QPixmap>
 
+#include <optional>
 #include <string_view>
 
 namespace kerovane::ui {
@@ -27,6 +28,9 @@ public:
     // The picture drawn at `size` logical pixels for a screen of
     // `devicePixelRatio`; a null pixmap when the data URI holds no picture.
     QPixmap pixmap(const QByteArray& key, std::string_view dataUri, QSize size, Fit fit, qreal devicePixelRatio = 1.0);
+
+    // The picture already decoded for these, if any.
+    std::optional<QPixmap> cached(const QByteArray& key, QSize size, Fit fit, qreal devicePixelRatio = 1.0);
 
     // Decodings done so far (for tests and the benchmark).
     int decodeCount() const { return m_decodes; }
