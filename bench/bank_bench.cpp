@@ -30,8 +30,8 @@
 #include "bulletins/bank_item.h"
 #include "bulletins/card_batch.h"
 #include "bulletins/output_files.h"
-#include "common/memory.h"
 #include "database/database.h"
+#include "support/bench_main.h"
 #include "support/school_generator.h"
 
 namespace {
@@ -197,12 +197,5 @@ BENCHMARK(BM_ArchiveAssembly)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealT
 
 int main(int argc, char** argv)
 {
-    // As the application and the command line do at start.
-    kerovane::retainFreedMemory();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kerovane::bench::runBenchmarks(argc, argv);
 }

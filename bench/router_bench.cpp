@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "actions/router.h"
-#include "common/memory.h"
 #include "database/database.h"
+#include "support/bench_main.h"
 #include "support/school_generator.h"
 
 using kerovane::Json;
@@ -73,12 +73,5 @@ BENCHMARK(BootstrapLargeSchool)
 
 int main(int argc, char** argv)
 {
-    // As the application and the command line do.
-    kerovane::retainFreedMemory();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kerovane::bench::runBenchmarks(argc, argv);
 }

@@ -7,10 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -27,11 +25,13 @@
 #include "database/database.h"
 #include "shell/database_worker.h"
 #include "store/session.h"
+#include "support/bench_main.h"
 #include "ui/dialogs.h"
 #include "ui/frame/app_frame.h"
 #include "ui/pages/bulletin_list_view.h"
 #include "ui/pages/bulletins_page.h"
 #include "ui/widgets/select_field.h"
+#include "window/noise_photo.h"
 #include "window/open_window.h"
 
 using namespace kerovane;
@@ -48,24 +48,6 @@ double threadCpuMilliseconds()
 
 constexpr int kSubjects = 10;
 const int kClassSizes[] = {80, 200};
-
-// A photo of noise, different for every pupil, encoded near 30 KB.
-std::string photo(std::mt19937& random)
-{
-    QImage image(176, 176, QImage::Format_RGB32);
-    std::uniform_int_distribution<int> channel(0, 255);
-    const QRgb base = qRgb(channel(random), channel(random), channel(random));
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] = (x + y) % 5 == 0 ? base : qRgb(channel(random), channel(random), channel(random));
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 80);
-    return "data:image/jpeg;base64," + bytes.toBase64().toStdString();
-}
 
 // Saves nothing: notes when the file was offered.
 class TimedDialogs : public ui::Dialogs {
@@ -112,7 +94,8 @@ struct School {
             db::Transaction transaction(db);
             std::mt19937 random(11);
             db.execute("UPDATE bulletin_settings SET show_student_photo=1");
-            db.execute("UPDATE schools SET name='Lycée de la mesure', logo=?", Json::array({photo(random)}));
+            db.execute("UPDATE schools SET name='Lycée de la mesure', logo=?",
+                       Json::array({bench::noisePhotoDataUri(random)}));
             for (int size : kClassSizes) {
                 const auto classId = db.execute("INSERT INTO classes (name, cycle, school_year) VALUES (?, 'LYCEE', ?)",
                                                 Json::array({"Classe de " + std::to_string(size), year}))
@@ -130,7 +113,7 @@ struct School {
                         db.execute("INSERT INTO students (matricule, first_name, last_name, photo) VALUES (?, ?, ?, ?)",
                                    Json::array({std::to_string(classId) + "-" + std::to_string(p),
                                                 "Prénom " + std::to_string(p), "NOM " + std::to_string(p),
-                                                photo(random)}))
+                                                bench::noisePhotoDataUri(random)}))
                             .lastInsertId;
                     db.execute("INSERT INTO enrollments (student_id, class_id, school_year) VALUES (?, ?, ?)",
                                Json::array({id, classId, year}));
@@ -331,12 +314,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    g_school = std::make_unique<School>();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = kerovane::bench::runBenchmarks(argc, argv, [] { g_school = std::make_unique<School>(); });
     g_school.reset();
-    return 0;
+    return status;
 }

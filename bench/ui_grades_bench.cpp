@@ -21,6 +21,7 @@
 #include "database/database.h"
 #include "shell/database_worker.h"
 #include "store/session.h"
+#include "support/bench_main.h"
 #include "ui/frame/app_frame.h"
 #include "ui/pages/grades_page.h"
 #include "ui/qt_dialogs.h"
@@ -286,14 +287,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    school();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = kerovane::bench::runBenchmarks(argc, argv, [] { school(); });
     // The window closes while the application still exists: the School
     // itself, a static, outlives it.
-    school().window.reset();
-    return 0;
+    if (status == 0)
+        school().window.reset();
+    return status;
 }

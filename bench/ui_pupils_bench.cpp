@@ -7,8 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QBuffer>
-#include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -22,9 +20,11 @@
 #include "database/database.h"
 #include "shell/database_worker.h"
 #include "store/session.h"
+#include "support/bench_main.h"
 #include "ui/frame/app_frame.h"
 #include "ui/frame/app_state.h"
 #include "ui/qt_dialogs.h"
+#include "window/noise_photo.h"
 #include "window/open_window.h"
 
 using namespace kerovane;
@@ -33,24 +33,6 @@ namespace {
 
 constexpr int kPupils = 3000;
 constexpr int kClasses = 30;
-
-// A photo of noise, different for every pupil, encoded near 30 KB.
-std::string photo(std::mt19937& random)
-{
-    QImage image(176, 176, QImage::Format_RGB32);
-    std::uniform_int_distribution<int> channel(0, 255);
-    const QRgb base = qRgb(channel(random), channel(random), channel(random));
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] = (x + y) % 5 == 0 ? base : qRgb(channel(random), channel(random), channel(random));
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 80);
-    return "data:image/jpeg;base64," + bytes.toBase64().toStdString();
-}
 
 struct School {
     QTemporaryDir dir;
@@ -73,7 +55,7 @@ struct School {
                 db.execute("INSERT INTO classes (name, school_year, sort_order) VALUES (?, '2025-2026', ?)",
                            Json::array({"Classe " + std::to_string(c + 1), c}));
             for (int p = 0; p < kPupils; ++p) {
-                const std::string picture = photo(random);
+                const std::string picture = bench::noisePhotoDataUri(random);
                 photoBytes += picture.size();
                 const auto id =
                     db.execute("INSERT INTO students (matricule, first_name, last_name, photo) VALUES (?, ?, ?, ?)",
@@ -218,14 +200,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    school();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = kerovane::bench::runBenchmarks(argc, argv, [] { school(); });
     // The window closes while the application still exists: the School
     // itself, a static, outlives it.
-    school().window.reset();
-    return 0;
+    if (status == 0)
+        school().window.reset();
+    return status;
 }

@@ -18,6 +18,7 @@
 #include "actions/window_state.h"
 #include "common/json.h"
 #include "shell/database_worker.h"
+#include "support/bench_main.h"
 #include "support/school_generator.h"
 #include "ui/frame/app_frame.h"
 #include "ui/qt_dialogs.h"
@@ -141,10 +142,5 @@ BENCHMARK(MemoryOfTheRunningWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kerovane::bench::runBenchmarks(argc, argv);
 }

@@ -13,8 +13,8 @@
 
 #include "actions/router.h"
 #include "actions/window_state.h"
-#include "common/memory.h"
 #include "store/session.h"
+#include "support/bench_main.h"
 #include "support/school_generator.h"
 
 using kerovane::Json;
@@ -110,12 +110,5 @@ BENCHMARK(BootstrapJsonToday)->Unit(benchmark::kMillisecond)->UseRealTime()->Rep
 
 int main(int argc, char** argv)
 {
-    // As the application and the command line do.
-    kerovane::retainFreedMemory();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kerovane::bench::runBenchmarks(argc, argv);
 }

@@ -16,13 +16,8 @@ OpenWindow::OpenWindow(const std::filesystem::path& file, ui::Dialogs& dialogs)
 {
     m_frame->resize(1280, 820);
     m_frame->show();
-    // As the application does: the day's safety copy waits for the first state.
-    m_worker->post(
-        [](store::Session& session) {
-            session.deferDailyCopy();
-            return Json();
-        },
-        nullptr, nullptr);
+    // As the application does.
+    m_worker->deferDailyCopy();
     m_frame->load();
     while (m_frame->firstLoadPending())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);

@@ -30,13 +30,9 @@ std::optional<store::SafetyCopy> copyBeforeRestore(db::Database& db)
     const auto folder = store::copiesFolderOf(db);
     if (!folder)
         return std::nullopt;
-    try {
-        store::SafetyCopy copy = store::makeCopy(db, *folder, store::CopyReason::BeforeRestore, now());
-        store::pruneCopies(*folder, now());
-        return copy;
-    } catch (const Error& failure) {
-        throw Error(std::string(failure.what()) + " La restauration n’a pas été lancée.");
-    }
+    store::SafetyCopy copy = store::makeCopyBeforeRestore(db, *folder, now());
+    store::pruneCopies(*folder, now());
+    return copy;
 }
 
 std::string utf8Text(const std::filesystem::path& path)
@@ -65,9 +61,7 @@ Json makeSafetyCopy(db::Database& db, const Json& body)
         throw Error("Raison de copie inconnue : " + slug +
                     ". Raisons possibles : manuelle, quotidienne, avant-restauration, avant-cloture.");
     const std::filesystem::path folder = requireFolder(db);
-    const store::SafetyCopy copy = store::makeCopy(db, folder, *reason, now());
-    store::pruneCopies(folder, now());
-    return store::copyToJson(copy);
+    return store::copyToJson(store::makeCopyAndPrune(db, folder, *reason, now()));
 }
 
 Json restoreSafetyCopy(db::Database& db, const Json& body)
@@ -95,8 +89,7 @@ Json closeYearAfterCopy(db::Database& db, const Json& id, const Json& code)
     std::optional<std::string> warning;
     if (const auto folder = store::copiesFolderOf(db)) {
         try {
-            store::makeCopy(db, *folder, store::CopyReason::BeforeClosure, now());
-            store::pruneCopies(*folder, now());
+            store::makeCopyAndPrune(db, *folder, store::CopyReason::BeforeClosure, now());
         } catch (const Error& failure) {
             warning = failure.what();
         }

@@ -118,13 +118,20 @@ const StudentRow* WindowState::student(std::int64_t id) const
     return found == m_studentById.end() ? nullptr : &students[found->second];
 }
 
-void WindowState::index()
+void WindowState::indexPupils()
+{
+    m_studentById.clear();
+    m_studentById.reserve(students.size());
+    for (std::uint32_t i = 0; i < students.size(); ++i)
+        m_studentById.emplace(students[i].id, i);
+}
+
+void WindowState::indexRows()
 {
     m_enrollmentsByClass.clear();
     m_enrollmentsByStudent.clear();
     m_gradesByClassAndPeriod.clear();
     m_recordsByClassAndPeriod.clear();
-    m_studentById.clear();
     for (std::uint32_t i = 0; i < enrollments.size(); ++i) {
         m_enrollmentsByClass[enrollments[i].class_id].push_back(i);
         m_enrollmentsByStudent[enrollments[i].student_id].push_back(i);
@@ -142,9 +149,6 @@ void WindowState::index()
     }
     for (std::uint32_t i = 0; i < termRecords.size(); ++i)
         m_recordsByClassAndPeriod[{termRecords[i].class_id, termRecords[i].period}].push_back(i);
-    m_studentById.reserve(students.size());
-    for (std::uint32_t i = 0; i < students.size(); ++i)
-        m_studentById.emplace(students[i].id, i);
 }
 
 Json snapshotLists(const WindowState& state)

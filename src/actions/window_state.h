@@ -43,8 +43,10 @@ struct WindowState {
     // The pupil of that id, or null.
     const StudentRow* student(std::int64_t id) const;
 
-    // Builds the lookups above; called once the lists are filled.
-    void index();
+    // Builds student() once the pupils are read (the enrolments take their
+    // names from it), then the other lookups once every list is filled.
+    void indexPupils();
+    void indexRows();
 
 private:
     std::unordered_map<std::int64_t, Positions> m_enrollmentsByClass;

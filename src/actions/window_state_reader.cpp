@@ -123,15 +123,13 @@ WindowState loadWindowState(db::Database& db)
                                   r.text(7), r.text(8), r.text(9), hasPhoto,
                                   photo != photos.end() ? photo->second.second : 0});
     });
-    std::unordered_map<std::int64_t, const StudentRow*> pupils;
-    for (const StudentRow& student : state.students)
-        pupils.emplace(student.id, &student);
+    state.indexPupils();
     std::vector<Json> classOrders;
     db.eachRow(kEnrollments, year, [&](const db::RowReader& r) {
-        const auto pupil = pupils.find(r.integer(1));
-        if (pupil == pupils.end())
+        const StudentRow* pupil = state.student(r.integer(1));
+        if (!pupil)
             return;  // as the Snapshot's join leaves out an enrolment without its pupil
-        const StudentRow& student = *pupil->second;
+        const StudentRow& student = *pupil;
         state.enrollments.push_back({r.integer(0), r.integer(1), r.integer(2), r.text(3), r.text(4), r.text(5),
                                      r.text(6), student.first_name, student.last_name, student.matricule});
         classOrders.push_back(r.value(7));
@@ -149,7 +147,7 @@ WindowState loadWindowState(db::Database& db)
             {r.integer(0), r.integer(1), r.integer(2), r.text(3), r.text(4), r.value(5), r.value(6), r.text(7)});
     });
     transaction.commit();
-    state.index();
+    state.indexRows();
     return state;
 }
 

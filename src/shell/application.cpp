@@ -28,12 +28,7 @@ void Application::start()
     m_window->activateWindow();
     // The database is opened by the first load, not before the window; the
     // day's copy waits until that state is on its way to the window.
-    m_worker->post(
-        [](store::Session& session) {
-            session.deferDailyCopy();
-            return Json();
-        },
-        nullptr, nullptr);
+    m_worker->deferDailyCopy();
     m_frame->load();
     reportDailyCopy();
 }

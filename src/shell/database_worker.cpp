@@ -117,6 +117,16 @@ void DatabaseWorker::deliverReport(std::uint64_t ticket, Json report)
     onReport(std::move(report));
 }
 
+void DatabaseWorker::deferDailyCopy()
+{
+    post(
+        [](store::Session& session) {
+            session.deferDailyCopy();
+            return Json();
+        },
+        nullptr, nullptr);
+}
+
 void DatabaseWorker::checkpoint()
 {
     if (m_stopped)

@@ -67,6 +67,12 @@ public:
     // change; the database stays open. Does nothing after shutdown().
     void checkpoint();
 
+    // The day's safety copy is then left out of the database's opening, for
+    // a later job to make (Session::makeDailyCopyIfDue): a window shows its
+    // first state first, since copying a large file takes seconds. Takes
+    // effect for a database not opened yet.
+    void deferDailyCopy();
+
     // Closes the database on the worker thread and stops the thread. Waits for
     // the jobs already posted; their answers are no longer delivered.
     void shutdown();

@@ -252,6 +252,22 @@ std::vector<SafetyCopy> listCopies(const std::filesystem::path& folder)
     return copies;
 }
 
+SafetyCopy makeCopyAndPrune(db::Database& db, const std::filesystem::path& folder, CopyReason reason, TimePoint when)
+{
+    SafetyCopy copy = makeCopy(db, folder, reason, when);
+    pruneCopies(folder, when);
+    return copy;
+}
+
+SafetyCopy makeCopyBeforeRestore(db::Database& db, const std::filesystem::path& folder, TimePoint when)
+{
+    try {
+        return makeCopy(db, folder, CopyReason::BeforeRestore, when);
+    } catch (const Error& failure) {
+        throw Error(std::string(failure.what()) + " La restauration n’a pas été lancée.");
+    }
+}
+
 std::vector<std::string> pruneCopies(const std::filesystem::path& folder, TimePoint now)
 {
     const std::string oldestKept = stampOf(now - kEventKeptFor);
@@ -276,9 +292,7 @@ std::optional<SafetyCopy> makeDailyCopyIfDue(db::Database& db, const std::filesy
     for (const SafetyCopy& copy : listCopies(folder))
         if (copy.reason == CopyReason::Daily && copy.date == today)
             return std::nullopt;
-    SafetyCopy copy = makeCopy(db, folder, CopyReason::Daily, now);
-    pruneCopies(folder, now);
-    return copy;
+    return makeCopyAndPrune(db, folder, CopyReason::Daily, now);
 }
 
 SafetyCopy restoreCopy(db::Database& db, const std::filesystem::path& folder, std::string_view name, TimePoint now)
@@ -294,12 +308,7 @@ SafetyCopy restoreCopy(db::Database& db, const std::filesystem::path& folder, st
         throw Error("La copie du " + copyMoment(*chosen) +
                     " est endommagée : elle n’a pas été restaurée et rien n’a changé (" + problem + ").");
 
-    SafetyCopy before;
-    try {
-        before = makeCopy(db, folder, CopyReason::BeforeRestore, now);
-    } catch (const Error& failure) {
-        throw Error(std::string(failure.what()) + " La restauration n’a pas été lancée.");
-    }
+    const SafetyCopy before = makeCopyBeforeRestore(db, folder, now);
     db::copyFileInto(source, db);
     // A copy made by an older version lacks what this one adds.
     ensureSchema(db);

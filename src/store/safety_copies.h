@@ -63,6 +63,15 @@ std::optional<std::filesystem::path> copiesFolderOf(const db::Database& db);
 // faite : …" naming the cause, leaving no file behind.
 SafetyCopy makeCopy(db::Database& db, const std::filesystem::path& folder, CopyReason reason, TimePoint when);
 
+// makeCopy, then pruneCopies: how every copy but a restore's own is made.
+SafetyCopy makeCopyAndPrune(db::Database& db, const std::filesystem::path& folder, CopyReason reason, TimePoint when);
+
+// The copy of the current state that a restore needs before it starts
+// (reason BeforeRestore, not pruned yet: pruning could remove the copy being
+// restored). Its failure throws makeCopy's message followed by "La
+// restauration n’a pas été lancée.".
+SafetyCopy makeCopyBeforeRestore(db::Database& db, const std::filesystem::path& folder, TimePoint when);
+
 // The copies in the folder, newest first; empty when the folder is missing.
 std::vector<SafetyCopy> listCopies(const std::filesystem::path& folder);
 

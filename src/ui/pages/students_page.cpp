@@ -222,7 +222,7 @@ void StudentsPage::saveStudent()
 void StudentsPage::editStudent(const QString& id)
 {
     const actions::WindowState& state = host().state();
-    const actions::StudentRow* student = rowWithId(state.students, id);
+    const actions::StudentRow* student = state.student(id.toLongLong());
     if (!student)
         return;
     m_student = actions::toJson(*student);
@@ -280,7 +280,7 @@ void StudentsPage::deleteStudent(const QString& id)
 {
     if (refuseInClosedYear(Change::Deletion))
         return;
-    const actions::StudentRow* student = rowWithId(host().state().students, id);
+    const actions::StudentRow* student = host().state().student(id.toLongLong());
     const QString name = student ? StudentListModel::displayName(*student) : QString();
     confirmAndDelete(QStringLiteral("Supprimer cet élève ?"),
                      QStringLiteral("L’élève « %1 » sera supprimé avec ses inscriptions, ses notes et ses fiches de "
