@@ -23,7 +23,7 @@
 #include "store/session.h"
 #include "support/bench_main.h"
 #include "ui/frame/app_frame.h"
-#include "ui/pages/grades_page.h"
+#include "ui/pages/grades/grades_page.h"
 #include "ui/qt_dialogs.h"
 #include "ui/widgets/entry_grid.h"
 #include "window/open_window.h"

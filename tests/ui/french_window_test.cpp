@@ -14,8 +14,8 @@
 #include <QWheelEvent>
 
 #include "ui/frame/app_frame.h"
-#include "ui/pages/student_list_view.h"
-#include "ui/pages/students_page.h"
+#include "ui/pages/students/student_list_view.h"
+#include "ui/pages/students/students_page.h"
 #include "ui/qt_dialogs.h"
 #include "ui/support/frame_fixture.h"
 #include "ui/widgets/select_field.h"

@@ -17,10 +17,10 @@
 #include <QTest>
 
 #include "ui/frame/app_frame.h"
-#include "ui/frame/page_table.h"
-#include "ui/pages/bulletin_list_view.h"
-#include "ui/pages/bulletins_page.h"
-#include "ui/pages/class_check_panel.h"
+#include "ui/pages/bulletins/bulletin_list_view.h"
+#include "ui/pages/bulletins/bulletins_page.h"
+#include "ui/pages/bulletins/class_check_panel.h"
+#include "ui/pages/page_table.h"
 #include "ui/support/frame_fixture.h"
 #include "ui/widgets/card_page_view.h"
 #include "ui/widgets/select_field.h"

@@ -18,9 +18,9 @@
 #include "ui/failure_text.h"
 #include "ui/frame/about_dialog.h"
 #include "ui/frame/app_state.h"
-#include "ui/frame/page_table.h"
 #include "ui/frame/sidebar.h"
 #include "ui/frame/top_bar.h"
+#include "ui/pages/page_table.h"
 #include "ui/widgets/panel.h"
 #include "ui/widgets/student_photos.h"
 

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/frame/page_table.h"
+#include "ui/pages/page_table.h"
 #include "ui/widgets/button.h"
 
 namespace kerovane::ui {

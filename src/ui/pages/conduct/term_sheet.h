@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+#include "common/json.h"
+#include "ui/pages/entry/class_roster.h"
+
+namespace kerovane::ui {
+
+// The conduct, absences, lateness and general appreciation of each pupil of
+// one class for one period, built from the Snapshot, with what was typed
+// over them.
+class TermSheet {
+public:
+    enum Field { Conduct, Absences, Delays, Appreciation };
+    static constexpr int kFields = 4;
+
+    void build(const actions::WindowState& state, const QString& classId, const QString& period);
+
+    const std::vector<RosterPupil>& pupils() const { return m_pupils; }
+    const QString& period() const { return m_period; }
+
+    // What the input shows: a count that is empty or 0 shows 0.
+    QString text(int pupil, Field field) const;
+    // Why a count is shown in red (it is not a whole number from 0 up,
+    // saying what will be stored), or empty text.
+    static QString countProblem(const QString& text);
+    void setText(int pupil, Field field, const QString& typed);
+
+    int changedPupils() const { return m_changed; }
+
+    // One term-record item per pupil, in order.
+    Json items(const Json& classId) const;
+
+    std::uint64_t editMark() const { return m_serial; }
+    void carryEditsAfter(const TermSheet& previous, std::uint64_t mark);
+
+private:
+    struct Row {
+        QString stored[kFields];
+        QString current[kFields];
+        bool changed = false;
+        std::uint64_t edited = 0;
+    };
+    void refresh(Row& row);
+
+    std::vector<RosterPupil> m_pupils;
+    std::vector<Row> m_rows;
+    QString m_period;
+    int m_changed = 0;
+    std::uint64_t m_serial = 0;
+};
+
+}  // namespace kerovane::ui

@@ -1,0 +1,687 @@
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+#include "shell/main_window.h"
+#include "ui/frame/app_frame.h"
+#include "ui/frame/top_bar.h"
+#include "ui/pages/grades/grades_page.h"
+#include "ui/pages/grades/grouped_grade_model.h"
+#include "ui/pages/grades/pupil_grade_model.h"
+#include "ui/support/frame_fixture.h"
+#include "ui/widgets/entry_grid.h"
+#include "ui/widgets/select_field.h"
+#include "ui/widgets/text_field.h"
+#include "ui/widgets/two_way_switch.h"
+
+using namespace kerovane;
+using namespace kerovane::test;
+
+namespace {
+
+// One class: three pupils (in pupil order ANDRY 204, RABE 012, RAKOTO 001)
+// and three subjects (FRANCAIS coefficient 3, MATHS 2, SVT 1); a second
+// class with a pupil and a subject of its own.
+struct School {
+    Json classId;
+    Json otherClassId;
+    std::map<std::string, Json> pupil;  // by matricule
+    std::map<std::string, Json> subject;  // by name
+};
+
+School makeSchool(FrameFixture& fixture, bool withPupils = true, bool withSubjects = true)
+{
+    School school;
+    school.classId = fixture.request("/classes", "POST", {{"name", "6ème A"}, {"sort_order", 1}})["id"];
+    school.otherClassId = fixture.request("/classes", "POST", {{"name", "6ème B"}, {"sort_order", 2}})["id"];
+    if (withPupils) {
+        const char* pupils[][3] = {{"RAKOTO", "Jean", "001"}, {"RABE", "Marie", "012"}, {"ANDRY", "Paul", "204"}};
+        for (const auto& p : pupils) {
+            school.pupil[p[2]] = fixture.request("/students", "POST",
+                                                 {{"last_name", p[0]},
+                                                  {"first_name", p[1]},
+                                                  {"matricule", p[2]},
+                                                  {"class_id", school.classId}})["id"];
+        }
+    }
+    fixture.request("/students", "POST",
+                    {{"last_name", "ZAFY"},
+                     {"first_name", "Luc"},
+                     {"matricule", "999"},
+                     {"class_id", school.otherClassId}});
+    if (withSubjects) {
+        const std::pair<const char*, int> subjects[] = {{"FRANCAIS", 3}, {"MATHS", 2}, {"SVT", 1}};
+        int order = 1;
+        for (const auto& [name, coefficient] : subjects) {
+            school.subject[name] = fixture.request("/subjects", "POST",
+                                                   {{"class_id", school.classId},
+                                                    {"name", name},
+                                                    {"coefficient", coefficient},
+                                                    {"sort_order", order++}})["id"];
+        }
+    }
+    fixture.request("/subjects", "POST", {{"class_id", school.otherClassId}, {"name", "MATHS"}});
+    return school;
+}
+
+Json grade(const School& school, const char* matricule, const char* subject, Json value, const char* observation,
+           const char* period = "Trimestre 1")
+{
+    return {{"student_id", school.pupil.at(matricule)},
+            {"class_id", school.classId},
+            {"subject_id", school.subject.at(subject)},
+            {"period", period},
+            {"grade", std::move(value)},
+            {"observation", observation}};
+}
+
+// The grade items of the last save, one line each: matricule, subject,
+// grade as JSON, observation.
+QStringList lastGradeItems(const FrameFixture& fixture, const School& school)
+{
+    for (auto it = fixture.sent().rbegin(); it != fixture.sent().rend(); ++it) {
+        if (it->path != "/grades/bulk")
+            continue;
+        QStringList lines;
+        for (const Json& item : it->body["items"]) {
+            QString who, what;
+            for (const auto& [matricule, id] : school.pupil)
+                if (id == item["student_id"])
+                    who = QString::fromStdString(matricule);
+            for (const auto& [name, id] : school.subject)
+                if (id == item["subject_id"])
+                    what = QString::fromStdString(name);
+            if (item["class_id"] != school.classId || !item["class_id"].is_number())
+                who += QStringLiteral("(wrong class)");
+            lines << QStringLiteral("%1 %2 %3 %4 %5")
+                         .arg(who, what, QString::fromStdString(item["period"].get<std::string>()), js(item["grade"]),
+                              QString::fromStdString(item["observation"].get<std::string>()));
+        }
+        return lines;
+    }
+    return {QStringLiteral("nothing sent")};
+}
+
+// Types into an input of the grid the way the keyboard does: the first key
+// over the input, the others into the editor it opened, Enter to finish.
+void typeInto(ui::EntryGrid* grid, int row, int column, int input, const QString& text)
+{
+    grid->setCurrentInput(grid->model()->index(row, column), input);
+    for (const QChar c : text) {
+        QWidget* target = grid->openEditor() ? grid->openEditor() : static_cast<QWidget*>(grid);
+        QTest::keyClick(target, c.toLatin1());
+    }
+    if (QWidget* editor = grid->openEditor())
+        QTest::keyClick(editor, Qt::Key_Return);
+}
+
+QString text(ui::EntryGrid* grid, int row, int column, int input)
+{
+    return grid->entryModel()->inputText(grid->model()->index(row, column), input);
+}
+
+QStringList rowHeaders(QAbstractItemModel* model)
+{
+    QStringList names;
+    for (int r = 0; r < model->rowCount(); ++r)
+        names << model->headerData(r, Qt::Vertical).toString();
+    return names;
+}
+
+QStringList columnHeaders(QAbstractItemModel* model)
+{
+    QStringList names;
+    for (int c = 0; c < model->columnCount(); ++c)
+        names << model->headerData(c, Qt::Horizontal).toString();
+    return names;
+}
+
+QStringList subjectRows(QAbstractItemModel* model)
+{
+    QStringList names;
+    for (int r = 0; r < model->rowCount(); ++r)
+        names << model->index(r, 0).data().toString();
+    return names;
+}
+
+}  // namespace
+
+class GradesPageTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<FrameFixture> m_fixture;
+    ui::GradesPage* m_page = nullptr;
+    School m_school;
+
+    void open(std::function<void(FrameFixture&, School&)> prepare = {})
+    {
+        m_fixture = std::make_unique<FrameFixture>();
+        m_school = makeSchool(*m_fixture);
+        if (prepare)
+            prepare(*m_fixture, m_school);
+        m_fixture->reload();
+        m_page = static_cast<ui::GradesPage*>(m_fixture->open(QStringLiteral("grades")));
+        m_page->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_page->window()));
+    }
+    void save()
+    {
+        click(m_page->findChild<QPushButton*>(QStringLiteral("saveGrades")));
+        m_fixture->settle();
+    }
+    void search(const QString& text) { retype(m_page->findChild<ui::TextField*>(QStringLiteral("gradeSearch")), text); }
+    void individual() { click(m_page->findChild<ui::TwoWaySwitch*>(QStringLiteral("gradeMode"))->half(1)); }
+    void storeThree(FrameFixture& fixture, School& school)
+    {
+        fixture.request("/grades/bulk", "POST",
+                        {{"items", Json::array({grade(school, "001", "FRANCAIS", 12, "Bien"),
+                                                grade(school, "012", "MATHS", nullptr, "Absente"),
+                                                grade(school, "204", "SVT", 15.5, ""),
+                                                grade(school, "001", "MATHS", 9, "", "Trimestre 2")})}});
+    }
+
+private slots:
+    void cleanup() { m_fixture.reset(); }
+
+    // The empty-grid paragraph depends on the class's pupils and subjects,
+    // never on the search.
+    void theEmptyGridParagraph()
+    {
+        struct Case {
+            const char* name;
+            bool pupils;
+            bool subjects;
+            bool classes;
+        };
+        const Case cases[] = {{"no class", false, false, false},
+                              {"pupils without subjects", true, false, true},
+                              {"subjects without pupils", false, true, true},
+                              {"pupils and subjects", true, true, true}};
+        for (const Case& c : cases) {
+            FrameFixture fixture;
+            if (c.classes)
+                makeSchool(fixture, c.pupils, c.subjects);
+            fixture.reload();
+            QWidget* page = fixture.open(QStringLiteral("grades"));
+            const bool empty = !(c.pupils && c.subjects);
+            auto* paragraph = page->findChild<QLabel*>(QStringLiteral("emptyGrid"));
+            QVERIFY2(paragraph->isVisible() == empty, c.name);
+            QCOMPARE(paragraph->text(),
+                     QStringLiteral("Créez d’abord une classe, des élèves inscrits et des matières."));
+            QVERIFY2(page->findChild<ui::EntryGrid*>(QStringLiteral("groupedGrid"))->isVisible() == !empty, c.name);
+        }
+        // A search that hides everything leaves the grid, not the paragraph.
+        open();
+        search(QStringLiteral("zzz"));
+        QVERIFY(!m_page->findChild<QLabel*>(QStringLiteral("emptyGrid"))->isVisible());
+        QVERIFY(m_page->groupedGrid()->isVisible());
+        QCOMPARE(m_page->groupedModel()->rowCount(), 0);
+        QCOMPARE(m_page->groupedModel()->columnCount(), 0);
+    }
+
+    void theGridShowsTheClassOfTheChosenTerm()
+    {
+        open([this](FrameFixture& f, School& s) { storeThree(f, s); });
+        ui::GroupedGradeModel* model = m_page->groupedModel();
+        QCOMPARE(rowHeaders(model), QStringList({"ANDRY Paul", "RABE Marie", "RAKOTO Jean"}));
+        QCOMPARE(model->headerData(0, Qt::Vertical, ui::EntryModel::kSecondLineRole).toString(), QStringLiteral("204"));
+        QCOMPARE(columnHeaders(model), QStringList({"FRANCAIS", "MATHS", "SVT"}));
+        QCOMPARE(model->headerData(0, Qt::Horizontal, ui::EntryModel::kSecondLineRole).toString(),
+                 QStringLiteral("Coef. 3"));
+        ui::EntryGrid* grid = m_page->groupedGrid();
+        QCOMPARE(text(grid, 2, 0, 0), QStringLiteral("12"));
+        QCOMPARE(text(grid, 2, 0, 1), QStringLiteral("Bien"));
+        QCOMPARE(text(grid, 1, 1, 0), QString());  // stored without a grade
+        QCOMPARE(text(grid, 1, 1, 1), QStringLiteral("Absente"));
+        QCOMPARE(text(grid, 0, 2, 0), QStringLiteral("15.5"));
+        QCOMPARE(text(grid, 2, 1, 0), QString());  // Trimestre 2 only
+        QCOMPARE(model->placeholder(model->index(0, 0), 0), QStringLiteral("/20"));
+        QCOMPARE(model->placeholder(model->index(0, 0), 1), QStringLiteral("Observation"));
+        QCOMPARE(m_page->findChild<QLabel*>(QStringLiteral("unsavedCount"))->text(),
+                 QStringLiteral("Tout est enregistré"));
+
+        auto* term = m_page->findChild<ui::SelectField*>(QStringLiteral("gradeTerm"));
+        QCOMPARE(term->count(), 3);  // no "Annuel"
+        term->input()->setCurrentIndex(1);
+        QCOMPARE(text(grid, 2, 1, 0), QStringLiteral("9"));
+        QCOMPARE(text(grid, 2, 0, 0), QString());
+    }
+
+    // What a save sends, case by case.
+    void theSaveSendsTheCellsThePartSelects()
+    {
+        struct Case {
+            const char* name;
+            bool stored;
+            std::function<void(GradesPageTest&)> act;
+            QString toast;
+            QStringList items;
+        };
+        const Case cases[] = {
+            {"right after opening: every stored cell of the class and term",
+             true,
+             {},
+             QStringLiteral("3 note(s) enregistrée(s)."),
+             {"204 SVT Trimestre 1 15.5 ", "012 MATHS Trimestre 1 \"\" Absente", "001 FRANCAIS Trimestre 1 12.0 Bien"}},
+            {"nothing stored: no item", false, {}, QStringLiteral("0 note(s) enregistrée(s)."), {}},
+            {"individual: the chosen pupil only",
+             true,
+             [](GradesPageTest& t) {
+                 t.individual();
+                 auto* pupil = t.m_page->findChild<ui::SelectField*>(QStringLiteral("gradePupil"));
+                 QCOMPARE(pupil->input()->currentText(), QStringLiteral("ANDRY Paul"));
+                 pupil->input()->setCurrentIndex(2);
+             },
+             QStringLiteral("1 note(s) enregistrée(s)."),
+             {"001 FRANCAIS Trimestre 1 12.0 Bien"}},
+            {"cells hidden by the search keep their edits and are saved",
+             true,
+             [](GradesPageTest& t) {
+                 typeInto(t.m_page->groupedGrid(), 0, 1, 0, QStringLiteral("14"));
+                 t.search(QStringLiteral("rakoto"));
+                 QCOMPARE(t.m_page->groupedModel()->columnCount(), 0);
+             },
+             QStringLiteral("4 note(s) enregistrée(s)."),
+             {"204 MATHS Trimestre 1 \"14\" ", "204 SVT Trimestre 1 15.5 ", "012 MATHS Trimestre 1 \"\" Absente",
+              "001 FRANCAIS Trimestre 1 12.0 Bien"}},
+            {"25 is sent as typed, a comma as a point, an erased grade as empty text",
+             true,
+             [](GradesPageTest& t) {
+                 ui::EntryGrid* grid = t.m_page->groupedGrid();
+                 typeInto(grid, 1, 0, 0, QStringLiteral("25"));
+                 QVERIFY(!grid->entryModel()->problem(grid->model()->index(1, 0), 0).isEmpty());
+                 typeInto(grid, 2, 2, 0, QStringLiteral("12,5"));
+                 QVERIFY(grid->entryModel()->problem(grid->model()->index(2, 2), 0).isEmpty());
+                 grid->setCurrentInput(grid->model()->index(0, 2), 0);
+                 QTest::keyClick(grid, Qt::Key_Delete);
+             },
+             QStringLiteral("5 note(s) enregistrée(s)."),
+             {"204 SVT Trimestre 1 \"\" ", "012 FRANCAIS Trimestre 1 \"25\" ", "012 MATHS Trimestre 1 \"\" Absente",
+              "001 FRANCAIS Trimestre 1 12.0 Bien", "001 SVT Trimestre 1 \"12.5\" "}},
+            {"an observation alone is sent with an empty grade; text is sent as typed",
+             false,
+             [](GradesPageTest& t) {
+                 ui::EntryGrid* grid = t.m_page->groupedGrid();
+                 typeInto(grid, 0, 0, 1, QStringLiteral("Assidu"));
+                 typeInto(grid, 1, 0, 0, QStringLiteral("abc"));
+                 QVERIFY(!grid->entryModel()->problem(grid->model()->index(1, 0), 0).isEmpty());
+             },
+             QStringLiteral("2 note(s) enregistrée(s)."),
+             {"204 FRANCAIS Trimestre 1 \"\" Assidu", "012 FRANCAIS Trimestre 1 \"abc\" "}},
+        };
+        for (const Case& c : cases) {
+            open([this, &c](FrameFixture& f, School& s) {
+                if (c.stored)
+                    storeThree(f, s);
+            });
+            if (c.act)
+                c.act(*this);
+            save();
+            QVERIFY2(m_fixture->frame().toastText() == c.toast, c.name);
+            const QStringList items = lastGradeItems(*m_fixture, m_school);
+            QVERIFY2(items == c.items, qPrintable(QStringLiteral("%1: %2").arg(c.name, items.join(" | "))));
+            m_fixture.reset();
+        }
+    }
+
+    void savedGradesAreStoredAndTheGridComesBackFromThem()
+    {
+        open();
+        ui::EntryGrid* grid = m_page->groupedGrid();
+        typeInto(grid, 0, 0, 0, QStringLiteral("25"));
+        typeInto(grid, 0, 1, 0, QStringLiteral("12,5"));
+        typeInto(grid, 0, 2, 1, QStringLiteral("Peut mieux faire"));
+        QCOMPARE(m_page->findChild<QLabel*>(QStringLiteral("unsavedCount"))->text(),
+                 QStringLiteral("3 modification(s) non enregistrée(s)"));
+        save();
+        QCOMPARE(js(m_fixture->sql("SELECT grade, observation FROM grades ORDER BY subject_id")),
+                 js(Json::parse(R"([{"grade":25.0,"observation":""},{"grade":12.5,"observation":""},)"
+                                R"({"grade":null,"observation":"Peut mieux faire"}])")));
+        QCOMPARE(text(grid, 0, 1, 0), QStringLiteral("12.5"));
+        QCOMPARE(m_page->findChild<QLabel*>(QStringLiteral("unsavedCount"))->text(),
+                 QStringLiteral("Tout est enregistré"));
+    }
+
+    void theSearchFiltersPupilsAndSubjects()
+    {
+        struct Case {
+            const char* search;
+            bool individual;
+            QStringList rows;
+            QStringList columns;
+        };
+        const Case cases[] = {
+            {"MATHS", false, {}, {"MATHS"}},
+            {"maths", true, {"MATHS"}, {}},
+            {"rabe", false, {"RABE Marie"}, {}},
+            {"1", false, {"RABE Marie", "RAKOTO Jean"}, {"FRANCAIS", "MATHS", "SVT"}},
+            {"1", true, {"FRANCAIS", "MATHS", "SVT"}, {}},
+            {"trimestre", false, {}, {"FRANCAIS", "MATHS", "SVT"}},
+            {"a", false, {"ANDRY Paul", "RABE Marie", "RAKOTO Jean"}, {"FRANCAIS", "MATHS"}},
+            {" a", false, {}, {}},  // not trimmed
+        };
+        open();
+        for (const Case& c : cases) {
+            if (c.individual)
+                individual();
+            else
+                click(m_page->findChild<ui::TwoWaySwitch*>(QStringLiteral("gradeMode"))->half(0));
+            search(QString::fromUtf8(c.search));
+            const QString name = QStringLiteral("\"%1\" %2").arg(c.search).arg(c.individual ? "individuel" : "groupé");
+            if (c.individual) {
+                QVERIFY2(subjectRows(m_page->pupilModel()) == c.rows, qPrintable(name));
+            } else {
+                QVERIFY2(rowHeaders(m_page->groupedModel()) == c.rows, qPrintable(name));
+                QVERIFY2(columnHeaders(m_page->groupedModel()) == c.columns, qPrintable(name));
+            }
+        }
+        // The pupil select is never filtered.
+        QCOMPARE(m_page->findChild<ui::SelectField*>(QStringLiteral("gradePupil"))->count(), 3);
+    }
+
+    void choicesSurviveAReloadAndTheChosenPupilFollowsTheClass()
+    {
+        open([this](FrameFixture& f, School& s) { storeThree(f, s); });
+        m_page->findChild<ui::SelectField*>(QStringLiteral("gradeTerm"))->input()->setCurrentIndex(2);
+        search(QStringLiteral("rak"));
+        individual();
+        m_page->findChild<ui::SelectField*>(QStringLiteral("gradePupil"))->input()->setCurrentIndex(1);
+        click(m_fixture->frame().topBar()->refreshButton());
+        m_fixture->settle();
+        QCOMPARE(m_page->chosenTerm(), QStringLiteral("Trimestre 3"));
+        QCOMPARE(m_page->mode(), ui::GradesPage::Mode::Individual);
+        QCOMPARE(m_page->findChild<ui::TextField*>(QStringLiteral("gradeSearch"))->text(), QStringLiteral("rak"));
+        QCOMPARE(m_page->chosenPupil(), m_school.pupil["012"].get<long long>());
+        // Another class: its first pupil, as the one chosen is not in it.
+        m_page->findChild<ui::SelectField*>(QStringLiteral("gradeClass"))->input()->setCurrentIndex(1);
+        QCOMPARE(m_page->chosenPupil(), m_fixture->sql("SELECT id FROM students WHERE matricule='999'")[0]["id"]);
+        QCOMPARE(m_page->findChild<ui::SelectField*>(QStringLiteral("gradePupil"))->input()->currentText(),
+                 QStringLiteral("ZAFY Luc"));
+    }
+
+    // A block copied from a spreadsheet, decimal commas included, fills the
+    // grades from the current cell, over what the grid shows.
+    void aPastedBlockLandsInTheRightCells()
+    {
+        open([](FrameFixture& f, School& s) {
+            f.request("/subjects", "POST", {{"class_id", s.classId}, {"name", "ANGLAIS"}, {"sort_order", 4}});
+            f.request("/subjects", "POST", {{"class_id", s.classId}, {"name", "EPS"}, {"sort_order", 5}});
+        });
+        ui::EntryGrid* grid = m_page->groupedGrid();
+        QCOMPARE(columnHeaders(grid->model()), QStringList({"FRANCAIS", "MATHS", "SVT", "ANGLAIS", "EPS"}));
+        grid->setFocus();
+        grid->setCurrentInput(grid->model()->index(0, 1), 0);
+        QApplication::clipboard()->setText(QStringLiteral("12,5\t14\t8,25\t16\r\n"
+                                                          "10\t9,5\t\t11,75\r\n"
+                                                          "18\t17,5\t15\t13\r\n"));
+        QTest::keySequence(grid, QKeySequence::Paste);
+        const QStringList expected[] = {{"", "12,5", "14", "8,25", "16"},
+                                        {"", "10", "9,5", "", "11,75"},
+                                        {"", "18", "17,5", "15", "13"}};
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 5; ++c)
+                QCOMPARE(text(grid, r, c, 0), expected[r][c]);
+            QCOMPARE(text(grid, r, 1, 1), QString());  // observations untouched
+        }
+        QCOMPARE(m_page->findChild<QLabel*>(QStringLiteral("unsavedCount"))->text(),
+                 QStringLiteral("11 modification(s) non enregistrée(s)"));
+        save();
+        QCOMPARE(js(m_fixture->sql("SELECT s.matricule, g.grade FROM grades g JOIN students s ON s.id = g.student_id "
+                                   "JOIN subjects sub ON sub.id = g.subject_id WHERE sub.name = 'EPS' "
+                                   "ORDER BY s.matricule")),
+                 js(Json::parse(R"([{"matricule":"001","grade":13.0},{"matricule":"012","grade":11.75},)"
+                                R"({"matricule":"204","grade":16.0}])")));
+
+        // Over a search: only the rows and columns shown; what falls outside
+        // the grid is said, not silently lost.
+        search(QStringLiteral("1"));
+        QCOMPARE(rowHeaders(grid->model()), QStringList({"RABE Marie", "RAKOTO Jean"}));
+        grid->setCurrentInput(grid->model()->index(0, 3), 0);
+        QApplication::clipboard()->setText(QStringLiteral("1\t2\t3\n4\t5\t6\n7\t8\t9\n"));
+        QTest::keySequence(grid, QKeySequence::Paste);
+        QCOMPARE(text(grid, 0, 3, 0), QStringLiteral("1"));
+        QCOMPARE(text(grid, 0, 4, 0), QStringLiteral("2"));
+        QCOMPARE(text(grid, 1, 3, 0), QStringLiteral("4"));
+        QCOMPARE(text(grid, 1, 4, 0), QStringLiteral("5"));
+        QVERIFY(m_fixture->frame().toastIsFailure());
+        QCOMPARE(m_fixture->frame().toastText(),
+                 QStringLiteral("4 valeur(s) collée(s) ; 5 valeur(s) hors du tableau ignorée(s)."));
+    }
+
+    void theKeyboardMovesLikeASpreadsheet()
+    {
+        open([this](FrameFixture& f, School& s) { storeThree(f, s); });
+        ui::EntryGrid* grid = m_page->groupedGrid();
+        grid->setFocus();
+        grid->setCurrentInput(grid->model()->index(0, 0), 0);
+        const auto at = [grid] {
+            return QStringLiteral("%1,%2,%3")
+                .arg(grid->currentIndex().row())
+                .arg(grid->currentIndex().column())
+                .arg(grid->currentInput());
+        };
+        // Typing replaces, Enter goes down.
+        typeInto(grid, 2, 0, 0, QStringLiteral("7"));
+        QCOMPARE(text(grid, 2, 0, 0), QStringLiteral("7"));
+        QCOMPARE(at(), QStringLiteral("2,0,0"));  // the last row: Enter stays
+        grid->setCurrentInput(grid->model()->index(0, 0), 0);
+        QTest::keyClick(grid, '5');
+        QTest::keyClick(grid->openEditor(), Qt::Key_Return);
+        QCOMPARE(at(), QStringLiteral("1,0,0"));
+        // Tab: grade, observation, next cell's grade; at the row's end, the next row.
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QCOMPARE(at(), QStringLiteral("1,0,1"));
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QCOMPARE(at(), QStringLiteral("1,1,0"));
+        grid->setCurrentInput(grid->model()->index(1, 2), 1);
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QCOMPARE(at(), QStringLiteral("2,0,0"));
+        QTest::keyClick(grid, Qt::Key_Backtab);
+        QCOMPARE(at(), QStringLiteral("1,2,1"));
+        // Arrows between cells, keeping the input; typing over the grade of
+        // a cell then an arrow leaves the editor.
+        QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(at(), QStringLiteral("0,2,1"));
+        QTest::keyClick(grid, Qt::Key_Left);
+        QCOMPARE(at(), QStringLiteral("0,1,1"));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(at(), QStringLiteral("1,1,1"));
+        QTest::keyClick(grid, Qt::Key_Right);
+        QTest::keyClick(grid, Qt::Key_Right);  // the last column: stays
+        QCOMPARE(at(), QStringLiteral("1,2,1"));
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QTest::keyClick(grid, '8');
+        QTest::keyClick(grid->openEditor(), Qt::Key_Right);
+        QCOMPARE(at(), QStringLiteral("2,1,0"));
+        QCOMPARE(text(grid, 2, 0, 0), QStringLiteral("8"));
+        // F2 corrects without replacing; Escape drops the correction.
+        grid->setCurrentInput(grid->model()->index(2, 0), 1);
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(grid->openEditor());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("Bien"));
+        QTest::keyClicks(editor, " travail");
+        QTest::keyClick(editor, Qt::Key_Left);  // moves the caret, not the cell
+        QVERIFY(grid->openEditor());
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(!grid->openEditor());
+        QCOMPARE(text(grid, 2, 0, 1), QStringLiteral("Bien"));
+        // Tab past the last input leaves the grid.
+        grid->setCurrentInput(grid->model()->index(2, 2), 1);
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QVERIFY(!grid->hasFocus());
+        // Ctrl+S saves what an open editor holds.
+        grid->setFocus();
+        grid->setCurrentInput(grid->model()->index(0, 2), 1);
+        QTest::keyClick(grid, 'O');
+        QTest::keyClicks(grid->openEditor(), "k");
+        QTest::keySequence(grid->openEditor(), QKeySequence::Save);
+        m_fixture->settle();
+        QCOMPARE(m_fixture->frame().toastText(), QStringLiteral("4 note(s) enregistrée(s)."));
+        QCOMPARE(js(m_fixture->sql("SELECT observation FROM grades WHERE student_id=? AND subject_id=?",
+                                   Json::array({m_school.pupil["204"], m_school.subject["SVT"]}))),
+                 js(Json::parse(R"([{"observation":"Ok"}])")));
+    }
+
+    // Leaving typed work asks first; the answer decides.
+    void aTermChangeAsksBeforeDroppingTypedGrades()
+    {
+        open();
+        ui::EntryGrid* grid = m_page->groupedGrid();
+        auto* term = m_page->findChild<ui::SelectField*>(QStringLiteral("gradeTerm"));
+        typeInto(grid, 0, 0, 0, QStringLiteral("11"));
+        typeInto(grid, 1, 1, 1, QStringLiteral("Bien"));
+
+        m_fixture->dialogs().confirmAnswers << false;
+        term->input()->setCurrentIndex(1);
+        QCOMPARE(m_fixture->dialogs().questions.last(),
+                 QStringLiteral("Abandonner les 2 modification(s) non enregistrée(s) ?"));
+        QCOMPARE(term->input()->currentText(), QStringLiteral("Trimestre 1"));
+        QCOMPARE(m_page->chosenTerm(), QStringLiteral("Trimestre 1"));
+        QCOMPARE(text(grid, 0, 0, 0), QStringLiteral("11"));
+
+        // Refused on the way out too: the page, and what it holds, stay.
+        m_fixture->dialogs().confirmAnswers << false << false << false;
+        m_fixture->open(QStringLiteral("classes"));
+        QCOMPARE(m_fixture->frame().currentPageKey(), QStringLiteral("grades"));
+        QCOMPARE(m_fixture->frame().currentPage(), m_page);
+        const size_t sent = m_fixture->sent().size();
+        click(m_fixture->frame().topBar()->refreshButton());
+        m_fixture->settle();
+        QCOMPARE(text(grid, 0, 0, 0), QStringLiteral("11"));
+        QVERIFY(!m_fixture->frame().mayClose());
+        QCOMPARE(m_fixture->sent().size(), sent);
+        QCOMPARE(m_fixture->dialogs().questions.size(), 4);
+
+        // Accepted: the term changes and what was typed is gone.
+        m_fixture->dialogs().confirmAnswers << true;
+        term->input()->setCurrentIndex(1);
+        QCOMPARE(m_page->chosenTerm(), QStringLiteral("Trimestre 2"));
+        QCOMPARE(text(grid, 0, 0, 0), QString());
+        term->input()->setCurrentIndex(0);
+        QCOMPARE(text(grid, 0, 0, 0), QString());
+        QCOMPARE(m_fixture->dialogs().questions.size(), 5);  // nothing typed: no question
+        QVERIFY(m_fixture->frame().mayClose());
+        QVERIFY(m_fixture->dialogs().unexpected.isEmpty());
+    }
+
+    // Closing the window is leaving the page too.
+    void closingTheWindowAsksWhileGradesAreUnsaved()
+    {
+        open();
+        ui::EntryGrid* grid = m_page->groupedGrid();
+        typeInto(grid, 0, 0, 0, QStringLiteral("11"));
+        ui::AppFrame& frame = m_fixture->frame();
+        auto window = std::make_unique<shell::MainWindow>(&frame);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        m_fixture->dialogs().confirmAnswers << false;
+        QVERIFY(!window->close());
+        QVERIFY(window->isVisible());
+        QCOMPARE(m_fixture->dialogs().questions.last(),
+                 QStringLiteral("Abandonner les 1 modification(s) non enregistrée(s) ?"));
+        QCOMPARE(text(grid, 0, 0, 0), QStringLiteral("11"));
+
+        m_fixture->dialogs().confirmAnswers << true;
+        QVERIFY(window->close());
+        QVERIFY(!window->isVisible());
+        QCOMPARE(m_fixture->dialogs().questions.size(), 2);
+        // The fixture owns the frame.
+        frame.setParent(nullptr);
+    }
+
+    // Grades typed while a save travels outlive the reload that follows it.
+    void whatIsTypedDuringASaveIsKept()
+    {
+        open();
+        ui::EntryGrid* grid = m_page->groupedGrid();
+        typeInto(grid, 0, 0, 0, QStringLiteral("11"));
+        click(m_page->findChild<QPushButton*>(QStringLiteral("saveGrades")));
+        typeInto(grid, 1, 0, 0, QStringLiteral("13"));
+        grid->setCurrentInput(grid->model()->index(2, 0), 0);
+        QTest::keyClick(grid, '1');  // an editor still open when the reload comes
+        m_fixture->settle();
+        QCOMPARE(m_fixture->frame().toastText(), QStringLiteral("1 note(s) enregistrée(s)."));
+        QVERIFY(grid->openEditor());
+        QTest::keyClick(grid->openEditor(), '5');
+        QTest::keyClick(grid->openEditor(), Qt::Key_Return);
+        QCOMPARE(text(grid, 0, 0, 0), QStringLiteral("11"));
+        QCOMPARE(text(grid, 1, 0, 0), QStringLiteral("13"));
+        QCOMPARE(text(grid, 2, 0, 0), QStringLiteral("15"));
+        QCOMPARE(m_page->unsavedChanges(), 2);
+    }
+
+    void aClosedYearLeavesEveryInputReadOnly()
+    {
+        open([this](FrameFixture& f, School& s) {
+            storeThree(f, s);
+            f.sql("UPDATE academic_years SET is_closed=1");
+        });
+        auto* saveButton = m_page->findChild<QPushButton*>(QStringLiteral("saveGrades"));
+        QVERIFY(!saveButton->isEnabled());
+        for (ui::EntryModel* model : {static_cast<ui::EntryModel*>(m_page->groupedModel()),
+                                      static_cast<ui::EntryModel*>(m_page->pupilModel())}) {
+            QVERIFY(model->rowCount() > 0);
+            for (int r = 0; r < model->rowCount(); ++r) {
+                for (int c = 0; c < model->columnCount(); ++c)
+                    QVERIFY(!(model->flags(model->index(r, c)) & Qt::ItemIsEditable));
+            }
+        }
+        ui::EntryGrid* grid = m_page->groupedGrid();
+        grid->setFocus();
+        grid->setCurrentInput(grid->model()->index(2, 0), 0);
+        QTest::keyClick(grid, '9');
+        QVERIFY(!grid->openEditor());
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QVERIFY(!grid->openEditor());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->inputRect(grid->currentIndex(), 1).center());
+        QVERIFY(!grid->openEditor());
+        QApplication::clipboard()->setText(QStringLiteral("1\t2"));
+        QTest::keySequence(grid, QKeySequence::Paste);
+        QCOMPARE(text(grid, 2, 0, 0), QStringLiteral("12"));
+        QCOMPARE(text(grid, 2, 0, 1), QStringLiteral("Bien"));
+        QCOMPARE(m_page->unsavedChanges(), 0);
+        // Ctrl+S still says why nothing is saved.
+        const size_t sent = m_fixture->sent().size();
+        QTest::keySequence(grid, QKeySequence::Save);
+        QCOMPARE(m_fixture->frame().toastText(), QStringLiteral("Année clôturée : modification impossible."));
+        QCOMPARE(m_fixture->sent().size(), sent);
+    }
+
+    void theModelsKeepTheirContract()
+    {
+        open([this](FrameFixture& f, School& s) { storeThree(f, s); });
+        QAbstractItemModelTester grouped(m_page->groupedModel(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester pupil(m_page->pupilModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        typeInto(m_page->groupedGrid(), 1, 1, 0, QStringLiteral("10"));
+        search(QStringLiteral("ra"));
+        search(QString());
+        individual();
+        m_page->findChild<ui::SelectField*>(QStringLiteral("gradePupil"))->input()->setCurrentIndex(1);
+        typeInto(m_page->pupilGrid(), 0, ui::PupilGradeModel::Grade, 0, QStringLiteral("16"));
+        save();
+        m_fixture->request("/students", "POST",
+                           {{"last_name", "BEN"}, {"first_name", "Ali"}, {"class_id", m_school.classId}});
+        m_fixture->request("/subjects/" + std::to_string(m_school.subject["SVT"].get<long long>()), "DELETE");
+        m_fixture->dialogs().confirmAnswers << true;
+        click(m_fixture->frame().topBar()->refreshButton());
+        m_fixture->settle();
+        QCOMPARE(rowHeaders(m_page->groupedModel()).size(), 4);
+        QCOMPARE(m_page->pupilModel()->rowCount(), 2);
+        m_page->findChild<ui::SelectField*>(QStringLiteral("gradeClass"))->input()->setCurrentIndex(1);
+        QCOMPARE(m_page->pupilModel()->rowCount(), 1);
+    }
+};
+
+QTEST_MAIN(GradesPageTest)
+#include "grades_page_test.moc"
