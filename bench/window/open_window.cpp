@@ -6,13 +6,14 @@
 #include "shell/worker_backend.h"
 #include "store/session.h"
 #include "ui/frame/app_frame.h"
+#include "ui/pages/page_table.h"
 
 namespace kerovane::bench {
 
 OpenWindow::OpenWindow(const std::filesystem::path& file, ui::Dialogs& dialogs)
     : m_worker(std::make_unique<shell::DatabaseWorker>(file)),
       m_backend(std::make_unique<shell::WorkerBackend>(*m_worker)),
-      m_frame(std::make_unique<ui::AppFrame>(*m_backend, dialogs))
+      m_frame(std::make_unique<ui::AppFrame>(*m_backend, dialogs, ui::kPages))
 {
     m_frame->resize(1280, 820);
     m_frame->show();

@@ -5,6 +5,7 @@
 #include "shell/worker_backend.h"
 #include "store/session.h"
 #include "ui/frame/app_frame.h"
+#include "ui/pages/page_table.h"
 #include "ui/qt_dialogs.h"
 
 namespace kerovane::shell {
@@ -22,7 +23,7 @@ Application::~Application()
 
 void Application::start()
 {
-    m_frame = new ui::AppFrame(*m_backend, *m_dialogs);
+    m_frame = new ui::AppFrame(*m_backend, *m_dialogs, ui::kPages);
     m_window = std::make_unique<MainWindow>(m_frame);
     m_window->show();
     m_window->activateWindow();

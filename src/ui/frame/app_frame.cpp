@@ -50,8 +50,8 @@ QScrollArea* makeScroller(QWidget* parent)
 
 }  // namespace
 
-AppFrame::AppFrame(Backend& backend, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_backend(backend), m_dialogs(dialogs),
+AppFrame::AppFrame(Backend& backend, Dialogs& dialogs, PageTable pages, QWidget* parent)
+    : QWidget(parent), m_backend(backend), m_dialogs(dialogs), m_pages(pages),
       m_studentPhotos(new StudentPhotos(backend, m_photos, this)),
       m_state(std::make_shared<const actions::WindowState>(actions::defaultWindowState())),
       m_currentKey(QStringLiteral("dashboard"))
@@ -64,7 +64,7 @@ AppFrame::AppFrame(Backend& backend, Dialogs& dialogs, QWidget* parent)
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    m_sidebar = new Sidebar;
+    m_sidebar = new Sidebar(m_pages);
     m_sidebarScroll = makeScroller(this);
     m_sidebarScroll->setObjectName(QStringLiteral("sidebarScroll"));
     m_sidebarScroll->setFixedWidth(Sidebar::kWidth);
@@ -250,7 +250,7 @@ QPushButton* AppFrame::toastAction() const
 
 void AppFrame::setPage(const QString& key)
 {
-    if (!isPageKey(key))
+    if (!findPage(m_pages, key))
         return;
     if (key == m_currentKey && (m_page || m_firstLoad)) {
         m_sidebar->setCurrent(key);
@@ -303,7 +303,7 @@ void AppFrame::finishLoad()
 
 void AppFrame::openPageOn(const QString& key, const PageFocus& focus)
 {
-    if (!isPageKey(key))
+    if (!findPage(m_pages, key))
         return;
     if (m_page && !m_page->mayDropUnsavedChanges())
         return;
@@ -329,8 +329,8 @@ void AppFrame::showCurrentPage()
         // Later: the click that asked for the new page may come from the old one.
         m_page->deleteLater();
     }
-    const PageEntry* entry = findPage(m_currentKey);
-    Page* page = (entry ? entry : &kPages.front())->create(*this);
+    const PageEntry* entry = findPage(m_pages, m_currentKey);
+    Page* page = (entry ? entry : &m_pages.front())->create(*this);
     page->setObjectName(QStringLiteral("page_") + m_currentKey);
     m_page = page;
     m_pageArea->insertWidget(0, page);

@@ -7,6 +7,7 @@
 
 #include "common/json.h"
 #include "ui/frame/page.h"
+#include "ui/frame/page_entry.h"
 #include "ui/widgets/photo_cache.h"
 #include "ui/widgets/style.h"
 
@@ -29,7 +30,7 @@ class AppFrame : public QWidget, public PageHost {
 public:
     static constexpr int kToastMilliseconds = 3800;
 
-    AppFrame(Backend& backend, Dialogs& dialogs, QWidget* parent = nullptr);
+    AppFrame(Backend& backend, Dialogs& dialogs, PageTable pages, QWidget* parent = nullptr);
     ~AppFrame() override;
 
     // PageHost
@@ -94,6 +95,7 @@ private:
     LayoutMode m_mode = LayoutMode::Wide;
     Theme m_theme;
 
+    PageTable m_pages;
     Sidebar* m_sidebar;
     QScrollArea* m_sidebarScroll;
     QScrollArea* m_mainScroll;

@@ -12,7 +12,7 @@
 
 namespace kerovane::ui {
 
-Sidebar::Sidebar(QWidget* parent) : QWidget(parent)
+Sidebar::Sidebar(PageTable pages, QWidget* parent) : QWidget(parent), m_pages(pages)
 {
     setObjectName(QStringLiteral("sidebar"));
     setAttribute(Qt::WA_StyledBackground);
@@ -47,7 +47,7 @@ Sidebar::Sidebar(QWidget* parent) : QWidget(parent)
 
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
-    for (const auto& page : kPages) {
+    for (const auto& page : m_pages) {
         const QString key = QString::fromLatin1(page.key);
         // "&" would mark a shortcut letter in a button's text.
         auto* button =
@@ -95,7 +95,7 @@ void Sidebar::setColumns(int columns)
     while (m_nav->count() > 0)
         delete m_nav->takeAt(0);
     int index = 0;
-    for (const auto& page : kPages) {
+    for (const auto& page : m_pages) {
         m_nav->addWidget(m_buttons[QString::fromLatin1(page.key)], index / columns, index % columns);
         ++index;
     }

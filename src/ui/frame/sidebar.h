@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "ui/frame/page_entry.h"
+
 class QButtonGroup;
 class QGridLayout;
 class QLabel;
@@ -15,7 +17,7 @@ namespace kerovane::ui {
 class Sidebar : public QWidget {
     Q_OBJECT
 public:
-    explicit Sidebar(QWidget* parent = nullptr);
+    explicit Sidebar(PageTable pages, QWidget* parent = nullptr);
 
     // The active year's name ("Année scolaire" when empty).
     void setYearName(const QString& name);
@@ -37,6 +39,7 @@ private:
     QLabel* m_year;
     QGridLayout* m_nav;
     QButtonGroup* m_group;
+    PageTable m_pages;
     std::map<QString, QPushButton*> m_buttons;
     QPushButton* m_about;
     int m_columns = 0;

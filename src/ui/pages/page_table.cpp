@@ -39,13 +39,4 @@ const std::array<PageEntry, 12> kPages{{
     {"bank", "Banque de bulletin", &build<BankPage>},
 }};
 
-const PageEntry* findPage(const QString& key)
-{
-    for (const PageEntry& page : kPages) {
-        if (key == QLatin1String(page.key))
-            return &page;
-    }
-    return nullptr;
-}
-
 }  // namespace kerovane::ui

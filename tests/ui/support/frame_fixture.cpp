@@ -11,6 +11,7 @@
 #include "store/session.h"
 #include "ui/frame/app_frame.h"
 #include "ui/frame/sidebar.h"
+#include "ui/pages/page_table.h"
 #include "ui/support/recording_backend.h"
 #include "ui/widgets/text_field.h"
 
@@ -43,7 +44,7 @@ FrameFixture::FrameFixture(std::optional<std::filesystem::path> file, bool waitF
         file ? *file : std::filesystem::path(m_dir.filePath(QStringLiteral("bulletin_scolaire.sqlite")).toStdString());
     m_worker = std::make_unique<shell::DatabaseWorker>(m_file);
     m_backend = std::make_unique<RecordingBackend>(*m_worker);
-    m_frame = std::make_unique<ui::AppFrame>(*m_backend, m_dialogs);
+    m_frame = std::make_unique<ui::AppFrame>(*m_backend, m_dialogs, ui::kPages);
     m_frame->resize(1280, 820);
     m_frame->show();
     m_frame->load();
