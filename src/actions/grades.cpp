@@ -1,6 +1,7 @@
 #include "actions/grades.h"
 
 #include "actions/record_values.h"
+#include "common/periods.h"
 #include "common/values.h"
 #include "database/database.h"
 
@@ -29,8 +30,9 @@ Json saveGrades(db::Database& db, const Json& body)
                    "ON CONFLICT (student_id, class_id, subject_id, period) DO UPDATE SET grade = excluded.grade, "
                    "observation = excluded.observation, updated_at = CURRENT_TIMESTAMP",
                    Json::array({asReceived(item, "student_id"), asReceived(item, "class_id"),
-                                asReceived(item, "subject_id"), valueOr(member(item, "period"), "Trimestre 1"),
-                                gradeValue(item), valueOr(member(item, "observation"), "")}));
+                                asReceived(item, "subject_id"),
+                                valueOr(member(item, "period"), std::string(kDefaultPeriod)), gradeValue(item),
+                                valueOr(member(item, "observation"), "")}));
     }
     return okSaved(items.size());
 }

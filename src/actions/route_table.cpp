@@ -17,6 +17,7 @@
 #include "bulletins/class_check.h"
 #include "bulletins/compute.h"
 #include "common/error.h"
+#include "common/periods.h"
 #include "common/values.h"
 #include "sheets/sheet_reader.h"
 #include "store/backup.h"
@@ -81,7 +82,7 @@ const auto kRoutes = std::to_array<Route>({
          const auto classId = c.query.value("classId");
          const std::string period = c.query.value("period").value_or("");
          return bulletins::computeBulletins(c.db, classId ? Json(*classId) : Json(nullptr),
-                                            period.empty() ? "Trimestre 1" : period);
+                                            period.empty() ? std::string(kDefaultPeriod) : period);
      }},
     {"GET", "/bulletins/check", None,
      [](RouteCall& c) {
@@ -89,7 +90,7 @@ const auto kRoutes = std::to_array<Route>({
          const std::string period = c.query.value("period").value_or("");
          return bulletins::findingsJson(
              bulletins::checkClass(bulletins::readClass(c.db, classId ? Json(*classId) : Json(nullptr),
-                                                        period.empty() ? "Trimestre 1" : period)));
+                                                        period.empty() ? std::string(kDefaultPeriod) : period)));
      }},
     {"GET", "/bulletin-bank", None,
      [](RouteCall& c) { return searchBank(c.db, c.query.value("search").value_or("")); }},

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bulletins/compute.h"
+#include "common/periods.h"
 #include "store/settings.h"
 
 namespace kerovane::actions {
@@ -58,7 +59,7 @@ Json sampleBulletinSet(const Json& school, std::string_view yearName)
     data.settings = store::normalizeSettings(Json());
     data.schoolClass =
         Json{{"id", 1}, {"name", "6ème A"}, {"cycle", "COLLEGE"}, {"school_year", std::string(yearName)}};
-    data.period = "Trimestre 1";
+    data.period = kDefaultPeriod;
     data.students = Json::array();
     data.subjects = Json::array();
     data.grades = Json::array();

@@ -3,6 +3,7 @@
 #include "actions/class_sheets.h"
 #include "bulletins/file_names.h"
 #include "common/error.h"
+#include "common/periods.h"
 #include "common/text.h"
 #include "common/values.h"
 #include "database/database.h"
@@ -57,7 +58,7 @@ SheetExport sheetExportOf(SheetExportKind kind, const Json& body)
         throw Error("Aucun fichier choisi pour l’export.");
     request.file = utf8Path(file);
     if (kind == SheetExportKind::GradeSheet) {
-        const Json period = valueOr(member(body, "period"), "Trimestre 1");
+        const Json period = valueOr(member(body, "period"), std::string(kDefaultPeriod));
         request.period = textOrEmpty(&period);
     }
     return request;

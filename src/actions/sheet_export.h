@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/json.h"
+#include "common/periods.h"
 
 namespace kerovane::db {
 class Database;
@@ -19,7 +20,7 @@ enum class SheetExportKind {
 struct SheetExport {
     SheetExportKind kind = SheetExportKind::ClassList;
     Json classId;
-    std::string period = "Trimestre 1";  // GradeSheet only
+    std::string period{kDefaultPeriod};  // GradeSheet only
     std::filesystem::path file;  // its extension chooses the format
 };
 

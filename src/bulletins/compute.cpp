@@ -12,6 +12,7 @@
 
 #include "bulletins/rounding.h"
 #include "common/error.h"
+#include "common/periods.h"
 #include "common/values.h"
 #include "database/database.h"
 #include "store/settings.h"
@@ -155,7 +156,7 @@ ClassData readClass(db::Database& db, const Json& classId, const Json& period)
         throw Error("classId requis");
     const Json idValue = numberJson(*id);
     ClassData data;
-    data.period = isEmptyValue(period) ? std::string("Trimestre 1") : textOrEmpty(&period);
+    data.period = isEmptyValue(period) ? std::string(kDefaultPeriod) : textOrEmpty(&period);
 
     data.school = db::selectFirstRow(db, "SELECT * FROM schools WHERE id=1");
     data.settings = store::normalizeSettings(db::selectFirstRow(db, "SELECT * FROM bulletin_settings WHERE id=1"));
@@ -168,8 +169,8 @@ ClassData readClass(db::Database& db, const Json& classId, const Json& period)
         db.select("SELECT * FROM subjects WHERE class_id=? ORDER BY sort_order, name", Json::array({idValue}));
 
     std::vector<std::string> gradePeriods{data.period};
-    if (data.period == "Annuel")
-        gradePeriods = {"Trimestre 1", "Trimestre 2", "Trimestre 3"};
+    if (isAnnual(data.period))
+        gradePeriods.assign(kTerms.begin(), kTerms.end());
     std::string gradeSql = "SELECT * FROM grades WHERE class_id=? AND period IN (";
     Json gradeValues = Json::array({idValue});
     for (size_t i = 0; i < gradePeriods.size(); ++i) {

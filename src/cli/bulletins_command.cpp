@@ -16,6 +16,7 @@
 #include "cli/percent_encoding.h"
 #include "cli/session.h"
 #include "common/error.h"
+#include "common/periods.h"
 #include "common/protected_files.h"
 #include "common/safe_file.h"
 #include "common/text.h"
@@ -31,7 +32,7 @@ constexpr const char* kUsage =
 
 struct Options {
     std::string classId;
-    std::string period = "Trimestre 1";
+    std::string period{kDefaultPeriod};
     std::optional<std::string> format;
     std::optional<std::filesystem::path> zip;
     std::optional<std::string> studentId;

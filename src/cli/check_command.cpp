@@ -8,6 +8,7 @@
 #include "cli/command.h"
 #include "cli/percent_encoding.h"
 #include "cli/session.h"
+#include "common/periods.h"
 #include "common/values.h"
 #include "store/session.h"
 
@@ -23,7 +24,7 @@ constexpr int kExitFindings = 3;
 
 struct Options {
     std::string classId;
-    std::string period = "Trimestre 1";
+    std::string period{kDefaultPeriod};
 };
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args)

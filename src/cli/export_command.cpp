@@ -8,6 +8,7 @@
 #include "actions/sheet_export.h"
 #include "cli/command.h"
 #include "cli/session.h"
+#include "common/periods.h"
 #include "common/text.h"
 #include "store/session.h"
 
@@ -18,14 +19,12 @@ namespace {
 constexpr const char* kUsage =
     "export (--students --class ID | --grades --class ID --period PERIODE) SORTIE.xlsx|SORTIE.csv";
 
-const char* const kPeriods[] = {"Trimestre 1", "Trimestre 2", "Trimestre 3", "Annuel"};
-
 // A period label in any case, or its short forms 1, 2, 3, T1, T2, T3.
 std::optional<std::string> periodOf(const std::string& text)
 {
     const std::string lower = lowerCase(text);
-    for (const char* label : kPeriods)
-        if (lower == lowerCase(label))
+    for (const std::string_view label : kPeriods)
+        if (lower == lowerCase(std::string(label)))
             return std::string(label);
     for (char term = '1'; term <= '3'; ++term)
         if (lower == std::string(1, term) || lower == std::string{'t', term})

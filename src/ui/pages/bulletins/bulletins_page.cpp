@@ -16,7 +16,7 @@
 #include "bulletins/bulletin_document.h"
 #include "common/values.h"
 #include "ui/dialogs.h"
-#include "ui/frame/app_state.h"
+#include "ui/frame/state_fields.h"
 #include "ui/pages/bulletins/bulletin_list_model.h"
 #include "ui/pages/bulletins/bulletin_list_view.h"
 #include "ui/pages/bulletins/bulletin_preview.h"
@@ -27,6 +27,7 @@
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/page_title.h"
 #include "ui/widgets/panel.h"
+#include "ui/widgets/period_options.h"
 #include "ui/widgets/select_field.h"
 #include "ui/widgets/sticky_column.h"
 #include "ui/widgets/style.h"
@@ -35,7 +36,6 @@ namespace kerovane::ui {
 
 namespace {
 
-const char* const kPeriods[] = {"Trimestre 1", "Trimestre 2", "Trimestre 3", "Annuel"};
 const char* const kFormats[] = {"A5", "A4", "A3"};
 
 // The list beside the preview shows every pupil up to the window's height;
@@ -121,10 +121,7 @@ BulletinsPage::BulletinsPage(PageHost& host, QWidget* parent) : Page(host, paren
     m_periodSelect = new SelectField(QStringLiteral("Période"), row);
     m_periodSelect->setObjectName(QStringLiteral("field_period"));
     m_periodSelect->setMinimumWidth(170);
-    std::vector<SelectField::Option> periods;
-    for (const char* period : kPeriods)
-        periods.emplace_back(QString::fromUtf8(period), QString::fromUtf8(period));
-    m_periodSelect->setOptions(periods, m_period);
+    m_periodSelect->setOptions(periodOptions(kPeriods), m_period);
     m_formatSelect = new SelectField(QStringLiteral("Format PDF"), row);
     m_formatSelect->setObjectName(QStringLiteral("field_format"));
     m_formatSelect->setMinimumWidth(120);

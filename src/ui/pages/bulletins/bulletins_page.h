@@ -5,6 +5,7 @@
 
 #include "ui/backend.h"
 #include "ui/frame/page.h"
+#include "ui/widgets/period_options.h"
 
 class QBoxLayout;
 class QLabel;
@@ -104,7 +105,7 @@ private:
     QLabel* m_noBulletin;
 
     QString m_classId;
-    QString m_period = QStringLiteral("Trimestre 1");
+    QString m_period = defaultPeriodText();
     QString m_format = QStringLiteral("A4");
     QString m_lastPaperSize;
     std::shared_ptr<const Json> m_set;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "ui/widgets/button.h"
+#include "ui/widgets/period_options.h"
 #include "ui/widgets/select_field.h"
 
 namespace kerovane::ui {
@@ -24,10 +25,7 @@ PupilSheetsPanel::PupilSheetsPanel(QWidget* parent) : Panel(Panel::Direction::Ve
     m_class->setObjectName(QStringLiteral("sheetsClass"));
     m_period = new SelectField(QStringLiteral("Période du relevé"), this);
     m_period->setObjectName(QStringLiteral("sheetsPeriod"));
-    std::vector<SelectField::Option> periods;
-    for (const char* period : {"Trimestre 1", "Trimestre 2", "Trimestre 3", "Annuel"})
-        periods.emplace_back(QString::fromUtf8(period), QString::fromUtf8(period));
-    m_period->setOptions(periods);
+    m_period->setOptions(periodOptions(kPeriods));
     choices->addWidget(m_class, 1);
     choices->addWidget(m_period, 1);
     box()->addLayout(choices);
