@@ -1,6 +1,6 @@
 // The pupils page with a big school: 3,000 pupils, each with a photo of about
 // 30 KB. What matters is the work left on the interface thread: opening the
-// page, and taking in the reloaded Snapshot after a save (the Snapshot itself
+// page, and taking in the reloaded window state after a save (the state itself
 // is read and merged on the database thread, measured here for comparison).
 //
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./bench/ui_pupils_bench
@@ -22,7 +22,7 @@
 #include "store/session.h"
 #include "support/bench_main.h"
 #include "ui/frame/app_frame.h"
-#include "ui/frame/app_state.h"
+#include "ui/frame/state_fields.h"
 #include "ui/qt_dialogs.h"
 #include "window/noise_photo.h"
 #include "window/open_window.h"
@@ -89,7 +89,7 @@ School& school()
 }
 
 // Worker side, for comparison: the window's state read from the file.
-void BM_SnapshotOnDatabaseThread(benchmark::State& state)
+void BM_WindowStateOnDatabaseThread(benchmark::State& state)
 {
     store::Session session(school().file);
     for (auto _ : state) {
@@ -98,7 +98,7 @@ void BM_SnapshotOnDatabaseThread(benchmark::State& state)
     }
     state.counters["MB"] = double(school().photoBytes) / 1e6;
 }
-BENCHMARK(BM_SnapshotOnDatabaseThread)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowStateOnDatabaseThread)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Interface thread: from the navigation click to the drawn page.
 void BM_OpenPupilsPage(benchmark::State& state)
@@ -149,7 +149,7 @@ void BM_OpenDashboard(benchmark::State& state)
 BENCHMARK(BM_OpenDashboard)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Interface thread: a reload after a save arrives while the page is open,
-// scrolled to the middle of the list. The new Snapshot is made on the
+// scrolled to the middle of the list. The new window state is made on the
 // database thread, as a real load makes it.
 void BM_ReloadWhilePupilsPageIsOpen(benchmark::State& state)
 {

@@ -26,7 +26,7 @@ public:
     ~Application() override;
 
     // Creates and shows the main window with the interface in it, which
-    // loads the Snapshot (opening the database, which makes the day's safety
+    // loads the window state (opening the database, which makes the day's safety
     // copy) at once; a day's copy that failed is said in the toast.
     void start();
     // Closes the database; called once the event loop has ended.

@@ -71,7 +71,7 @@ void DatabaseWorker::post(ReportingJob job, QObject* context, Reply reply, std::
             } catch (...) {
                 result->error = QString::fromUtf8(kUnexpectedFailure);
             }
-            // The job's own captures (a released Snapshot, say) are freed
+            // The job's own captures (a released window state, say) are freed
             // here, on this thread.
             job = nullptr;
             if (ticket != 0)

@@ -39,7 +39,7 @@ class DatabaseWorker : public QObject {
     Q_OBJECT
 public:
     using Job = std::function<Json(store::Session&)>;
-    // The reply may move the value out: a Snapshot is too big to copy on the
+    // The reply may move the value out: a window state is too big to copy on the
     // interface thread.
     using Reply = std::function<void(JobResult&)>;
 

@@ -17,8 +17,8 @@
 #include "ui/backend.h"
 #include "ui/failure_text.h"
 #include "ui/frame/about_dialog.h"
-#include "ui/frame/app_state.h"
 #include "ui/frame/sidebar.h"
+#include "ui/frame/state_fields.h"
 #include "ui/frame/top_bar.h"
 #include "ui/pages/page_table.h"
 #include "ui/widgets/panel.h"
@@ -288,7 +288,7 @@ void AppFrame::applyState(std::shared_ptr<const actions::WindowState> state)
     applyTheme(themeFromSettings(m_state->settings));
     if (m_page)
         m_page->showState(*m_state);
-    // By now nothing on screen points into the previous Snapshot.
+    // By now nothing on screen points into the previous state.
     m_backend.release(std::move(previous));
 }
 

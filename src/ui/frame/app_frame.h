@@ -24,7 +24,7 @@ class TopBar;
 
 // The one screen of the application: the sidebar, the main column (top bar,
 // page area, credit line) and the toast. It owns the only copy of the
-// Snapshot, reloads it on demand and decides which page is shown.
+// window state, reloads it on demand and decides which page is shown.
 class AppFrame : public QWidget, public PageHost {
     Q_OBJECT
 public:
@@ -52,7 +52,7 @@ public:
     LayoutMode layoutMode() const override { return m_mode; }
 
     // What a successful load does on the interface thread, once the
-    // Snapshot has been merged over the defaults: swaps it in and redraws.
+    // window state has been merged over the defaults: swaps it in and redraws.
     void showLoadedState(std::shared_ptr<const actions::WindowState> state);
 
     // Whether the window may close: true unless the current page holds
@@ -86,6 +86,7 @@ private:
 
     Backend& m_backend;
     Dialogs& m_dialogs;
+    PageTable m_pages;
     PhotoCache m_photos;
     StudentPhotos* m_studentPhotos;
     std::shared_ptr<const actions::WindowState> m_state;
@@ -95,7 +96,6 @@ private:
     LayoutMode m_mode = LayoutMode::Wide;
     Theme m_theme;
 
-    PageTable m_pages;
     Sidebar* m_sidebar;
     QScrollArea* m_sidebarScroll;
     QScrollArea* m_mainScroll;

@@ -5,7 +5,7 @@
 #include "ui/backend.h"
 #include "ui/dialogs.h"
 #include "ui/failure_text.h"
-#include "ui/frame/app_state.h"
+#include "ui/frame/state_fields.h"
 #include "ui/messages.h"
 #include "ui/widgets/form.h"
 #include "ui/widgets/style.h"

@@ -38,7 +38,7 @@ public:
     virtual const actions::WindowState& state() const = 0;
     // The same, shared, for models that keep rows of it.
     virtual std::shared_ptr<const actions::WindowState> sharedState() const = 0;
-    // Reloads the Snapshot.
+    // Reloads the window state.
     virtual void load() = 0;
     // The same; `done` runs once the load has ended, whatever its outcome,
     // unless `context` is gone by then.
@@ -76,7 +76,7 @@ class Page : public QWidget {
 public:
     explicit Page(PageHost& host, QWidget* parent = nullptr);
 
-    // A new Snapshot has arrived (also called once right after creation):
+    // A new window state has arrived (also called once right after creation):
     // redraw from it, keeping the page's own selections.
     virtual void showState(const actions::WindowState& state) = 0;
     // The window changed arrangement.

@@ -1,4 +1,4 @@
-#include "ui/frame/app_state.h"
+#include "ui/frame/state_fields.h"
 
 #include "common/values.h"
 

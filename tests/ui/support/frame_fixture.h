@@ -52,7 +52,7 @@ public:
 
     // Opens a page as its navigation button does, and returns it.
     QWidget* open(const QString& key);
-    // Reloads the Snapshot and waits for it.
+    // Reloads the window state and waits for it.
     void reload();
     // Waits until every request sent so far has been answered.
     void settle();

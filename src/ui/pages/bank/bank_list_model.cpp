@@ -4,7 +4,7 @@
 
 #include "bulletins/rounding.h"
 #include "common/values.h"
-#include "ui/frame/app_state.h"
+#include "ui/frame/state_fields.h"
 
 namespace kerovane::ui {
 

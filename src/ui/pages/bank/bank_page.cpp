@@ -12,7 +12,7 @@
 #include "images/data_uri.h"
 #include "ui/backend.h"
 #include "ui/dialogs.h"
-#include "ui/frame/app_state.h"
+#include "ui/frame/state_fields.h"
 #include "ui/pages/bank/bank_list_model.h"
 #include "ui/widgets/page_title.h"
 #include "ui/widgets/panel.h"

@@ -3,7 +3,7 @@
 #include "bulletins/file_names.h"
 #include "bulletins/rounding.h"
 #include "common/values.h"
-#include "ui/frame/app_state.h"
+#include "ui/frame/state_fields.h"
 
 namespace kerovane::ui {
 

@@ -10,7 +10,7 @@
 #include "bulletins/text_rules.h"
 #include "common/text.h"
 #include "common/values.h"
-#include "ui/frame/app_state.h"
+#include "ui/frame/state_fields.h"
 #include "ui/widgets/photo_cache.h"
 #include "ui/widgets/style.h"
 

@@ -141,7 +141,7 @@ void ClassCheckPanel::addGroup(const QString& title, const std::vector<const Jso
             addButton(QStringLiteral("Ouvrir les notes"), "grades",
                       QStringLiteral("La saisie des notes, sur cette classe et cette période."));
         if (conduct)
-            addButton(QStringLiteral("Ouvrir la conduite"), "term",
+            addButton(QStringLiteral("Ouvrir la conduite"), "conduct",
                       QStringLiteral("La conduite et l’appréciation, sur cette classe et cette période."));
         buttons->addStretch(1);
         layout->addLayout(buttons);

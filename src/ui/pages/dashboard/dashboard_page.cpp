@@ -6,7 +6,7 @@
 
 #include "common/values.h"
 #include "ui/backend.h"
-#include "ui/frame/app_state.h"
+#include "ui/frame/state_fields.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/panel.h"
 #include "ui/widgets/responsive_grid.h"

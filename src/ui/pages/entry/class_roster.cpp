@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "common/values.h"
-#include "ui/frame/app_state.h"
+#include "ui/frame/state_fields.h"
 
 namespace kerovane::ui {
 

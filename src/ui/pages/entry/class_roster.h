@@ -10,12 +10,12 @@
 
 namespace kerovane::ui {
 
-// An id of the Snapshot as a number, the way ids are compared: 12 and "12"
+// An id of the window state as a number, the way ids are compared: 12 and "12"
 // are the same id; a value that is not a whole number is no id.
 std::optional<long long> idNumber(const Json& id);
 
 struct RosterPupil {
-    Json id;  // as the Snapshot holds it
+    Json id;  // as the window state holds it
     long long key = 0;
     QString name;  // last name, a space and first name, trimmed
     QString matricule;  // empty when none
@@ -28,7 +28,7 @@ struct RosterSubject {
     QString coefficient;  // as stored
 };
 
-// The pupils enrolled in the class in the active year, in the Snapshot's
+// The pupils enrolled in the class in the active year, in the window state's
 // pupil order (last name, then first name).
 std::vector<RosterPupil> pupilsOfClass(const actions::WindowState& state, const QString& classId);
 
@@ -36,7 +36,7 @@ std::vector<RosterPupil> pupilsOfClass(const actions::WindowState& state, const 
 std::vector<RosterSubject> subjectsOfClass(const actions::WindowState& state, const QString& classId);
 
 // The class's id as a number, as the bulk saves send it; null when the
-// Snapshot has no such class.
+// window state has no such class.
 Json classIdNumber(const actions::WindowState& state, const QString& classId);
 
 // The captioned entries of a "Classe" select, and the class to show: the

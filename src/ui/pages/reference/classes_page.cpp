@@ -14,7 +14,7 @@
 #include "common/values.h"
 #include "ui/backend.h"
 #include "ui/dialogs.h"
-#include "ui/frame/app_state.h"
+#include "ui/frame/state_fields.h"
 #include "ui/messages.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/field.h"

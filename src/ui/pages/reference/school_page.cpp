@@ -8,7 +8,7 @@
 #include "common/values.h"
 #include "ui/backend.h"
 #include "ui/dialogs.h"
-#include "ui/frame/app_state.h"
+#include "ui/frame/state_fields.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/form.h"
@@ -127,7 +127,7 @@ TextField* SchoolPage::addField(const QString& caption, const char* key, FieldTy
 
 void SchoolPage::showState(const actions::WindowState& state)
 {
-    // The form follows every new Snapshot: unsaved edits and the new code go.
+    // The form follows every new window state: unsaved edits and the new code go.
     m_school = state.school.is_object() ? state.school : Json::object();
     for (auto& [key, field] : m_fields) {
         const Json* value = member(m_school, key);

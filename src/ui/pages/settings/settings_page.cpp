@@ -13,7 +13,7 @@
 #include "actions/settings_form.h"
 #include "common/values.h"
 #include "ui/backend.h"
-#include "ui/frame/app_state.h"
+#include "ui/frame/state_fields.h"
 #include "ui/pages/settings/settings_list_editor.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/card_preview.h"
@@ -222,7 +222,7 @@ void SettingsPage::setField(const std::string& key, Json value)
 
 void SettingsPage::showState(const actions::WindowState& state)
 {
-    // The form follows every new Snapshot whole: edits not saved are dropped.
+    // The form follows every new window state whole: edits not saved are dropped.
     const Json& settings = state.settings;
     m_form = settings.is_object() ? settings : Json::object();
     showForm();

@@ -1,7 +1,7 @@
 #include "ui/pages/students/student_list_model.h"
 
 #include "common/values.h"
-#include "ui/frame/app_state.h"
+#include "ui/frame/state_fields.h"
 
 namespace kerovane::ui {
 

@@ -12,7 +12,7 @@
 #include "common/values.h"
 #include "ui/backend.h"
 #include "ui/dialogs.h"
-#include "ui/frame/app_state.h"
+#include "ui/frame/state_fields.h"
 #include "ui/messages.h"
 #include "ui/pages/students/import_dialog.h"
 #include "ui/pages/students/pupil_sheets_panel.h"

@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(field(page, "new_closure_code")->text(), QString());
     }
 
-    void theFormFollowsEachSnapshot()
+    void theFormFollowsEachState()
     {
         FrameFixture fixture;
         QWidget* page = fixture.open(QStringLiteral("school"));

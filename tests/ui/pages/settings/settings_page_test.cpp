@@ -13,6 +13,7 @@
 #include "ui/pages/settings/settings_page.h"
 #include "ui/support/frame_fixture.h"
 #include "ui/support/page_checks.h"
+#include "ui/support/waits.h"
 #include "ui/widgets/card_preview.h"
 #include "ui/widgets/color_field.h"
 #include "ui/widgets/select_field.h"
@@ -213,7 +214,7 @@ private slots:
         QVERIFY(fixture.frame().styleSheet() != sheet);
     }
 
-    void theFormIsReplacedByEachSnapshot()
+    void theFormIsReplacedByEachState()
     {
         FrameFixture fixture;
         ui::SettingsPage* page = openSettings(fixture);
@@ -234,12 +235,12 @@ private slots:
         FrameFixture fixture;
         ui::SettingsPage* page = openSettings(fixture);
         ui::CardPreview* preview = page->preview();
-        QTRY_VERIFY(preview->drawCount() > 0);
+        KEROVANE_WAIT_VERIFY(preview->drawCount() > 0);
         const QImage before = preview->grab().toImage();
         const int draws = preview->drawCount();
 
         retype(page->columnList()->widthInput(6), QStringLiteral("90"));
-        QTRY_VERIFY(preview->drawCount() > draws);
+        KEROVANE_WAIT_VERIFY(preview->drawCount() > draws);
         QCOMPARE(js(preview->settings()["table_columns"][6]["width"]), js(Json("90")));
         QVERIFY(preview->grab().toImage() != before);
 
