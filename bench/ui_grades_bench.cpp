@@ -1,8 +1,8 @@
 // The grade and conduct pages with a big class: 80 pupils and 15 subjects
 // (2,400 grade cells, each with an observation, for each of three terms), in
-// a school of twelve classes whose grades all come with every Snapshot. What
+// a school of twelve classes whose grades all come with every window state. What
 // matters is the work left on the interface thread: opening the page,
-// taking in the reloaded Snapshot after a save, scrolling, typing, pasting.
+// taking in the reloaded window state after a save, scrolling, typing, pasting.
 //
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./bench/ui_grades_bench
 #include <benchmark/benchmark.h>
@@ -181,7 +181,7 @@ void BM_OpenDashboard(benchmark::State& state)
 }
 BENCHMARK(BM_OpenDashboard)->Apply(repeatedly);
 
-// Interface thread: the Snapshot reloaded after a save arrives while the
+// Interface thread: the window state reloaded after a save arrives while the
 // page is open, scrolled to the middle of the grid; the grid is made again
 // from it and drawn.
 void BM_RebuildAfterSave(benchmark::State& state)
@@ -266,7 +266,7 @@ BENCHMARK(BM_PasteWholeClass)
     ->ReportAggregatesOnly(true);
 
 // Interface thread: the conduct page of the big class opened and drawn.
-void BM_OpenTermPage(benchmark::State& state)
+void BM_OpenConductPage(benchmark::State& state)
 {
     ui::AppFrame& frame = *school().frame;
     for (auto _ : state) {
@@ -274,11 +274,11 @@ void BM_OpenTermPage(benchmark::State& state)
         frame.setPage(QStringLiteral("dashboard"));
         school().drawFrame();
         state.ResumeTiming();
-        frame.setPage(QStringLiteral("term"));
+        frame.setPage(QStringLiteral("conduct"));
         school().drawFrame();
     }
 }
-BENCHMARK(BM_OpenTermPage)->Apply(repeatedly);
+BENCHMARK(BM_OpenConductPage)->Apply(repeatedly);
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 #include "ui/pages/backup/backup_page.h"
 #include "ui/pages/bank/bank_page.h"
 #include "ui/pages/bulletins/bulletins_page.h"
-#include "ui/pages/conduct/term_page.h"
+#include "ui/pages/conduct/conduct_page.h"
 #include "ui/pages/dashboard/dashboard_page.h"
 #include "ui/pages/grades/grades_page.h"
 #include "ui/pages/reference/classes_page.h"
@@ -32,7 +32,7 @@ const std::array<PageEntry, 12> kPages{{
     {"students", "Élèves", &build<StudentsPage>},
     {"subjects", "Matières", &build<SubjectsPage>},
     {"grades", "Notes", &build<GradesPage>},
-    {"term", "Conduite & assiduité", &build<TermPage>},
+    {"conduct", "Conduite & assiduité", &build<ConductPage>},
     {"settings", "Personnalisation", &build<SettingsPage>},
     {"backup", "Sauvegarde", &build<BackupPage>},
     {"bulletins", "Bulletins PDF", &build<BulletinsPage>},

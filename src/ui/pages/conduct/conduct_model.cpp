@@ -1,6 +1,6 @@
-#include "ui/pages/conduct/term_model.h"
+#include "ui/pages/conduct/conduct_model.h"
 
-#include "ui/pages/conduct/term_sheet.h"
+#include "ui/pages/conduct/conduct_sheet.h"
 
 namespace kerovane::ui {
 
@@ -9,18 +9,18 @@ namespace {
 const QString kCaptions[] = {QStringLiteral("Conduite"), QStringLiteral("Absence"), QStringLiteral("Retard"),
                              QStringLiteral("Appréciation générale")};
 
-TermSheet::Field fieldOf(const QModelIndex& index)
+ConductSheet::Field fieldOf(const QModelIndex& index)
 {
-    return static_cast<TermSheet::Field>(index.column());
+    return static_cast<ConductSheet::Field>(index.column());
 }
 
 }  // namespace
 
-TermModel::TermModel(TermSheet& sheet, QObject* parent) : EntryModel(parent), m_sheet(sheet)
+ConductModel::ConductModel(ConductSheet& sheet, QObject* parent) : EntryModel(parent), m_sheet(sheet)
 {
 }
 
-void TermModel::refresh(bool samePupils)
+void ConductModel::refresh(bool samePupils)
 {
     const int rows = static_cast<int>(m_sheet.pupils().size());
     if (!samePupils || rows != m_rows) {
@@ -35,20 +35,20 @@ void TermModel::refresh(bool samePupils)
     }
 }
 
-int TermModel::rowCount(const QModelIndex& parent) const
+int ConductModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_rows;
 }
 
-int TermModel::columnCount(const QModelIndex& parent) const
+int ConductModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : TermSheet::kFields;
+    return parent.isValid() ? 0 : ConductSheet::kFields;
 }
 
-QVariant TermModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant ConductModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal) {
-        if (role == Qt::DisplayRole && section >= 0 && section < TermSheet::kFields)
+        if (role == Qt::DisplayRole && section >= 0 && section < ConductSheet::kFields)
             return kCaptions[section];
         return {};
     }
@@ -62,58 +62,58 @@ QVariant TermModel::headerData(int section, Qt::Orientation orientation, int rol
     return {};
 }
 
-int TermModel::inputCount(const QModelIndex& index) const
+int ConductModel::inputCount(const QModelIndex& index) const
 {
     return index.isValid() ? 1 : 0;
 }
 
-InputKind TermModel::inputKind(const QModelIndex& index, int) const
+InputKind ConductModel::inputKind(const QModelIndex& index, int) const
 {
     switch (fieldOf(index)) {
-    case TermSheet::Conduct:
+    case ConductSheet::Conduct:
         return InputKind::Select;
-    case TermSheet::Appreciation:
+    case ConductSheet::Appreciation:
         return InputKind::Lines;
     default:
         return InputKind::Line;
     }
 }
 
-bool TermModel::holds(int row) const
+bool ConductModel::holds(int row) const
 {
     // The sheet is rebuilt before the rows shown are replaced.
     return row >= 0 && row < m_rows && static_cast<size_t>(row) < m_sheet.pupils().size();
 }
 
-QString TermModel::inputText(const QModelIndex& index, int) const
+QString ConductModel::inputText(const QModelIndex& index, int) const
 {
     if (!holds(index.row()))
         return {};
     return m_sheet.text(index.row(), fieldOf(index));
 }
 
-QString TermModel::inputName(const QModelIndex& index, int) const
+QString ConductModel::inputName(const QModelIndex& index, int) const
 {
     return kCaptions[index.column()];
 }
 
-QString TermModel::problemOf(const QModelIndex& index, int, const QString& text) const
+QString ConductModel::problemOf(const QModelIndex& index, int, const QString& text) const
 {
-    const TermSheet::Field field = fieldOf(index);
-    if (field == TermSheet::Absences || field == TermSheet::Delays)
-        return TermSheet::countProblem(text);
+    const ConductSheet::Field field = fieldOf(index);
+    if (field == ConductSheet::Absences || field == ConductSheet::Delays)
+        return ConductSheet::countProblem(text);
     return {};
 }
 
-QString TermModel::clearedText(const QModelIndex& index, int) const
+QString ConductModel::clearedText(const QModelIndex& index, int) const
 {
-    const TermSheet::Field field = fieldOf(index);
-    return field == TermSheet::Absences || field == TermSheet::Delays ? QStringLiteral("0") : QString();
+    const ConductSheet::Field field = fieldOf(index);
+    return field == ConductSheet::Absences || field == ConductSheet::Delays ? QStringLiteral("0") : QString();
 }
 
-std::vector<EntryModel::Choice> TermModel::choices(const QModelIndex& index, int) const
+std::vector<EntryModel::Choice> ConductModel::choices(const QModelIndex& index, int) const
 {
-    if (fieldOf(index) != TermSheet::Conduct || !holds(index.row()))
+    if (fieldOf(index) != ConductSheet::Conduct || !holds(index.row()))
         return {};
     std::vector<Choice> choices{{QStringLiteral("-"), QString()},
                                 {QStringLiteral("Mauvaise"), QStringLiteral("Mauvaise")},
@@ -121,14 +121,14 @@ std::vector<EntryModel::Choice> TermModel::choices(const QModelIndex& index, int
                                 {QStringLiteral("Bonne"), QStringLiteral("Bonne")}};
     // A conduct stored in other words (a restored backup) stays choosable,
     // so that opening the list never loses it.
-    const QString held = m_sheet.text(index.row(), TermSheet::Conduct);
+    const QString held = m_sheet.text(index.row(), ConductSheet::Conduct);
     if (!held.isEmpty() && held != QLatin1String("Mauvaise") && held != QLatin1String("Moyenne") &&
         held != QLatin1String("Bonne"))
         choices.push_back({held, held});
     return choices;
 }
 
-void TermModel::storeText(const QModelIndex& index, int, const QString& text)
+void ConductModel::storeText(const QModelIndex& index, int, const QString& text)
 {
     if (!holds(index.row()))
         return;

@@ -4,14 +4,14 @@
 
 namespace kerovane::ui {
 
-class TermSheet;
+class ConductSheet;
 
 // The conduct grid: one row per pupil of the class, with the columns
 // "Conduite" (a select), "Absence", "Retard" and "Appréciation générale".
-class TermModel : public EntryModel {
+class ConductModel : public EntryModel {
     Q_OBJECT
 public:
-    explicit TermModel(TermSheet& sheet, QObject* parent = nullptr);
+    explicit ConductModel(ConductSheet& sheet, QObject* parent = nullptr);
 
     // The sheet was rebuilt. With the same pupils in the same order, the
     // texts are only redrawn: an input being typed in stays open.
@@ -35,7 +35,7 @@ protected:
 private:
     bool holds(int row) const;
 
-    TermSheet& m_sheet;
+    ConductSheet& m_sheet;
     int m_rows = 0;
 };
 

@@ -1,53 +1,33 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-
-#include "ui/frame/page.h"
-#include "ui/pages/conduct/term_sheet.h"
-
-class QLabel;
-class QPushButton;
+#include "ui/pages/conduct/conduct_sheet.h"
+#include "ui/pages/entry/entry_page.h"
 
 namespace kerovane::ui {
 
-class EntryGrid;
-class SelectField;
-class TermModel;
+class ConductModel;
 
 // Conduct, absences, lateness and the general appreciation of every pupil
 // of a class for a term or the year, saved in one request.
-class TermPage : public Page {
+class ConductPage : public EntryPage {
     Q_OBJECT
 public:
-    explicit TermPage(PageHost& host, QWidget* parent = nullptr);
+    explicit ConductPage(PageHost& host, QWidget* parent = nullptr);
 
-    void showState(const actions::WindowState& state) override;
-    int unsavedChanges() override;
-    void saveForm() override { save(); }
-    void cancelEdit() override;
-
-    void save();
-
-    const TermSheet& sheet() const { return m_sheet; }
+    const ConductSheet& sheet() const { return m_sheet; }
     EntryGrid* grid() const { return m_grid; }
-    TermModel* model() const { return m_model; }
+    ConductModel* model() const { return m_model; }
+
+protected:
+    void rebuild(const actions::WindowState& state, std::optional<std::uint64_t> carryAfter) override;
+    int changedCount() const override { return m_sheet.changedPupils(); }
+    std::uint64_t editMark() const override { return m_sheet.editMark(); }
+    SaveRequest saveRequest(const Json& classId) override;
 
 private:
-    void rebuild();
-    void showCounter();
-
-    SelectField* m_class;
-    SelectField* m_periodSelect;
-    QPushButton* m_save;
-    QLabel* m_counter;
     EntryGrid* m_grid;
-    TermModel* m_model;
-
-    TermSheet m_sheet;
-    QString m_classId;
-    QString m_period = QStringLiteral("Trimestre 1");
-    std::optional<std::uint64_t> m_carryAfter;
+    ConductModel* m_model;
+    ConductSheet m_sheet;
 };
 
 }  // namespace kerovane::ui

@@ -1,17 +1,17 @@
-#include "ui/pages/conduct/term_sheet.h"
+#include "ui/pages/conduct/conduct_sheet.h"
 
 #include <unordered_map>
 
 #include "common/values.h"
-#include "ui/frame/app_state.h"
+#include "ui/frame/state_fields.h"
 
 namespace kerovane::ui {
 
 namespace {
 
-bool isCount(TermSheet::Field field)
+bool isCount(ConductSheet::Field field)
 {
-    return field == TermSheet::Absences || field == TermSheet::Delays;
+    return field == ConductSheet::Absences || field == ConductSheet::Delays;
 }
 
 // A count as the input shows it.
@@ -45,12 +45,11 @@ long long storedCount(const QString& text)
 
 }  // namespace
 
-void TermSheet::build(const actions::WindowState& state, const QString& classId, const QString& period)
+void ConductSheet::build(const actions::WindowState& state, const QString& classId, const QString& period)
 {
     m_pupils = pupilsOfClass(state, classId);
     m_period = period;
-    m_rows.assign(m_pupils.size(), Row());
-    m_changed = 0;
+    m_rows.reset(m_pupils.size());
     std::unordered_map<long long, int> index;
     for (size_t i = 0; i < m_pupils.size(); ++i)
         index.emplace(m_pupils[i].key, static_cast<int>(i));
@@ -62,23 +61,22 @@ void TermSheet::build(const actions::WindowState& state, const QString& classId,
         const auto found = index.find(record.student_id);
         if (found == index.end())
             continue;
-        Row& row = m_rows[static_cast<size_t>(found->second)];
-        row.stored[Conduct] = qText(record.conduct);
-        row.stored[Absences] = valueText(record.absences);
-        row.stored[Delays] = valueText(record.delays);
-        row.stored[Appreciation] = qText(record.general_appreciation);
-        for (int f = 0; f < kFields; ++f)
-            row.current[f] = row.stored[f];
+        Texts texts;
+        texts[Conduct] = qText(record.conduct);
+        texts[Absences] = valueText(record.absences);
+        texts[Delays] = valueText(record.delays);
+        texts[Appreciation] = qText(record.general_appreciation);
+        m_rows.store(static_cast<size_t>(found->second), std::move(texts));
     }
 }
 
-QString TermSheet::text(int pupil, Field field) const
+QString ConductSheet::text(int pupil, Field field) const
 {
     const QString& value = m_rows[static_cast<size_t>(pupil)].current[field];
     return isCount(field) ? shownCount(value) : value;
 }
 
-QString TermSheet::countProblem(const QString& text)
+QString ConductSheet::countProblem(const QString& text)
 {
     const std::optional<std::string> number = typedNumberText(text.toStdString());
     const long long stored = storedCount(text);
@@ -89,62 +87,56 @@ QString TermSheet::countProblem(const QString& text)
         .arg(stored);
 }
 
-void TermSheet::setText(int pupil, Field field, const QString& typed)
+void ConductSheet::setText(int pupil, Field field, const QString& typed)
 {
-    Row& row = m_rows[static_cast<size_t>(pupil)];
-    row.current[field] = typed;
-    row.edited = ++m_serial;
-    refresh(row);
+    const auto i = static_cast<size_t>(pupil);
+    m_rows.current(i)[field] = typed;
+    m_rows.touch(i, differ(m_rows[i].current, m_rows[i].stored));
 }
 
-void TermSheet::refresh(Row& row)
+bool ConductSheet::differ(const Texts& current, const Texts& stored)
 {
-    bool changed = false;
     for (int f = 0; f < kFields; ++f) {
-        const auto field = static_cast<Field>(f);
-        if (isCount(field))
-            changed = changed || sentCount(row.current[f]) != sentCount(row.stored[f]);
-        else
-            changed = changed || row.current[f] != row.stored[f];
+        const bool same =
+            isCount(static_cast<Field>(f)) ? sentCount(current[f]) == sentCount(stored[f]) : current[f] == stored[f];
+        if (!same)
+            return true;
     }
-    m_changed += int(changed) - int(row.changed);
-    row.changed = changed;
+    return false;
 }
 
-Json TermSheet::items(const Json& classId) const
+Json ConductSheet::items(const Json& classId) const
 {
     Json items = Json::array();
     const std::string period = m_period.toStdString();
     for (size_t p = 0; p < m_pupils.size(); ++p) {
-        const Row& row = m_rows[p];
+        const Texts& row = m_rows[p].current;
         items.push_back(Json{{"student_id", m_pupils[p].id},
                              {"class_id", classId},
                              {"period", period},
-                             {"conduct", row.current[Conduct].toStdString()},
-                             {"absences", sentCount(row.current[Absences])},
-                             {"delays", sentCount(row.current[Delays])},
-                             {"general_appreciation", row.current[Appreciation].toStdString()}});
+                             {"conduct", row[Conduct].toStdString()},
+                             {"absences", sentCount(row[Absences])},
+                             {"delays", sentCount(row[Delays])},
+                             {"general_appreciation", row[Appreciation].toStdString()}});
     }
     return items;
 }
 
-void TermSheet::carryEditsAfter(const TermSheet& previous, std::uint64_t mark)
+void ConductSheet::carryEditsAfter(const ConductSheet& previous, std::uint64_t mark)
 {
-    m_serial = std::max(m_serial, previous.m_serial);
-    std::unordered_map<long long, int> index;
+    std::unordered_map<long long, size_t> index;
     for (size_t i = 0; i < m_pupils.size(); ++i)
-        index.emplace(m_pupils[i].key, static_cast<int>(i));
-    for (size_t p = 0; p < previous.m_pupils.size(); ++p) {
-        const Row& old = previous.m_rows[p];
-        const auto found = index.find(previous.m_pupils[p].key);
-        if (old.edited <= mark || found == index.end())
-            continue;
-        Row& row = m_rows[static_cast<size_t>(found->second)];
-        for (int f = 0; f < kFields; ++f)
-            row.current[f] = old.current[f];
-        row.edited = old.edited;
-        refresh(row);
-    }
+        index.emplace(m_pupils[i].key, i);
+    m_rows.carryAfter(
+        previous.m_rows, mark,
+        [&](size_t old) -> std::optional<size_t> {
+            const auto found = index.find(previous.m_pupils[old].key);
+            return found == index.end() ? std::nullopt : std::optional<size_t>(found->second);
+        },
+        [](const Texts& typed, EditedSlots<Texts>::Slot& target) {
+            target.current = typed;
+            return differ(target.current, target.stored);
+        });
 }
 
 }  // namespace kerovane::ui

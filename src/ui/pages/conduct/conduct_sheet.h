@@ -2,18 +2,20 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "common/json.h"
 #include "ui/pages/entry/class_roster.h"
+#include "ui/pages/entry/edited_slots.h"
 
 namespace kerovane::ui {
 
 // The conduct, absences, lateness and general appreciation of each pupil of
-// one class for one period, built from the Snapshot, with what was typed
+// one class for one period, built from the window state, with what was typed
 // over them.
-class TermSheet {
+class ConductSheet {
 public:
     enum Field { Conduct, Absences, Delays, Appreciation };
     static constexpr int kFields = 4;
@@ -30,28 +32,21 @@ public:
     static QString countProblem(const QString& text);
     void setText(int pupil, Field field, const QString& typed);
 
-    int changedPupils() const { return m_changed; }
+    int changedPupils() const { return m_rows.changedCount(); }
 
     // One term-record item per pupil, in order.
     Json items(const Json& classId) const;
 
-    std::uint64_t editMark() const { return m_serial; }
-    void carryEditsAfter(const TermSheet& previous, std::uint64_t mark);
+    std::uint64_t editMark() const { return m_rows.editMark(); }
+    void carryEditsAfter(const ConductSheet& previous, std::uint64_t mark);
 
 private:
-    struct Row {
-        QString stored[kFields];
-        QString current[kFields];
-        bool changed = false;
-        std::uint64_t edited = 0;
-    };
-    void refresh(Row& row);
+    using Texts = std::array<QString, kFields>;
+    static bool differ(const Texts& current, const Texts& stored);
 
     std::vector<RosterPupil> m_pupils;
-    std::vector<Row> m_rows;
+    EditedSlots<Texts> m_rows;
     QString m_period;
-    int m_changed = 0;
-    std::uint64_t m_serial = 0;
 };
 
 }  // namespace kerovane::ui

@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "common/values.h"
-#include "ui/frame/app_state.h"
+#include "ui/frame/state_fields.h"
 
 namespace kerovane::ui {
 
@@ -47,14 +47,13 @@ QString gradeText(const Json& grade)
     return {};
 }
 
-void GradeSheet::build(const actions::WindowState& state, const QString& classId, const QString& term)
+void GradeSheet::build(const actions::WindowState& state, const QString& classId, const QString& period)
 {
     m_pupils = pupilsOfClass(state, classId);
     m_subjects = subjectsOfClass(state, classId);
-    m_term = term;
+    m_period = period;
     m_gradeMax = toNumber(member(state.settings, "grade_max"), 20.0);
-    m_cells.assign(m_pupils.size() * m_subjects.size(), Cell());
-    m_changed = 0;
+    m_cells.reset(m_pupils.size() * m_subjects.size());
     if (isEmpty())
         return;
 
@@ -67,16 +66,14 @@ void GradeSheet::build(const actions::WindowState& state, const QString& classId
     const std::optional<long long> chosenClass = idNumber(Json(classId.toStdString()));
     if (!chosenClass)
         return;
-    for (const std::uint32_t i : state.gradesOf(*chosenClass, term.toStdString())) {
+    for (const std::uint32_t i : state.gradesOf(*chosenClass, period.toStdString())) {
         const actions::GradeRow& row = state.grades[i];
         const auto p = pupilIndex.find(row.student_id);
         const auto s = subjectIndex.find(row.subject_id);
         if (p == pupilIndex.end() || s == subjectIndex.end())
             continue;
-        Entry entry{row.grade.is_null() ? Json("") : row.grade, qText(row.observation)};
-        Cell& target = cell(p->second, s->second);
-        target.stored = entry;
-        target.current = std::move(entry);
+        m_cells.store(slot(p->second, s->second),
+                      Entry{row.grade.is_null() ? Json("") : row.grade, qText(row.observation)});
     }
 }
 
@@ -109,30 +106,26 @@ QString GradeSheet::gradeProblem(const QString& text) const
 
 void GradeSheet::setGrade(int pupil, int subject, const QString& typed)
 {
-    Cell& target = cell(pupil, subject);
-    target.current.grade = Json(typed.toStdString());
-    touch(target);
+    m_cells.current(slot(pupil, subject)).grade = Json(typed.toStdString());
+    touch(pupil, subject);
 }
 
 void GradeSheet::setObservation(int pupil, int subject, const QString& typed)
 {
-    Cell& target = cell(pupil, subject);
-    target.current.observation = typed;
-    touch(target);
+    m_cells.current(slot(pupil, subject)).observation = typed;
+    touch(pupil, subject);
 }
 
-void GradeSheet::touch(Cell& target)
+void GradeSheet::touch(int pupil, int subject)
 {
-    target.edited = ++m_serial;
-    const bool changed = !sameEntry(target.current, target.stored);
-    m_changed += int(changed) - int(target.changed);
-    target.changed = changed;
+    const std::size_t i = slot(pupil, subject);
+    m_cells.touch(i, !sameEntry(m_cells[i].current, m_cells[i].stored));
 }
 
 Json GradeSheet::items(const Json& classId, std::optional<long long> onlyPupil) const
 {
     Json items = Json::array();
-    const std::string period = m_term.toStdString();
+    const std::string period = m_period.toStdString();
     for (size_t p = 0; p < m_pupils.size(); ++p) {
         if (onlyPupil && m_pupils[p].key != *onlyPupil)
             continue;
@@ -154,35 +147,29 @@ Json GradeSheet::items(const Json& classId, std::optional<long long> onlyPupil) 
 
 void GradeSheet::carryEditsAfter(const GradeSheet& previous, std::uint64_t mark)
 {
-    m_serial = std::max(m_serial, previous.m_serial);
-    if (isEmpty() || previous.isEmpty())
-        return;
     std::unordered_map<long long, int> pupilIndex;
     std::unordered_map<long long, int> subjectIndex;
     for (size_t i = 0; i < m_pupils.size(); ++i)
         pupilIndex.emplace(m_pupils[i].key, static_cast<int>(i));
     for (size_t i = 0; i < m_subjects.size(); ++i)
         subjectIndex.emplace(m_subjects[i].key, static_cast<int>(i));
-    for (size_t p = 0; p < previous.m_pupils.size(); ++p) {
-        const auto to = pupilIndex.find(previous.m_pupils[p].key);
-        if (to == pupilIndex.end())
-            continue;
-        for (size_t s = 0; s < previous.m_subjects.size(); ++s) {
-            const Cell& old = previous.cell(static_cast<int>(p), static_cast<int>(s));
-            const auto column = subjectIndex.find(previous.m_subjects[s].key);
-            if (old.edited <= mark || column == subjectIndex.end())
-                continue;
-            Cell& target = cell(to->second, column->second);
-            if (old.current.grade)
-                target.current.grade = old.current.grade;
-            if (old.current.observation)
-                target.current.observation = old.current.observation;
-            target.edited = old.edited;
-            const bool changed = !sameEntry(target.current, target.stored);
-            m_changed += int(changed) - int(target.changed);
-            target.changed = changed;
-        }
-    }
+    const size_t previousSubjects = previous.m_subjects.size();
+    m_cells.carryAfter(
+        previous.m_cells, mark,
+        [&](size_t old) -> std::optional<size_t> {
+            const auto row = pupilIndex.find(previous.m_pupils[old / previousSubjects].key);
+            const auto column = subjectIndex.find(previous.m_subjects[old % previousSubjects].key);
+            if (row == pupilIndex.end() || column == subjectIndex.end())
+                return std::nullopt;
+            return slot(row->second, column->second);
+        },
+        [](const Entry& typed, EditedSlots<Entry>::Slot& target) {
+            if (typed.grade)
+                target.current.grade = typed.grade;
+            if (typed.observation)
+                target.current.observation = typed.observation;
+            return !sameEntry(target.current, target.stored);
+        });
 }
 
 }  // namespace kerovane::ui

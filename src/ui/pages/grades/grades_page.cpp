@@ -2,11 +2,11 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QVBoxLayout>
 
-#include "ui/frame/app_state.h"
+#include "common/periods.h"
+#include "ui/frame/state_fields.h"
 #include "ui/messages.h"
-#include "ui/pages/entry/entry_controls.h"
 #include "ui/pages/grades/grouped_grade_model.h"
 #include "ui/pages/grades/pupil_grade_model.h"
 #include "ui/widgets/button.h"
@@ -30,8 +30,6 @@ constexpr int kSubjectColumn = 176;
 constexpr int kGroupedRow = 84;
 constexpr int kPupilRow = 52;
 
-const QString kTerms[] = {QStringLiteral("Trimestre 1"), QStringLiteral("Trimestre 2"), QStringLiteral("Trimestre 3")};
-
 bool sameKeys(const std::vector<RosterPupil>& a, const std::vector<RosterPupil>& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -46,47 +44,25 @@ bool sameKeys(const std::vector<RosterSubject>& a, const std::vector<RosterSubje
 
 }  // namespace
 
-GradesPage::GradesPage(PageHost& host, QWidget* parent) : Page(host, parent)
+GradesPage::GradesPage(PageHost& host, QWidget* parent)
+    : EntryPage(host,
+                {QStringLiteral("Saisie des notes"),
+                 QStringLiteral("L’annuel est calculé automatiquement à partir des trois trimestres. Les notes "
+                                "annuelles ne sont donc pas saisies manuellement."),
+                 QStringLiteral("grade"), QStringLiteral("Trimestre"), kTerms, QStringLiteral("Enregistrer les notes"),
+                 QStringLiteral("saveGrades"),
+                 QStringLiteral("Enregistre toutes les notes de la classe pour ce trimestre (Ctrl+S)"),
+                 QStringLiteral("%1 valeur(s) collée(s) ; %2 valeur(s) hors du tableau ignorée(s).")},
+                parent)
 {
-    stack()->addWidget(new PageTitle(QStringLiteral("Saisie des notes"),
-                                     QStringLiteral("L’annuel est calculé automatiquement à partir des trois "
-                                                    "trimestres. Les notes annuelles ne sont donc pas saisies "
-                                                    "manuellement."),
-                                     this));
-
-    auto* controls = new Panel(Panel::Direction::Vertical, this);
-    controls->setObjectName(QStringLiteral("gradeControls"));
-    auto* row = new QWidget(controls);
-    auto* flow = new FlowLayout(row, 12);
-    m_class = new SelectField(QStringLiteral("Classe"), row);
-    m_class->setObjectName(QStringLiteral("gradeClass"));
-    m_class->setMinimumWidth(220 + 2 * Field::kRing);
-    m_termSelect = new SelectField(QStringLiteral("Trimestre"), row);
-    m_termSelect->setObjectName(QStringLiteral("gradeTerm"));
-    m_termSelect->setMinimumWidth(170);
-    // An annual period asked for has no grades typed: the first term then.
-    takeClassAndPeriod(host, kTerms, m_classId, m_term);
-    std::vector<SelectField::Option> terms;
-    for (const QString& term : kTerms)
-        terms.emplace_back(term, term);
-    m_termSelect->setOptions(terms, m_term);
-    m_search = new TextField(QStringLiteral("Recherche matière / élève / trimestre"), FieldType::Text, row);
+    m_search = new TextField(QStringLiteral("Recherche matière / élève / trimestre"), FieldType::Text, this);
     m_search->setObjectName(QStringLiteral("gradeSearch"));
     m_search->setMinimumWidth(330);
-    m_modeSwitch = new TwoWaySwitch(QStringLiteral("Groupé"), QStringLiteral("Individuel"), row);
+    m_modeSwitch = new TwoWaySwitch(QStringLiteral("Groupé"), QStringLiteral("Individuel"), this);
     m_modeSwitch->setObjectName(QStringLiteral("gradeMode"));
-    const SaveWithCounter save =
-        makeSaveWithCounter(QStringLiteral("Enregistrer les notes"), QStringLiteral("saveGrades"),
-                            QStringLiteral("Enregistre toutes les notes de la classe pour ce trimestre (Ctrl+S)"), row);
-    m_save = save.button;
-    m_counter = save.counter;
-    flow->addWidget(m_class);
-    flow->addWidget(m_termSelect);
-    flow->addWidget(m_search);
-    flow->addWidget(alignedWithInputs(m_modeSwitch));
-    flow->addWidget(alignedWithInputs(save.box));
-    controls->box()->addWidget(row);
-    stack()->addWidget(controls);
+    addControl(m_search);
+    addControl(alignedWithInputs(m_modeSwitch));
+    addSaveButton();
 
     m_pupilPanel = new Panel(Panel::Direction::Horizontal, this);
     m_pupilPanel->setObjectName(QStringLiteral("pupilPanel"));
@@ -98,14 +74,12 @@ GradesPage::GradesPage(PageHost& host, QWidget* parent) : Page(host, parent)
     m_pupilPanel->hide();
     stack()->addWidget(m_pupilPanel);
 
-    auto* gridPanel = new Panel(Panel::Direction::Vertical, this);
-    gridPanel->setObjectName(QStringLiteral("gradeGridPanel"));
     m_empty = makeLabel(QStringLiteral("Créez d’abord une classe, des élèves inscrits et des matières."), "emptyRow",
-                        gridPanel);
+                        gridPanel());
     m_empty->setObjectName(QStringLiteral("emptyGrid"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_groupedModel = new GroupedGradeModel(m_sheet, this);
-    m_grouped = new EntryGrid(gridPanel);
+    m_grouped = new EntryGrid(gridPanel());
     m_grouped->setObjectName(QStringLiteral("groupedGrid"));
     m_grouped->setAccessibleName(QStringLiteral("Notes de la classe"));
     m_grouped->setEntryModel(m_groupedModel);
@@ -113,7 +87,7 @@ GradesPage::GradesPage(PageHost& host, QWidget* parent) : Page(host, parent)
     m_grouped->setRowHeight(kGroupedRow);
     m_grouped->setColumnWidths({kSubjectColumn});
     m_singleModel = new PupilGradeModel(m_sheet, this);
-    m_single = new EntryGrid(gridPanel);
+    m_single = new EntryGrid(gridPanel());
     m_single->setObjectName(QStringLiteral("pupilGrid"));
     m_single->setAccessibleName(QStringLiteral("Notes de l’élève"));
     m_single->setEntryModel(m_singleModel);
@@ -121,29 +95,11 @@ GradesPage::GradesPage(PageHost& host, QWidget* parent) : Page(host, parent)
     m_single->setRowHeight(kPupilRow);
     m_single->setColumnWidths({260, 90, 180, 320}, true);
     m_single->hide();
-    gridPanel->box()->addWidget(m_empty);
-    gridPanel->box()->addWidget(m_grouped);
-    gridPanel->box()->addWidget(m_single);
-    stack()->addWidget(gridPanel);
+    gridPanel()->box()->addWidget(m_empty);
+    addGrid(m_grouped);
+    addGrid(m_single);
+    stack()->addWidget(gridPanel());
 
-    connect(m_class, &SelectField::changed, this, [this](const QVariant& value) {
-        if (!mayDropUnsavedChanges()) {
-            m_class->setValue(m_classId);
-            return;
-        }
-        m_classId = value.toString();
-        m_carryAfter.reset();
-        rebuild();
-    });
-    connect(m_termSelect, &SelectField::changed, this, [this](const QVariant& value) {
-        if (!mayDropUnsavedChanges()) {
-            m_termSelect->setValue(m_term);
-            return;
-        }
-        m_term = value.toString();
-        m_carryAfter.reset();
-        rebuild();
-    });
     connect(m_search, &TextField::changed, this, [this](const QString& text) {
         m_searchText = text;
         showGrids(true);
@@ -155,48 +111,24 @@ GradesPage::GradesPage(PageHost& host, QWidget* parent) : Page(host, parent)
         m_pupil = idNumber(Json(value.toString().toStdString()));
         showGrids(true);
     });
-    connect(m_save, &QPushButton::clicked, this, &GradesPage::save);
-    for (EntryGrid* grid : {m_grouped, m_single}) {
-        connect(grid, &EntryGrid::pasted, this, [this](int taken, int ignored) {
-            if (ignored > 0)
-                this->host().notifyFailure(
-                    QStringLiteral("%1 valeur(s) collée(s) ; %2 valeur(s) hors du tableau ignorée(s).")
-                        .arg(taken)
-                        .arg(ignored));
-        });
-    }
-    connect(m_groupedModel, &EntryModel::edited, this, &GradesPage::showCounter);
-    connect(m_singleModel, &EntryModel::edited, this, &GradesPage::showCounter);
 }
 
-void GradesPage::showState(const actions::WindowState& state)
+void GradesPage::showPrimaryColor(const QColor& color)
 {
-    const ClassChoice classes = classChoice(state, m_classId);
-    if (classes.chosen != m_classId)
-        m_carryAfter.reset();
-    m_classId = classes.chosen;
-    m_class->setOptions(classes.options, m_classId);
-    const Theme theme = themeFromSettings(state.settings);
-    m_grouped->setPrimaryColor(theme.primary);
-    m_single->setPrimaryColor(theme.primary);
-    m_modeSwitch->setPrimaryColor(theme.primary);
-    m_save->setEnabled(!isYearClosed(state));
-    rebuild();
+    m_modeSwitch->setPrimaryColor(color);
 }
 
-void GradesPage::rebuild()
+void GradesPage::rebuild(const actions::WindowState& state, std::optional<std::uint64_t> carryAfter)
 {
-    const actions::WindowState& state = host().state();
     const std::vector<RosterPupil> pupilsBefore = m_sheet.pupils();
     const std::vector<RosterSubject> subjectsBefore = m_sheet.subjects();
-    if (m_carryAfter) {
+    if (carryAfter) {
         const GradeSheet previous = m_sheet;
-        m_sheet.build(state, m_classId, m_term);
-        m_sheet.carryEditsAfter(previous, *m_carryAfter);
+        m_sheet.build(state, chosenClass(), chosenPeriod());
+        m_sheet.carryEditsAfter(previous, *carryAfter);
     } else {
-        m_sheet.build(state, m_classId, m_term);
+        m_sheet.build(state, chosenClass(), chosenPeriod());
     }
-    m_carryAfter.reset();
     const bool sameSheet = sameKeys(pupilsBefore, m_sheet.pupils()) && sameKeys(subjectsBefore, m_sheet.subjects());
 
     // A pupil is chosen while none is, or when the chosen one is not in the class.
@@ -214,7 +146,6 @@ void GradesPage::rebuild()
     m_groupedModel->setReadOnly(closed);
     m_singleModel->setReadOnly(closed);
     showGrids(sameSheet);
-    showCounter();
 }
 
 void GradesPage::showGrids(bool sameSheet)
@@ -227,7 +158,7 @@ void GradesPage::showGrids(bool sameSheet)
         if (search.isEmpty() || pupil.name.toLower().contains(search) || pupil.matricule.toLower().contains(search))
             pupils.push_back(static_cast<int>(i));
     }
-    const bool everySubject = search.isEmpty() || m_term.toLower().contains(search);
+    const bool everySubject = search.isEmpty() || chosenPeriod().toLower().contains(search);
     for (size_t i = 0; i < m_sheet.subjects().size(); ++i) {
         if (everySubject || m_sheet.subjects()[i].name.toLower().contains(search))
             subjects.push_back(static_cast<int>(i));
@@ -256,46 +187,22 @@ void GradesPage::chooseMode(Mode mode)
     showGrids(true);
 }
 
-void GradesPage::showCounter()
-{
-    m_counter->setText(messages::unsavedCounter(m_sheet.changedCells()));
-}
-
-int GradesPage::unsavedChanges()
-{
-    m_grouped->finishEditing();
-    m_single->finishEditing();
-    return m_sheet.changedCells();
-}
-
-void GradesPage::cancelEdit()
-{
-    m_grouped->cancelEditing();
-    m_single->cancelEditing();
-}
-
 void GradesPage::focusSearch()
 {
     m_search->input()->setFocus(Qt::ShortcutFocusReason);
     m_search->input()->selectAll();
 }
 
-void GradesPage::save()
+EntryPage::SaveRequest GradesPage::saveRequest(const Json& classId)
 {
-    m_grouped->finishEditing();
-    m_single->finishEditing();
-    if (refuseInClosedYear(Change::Edit))
-        return;
-    const Json classId = classIdNumber(host().state(), m_classId);
     // "Individuel" sends the chosen pupil's cells only: none while no pupil
     // of the class is chosen.
     Json items = m_mode == Mode::Grouped ? m_sheet.items(classId)
                  : m_pupil               ? m_sheet.items(classId, *m_pupil)
                                          : Json::array();
     const auto count = static_cast<int>(items.size());
-    const std::uint64_t mark = m_sheet.editMark();
-    submitChange({"/grades/bulk", "POST", Json{{"items", std::move(items)}}},
-                 QStringLiteral("%1 note(s) enregistrée(s).").arg(count), [this, mark] { m_carryAfter = mark; });
+    return {{"/grades/bulk", "POST", Json{{"items", std::move(items)}}},
+            QStringLiteral("%1 note(s) enregistrée(s).").arg(count)};
 }
 
 }  // namespace kerovane::ui

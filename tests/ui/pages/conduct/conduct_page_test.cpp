@@ -11,9 +11,10 @@
 #include <functional>
 
 #include "ui/frame/app_frame.h"
-#include "ui/pages/conduct/term_model.h"
-#include "ui/pages/conduct/term_page.h"
+#include "ui/pages/conduct/conduct_model.h"
+#include "ui/pages/conduct/conduct_page.h"
 #include "ui/support/frame_fixture.h"
+#include "ui/support/waits.h"
 #include "ui/widgets/entry_grid.h"
 #include "ui/widgets/select_field.h"
 
@@ -88,11 +89,11 @@ QString text(ui::EntryGrid* grid, int row, int column)
 
 }  // namespace
 
-class TermPageTest : public QObject {
+class ConductPageTest : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<FrameFixture> m_fixture;
-    ui::TermPage* m_page = nullptr;
+    ui::ConductPage* m_page = nullptr;
     School m_school;
 
     void open(std::function<void(FrameFixture&, School&)> prepare = {})
@@ -102,13 +103,13 @@ private:
         if (prepare)
             prepare(*m_fixture, m_school);
         m_fixture->reload();
-        m_page = static_cast<ui::TermPage*>(m_fixture->open(QStringLiteral("term")));
+        m_page = static_cast<ui::ConductPage*>(m_fixture->open(QStringLiteral("conduct")));
         m_page->window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_page->window()));
     }
     void save()
     {
-        click(m_page->findChild<QPushButton*>(QStringLiteral("saveTerm")));
+        click(m_page->findChild<QPushButton*>(QStringLiteral("saveConduct")));
         m_fixture->settle();
     }
     void storeRecords(FrameFixture& f, School& s)
@@ -129,7 +130,7 @@ private slots:
     {
         struct Case {
             const char* name;
-            std::function<void(TermPageTest&)> act;
+            std::function<void(ConductPageTest&)> act;
             QStringList items;
         };
         const Case cases[] = {
@@ -137,7 +138,7 @@ private slots:
              {},
              {"DAMA 1 Trimestre 1 \"Bonne\" 3 1 \"Sérieuse\"", "RABE 1 Trimestre 1 \"\" 0 0 \"\""}},
             {"a cleared count shows 0 at once and is saved as 0",
-             [](TermPageTest& t) {
+             [](ConductPageTest& t) {
                  ui::EntryGrid* grid = t.m_page->grid();
                  grid->setCurrentInput(grid->model()->index(0, Absences), 0);
                  QTest::keyClick(grid, Qt::Key_F2);
@@ -153,7 +154,7 @@ private slots:
              },
              {"DAMA 1 Trimestre 1 \"Bonne\" 0 0 \"Sérieuse\"", "RABE 1 Trimestre 1 \"\" 0 0 \"\""}},
             {"counts as typed, conduct by its first letter, appreciation over several lines",
-             [](TermPageTest& t) {
+             [](ConductPageTest& t) {
                  ui::EntryGrid* grid = t.m_page->grid();
                  grid->setFocus();
                  grid->setCurrentInput(grid->model()->index(1, Conduct), 0);
@@ -180,8 +181,8 @@ private slots:
              },
              {"DAMA 1 Trimestre 1 \"\" 3 1 \"Sérieuse\"", "RABE 1 Trimestre 1 \"Moyenne\" 4.7 \"x\" \"A\\nB\""}},
             {"Annuel reads and saves the records stored under Annuel",
-             [](TermPageTest& t) {
-                 t.choose("termPeriod", 3);
+             [](ConductPageTest& t) {
+                 t.choose("conductPeriod", 3);
                  ui::EntryGrid* grid = t.m_page->grid();
                  QCOMPARE(text(grid, 1, Conduct), QStringLiteral("Moyenne"));
                  QCOMPARE(text(grid, 1, Absences), QStringLiteral("12"));
@@ -190,8 +191,8 @@ private slots:
              },
              {"DAMA 1 Annuel \"\" 0 0 \"\"", "RABE 1 Annuel \"Moyenne\" 12 4 \"Année correcte\""}},
             {"a class without pupils: no row, an empty list",
-             [](TermPageTest& t) {
-                 t.choose("termClass", 1);
+             [](ConductPageTest& t) {
+                 t.choose("conductClass", 1);
                  QCOMPARE(t.m_page->model()->rowCount(), 0);
              },
              {}},
@@ -244,7 +245,7 @@ private slots:
         grid->setCurrentInput(grid->model()->index(0, Conduct), 0);
         QTest::keyClick(grid, Qt::Key_Space);
         QMenu* menu = nullptr;
-        QTRY_VERIFY((menu = grid->findChild<QMenu*>()) && menu->isVisible());
+        KEROVANE_WAIT_VERIFY((menu = grid->findChild<QMenu*>()) && menu->isVisible());
         QStringList captions;
         for (QAction* action : menu->actions())
             captions << action->text();
@@ -262,13 +263,13 @@ private slots:
         QTest::keyClick(grid, 'S');
         QTest::keyClick(grid->openEditor(), Qt::Key_Tab);
         m_fixture->dialogs().confirmAnswers << false;
-        choose("termPeriod", 1);
+        choose("conductPeriod", 1);
         QCOMPARE(m_fixture->dialogs().questions.last(),
                  QStringLiteral("Abandonner les 1 modification(s) non enregistrée(s) ?"));
-        QCOMPARE(m_page->findChild<ui::SelectField*>(QStringLiteral("termPeriod"))->input()->currentIndex(), 0);
+        QCOMPARE(m_page->findChild<ui::SelectField*>(QStringLiteral("conductPeriod"))->input()->currentIndex(), 0);
         QCOMPARE(text(grid, 0, Appreciation), QStringLiteral("S"));
         m_fixture->dialogs().confirmAnswers << true;
-        choose("termPeriod", 1);
+        choose("conductPeriod", 1);
         QCOMPARE(text(grid, 0, Appreciation), QString());
         QCOMPARE(m_page->unsavedChanges(), 0);
     }
@@ -279,8 +280,8 @@ private slots:
             storeRecords(f, s);
             f.sql("UPDATE academic_years SET is_closed=1");
         });
-        QVERIFY(!m_page->findChild<QPushButton*>(QStringLiteral("saveTerm"))->isEnabled());
-        ui::TermModel* model = m_page->model();
+        QVERIFY(!m_page->findChild<QPushButton*>(QStringLiteral("saveConduct"))->isEnabled());
+        ui::ConductModel* model = m_page->model();
         for (int r = 0; r < model->rowCount(); ++r) {
             for (int c = 0; c < model->columnCount(); ++c)
                 QVERIFY(!(model->flags(model->index(r, c)) & Qt::ItemIsEditable));
@@ -310,8 +311,8 @@ private slots:
         QTest::keyClick(grid, '2');
         QTest::keyClick(grid->openEditor(), Qt::Key_Return);
         save();
-        choose("termClass", 1);
-        choose("termClass", 0);
+        choose("conductClass", 1);
+        choose("conductClass", 0);
         m_fixture->request("/students", "POST",
                            {{"last_name", "ABEL"}, {"first_name", "Noé"}, {"class_id", m_school.classId}});
         m_fixture->reload();
@@ -320,5 +321,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TermPageTest)
-#include "term_page_test.moc"
+QTEST_MAIN(ConductPageTest)
+#include "conduct_page_test.moc"

@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(m_page->findChild<QLabel*>(QStringLiteral("unsavedCount"))->text(),
                  QStringLiteral("Tout est enregistré"));
 
-        auto* term = m_page->findChild<ui::SelectField*>(QStringLiteral("gradeTerm"));
+        auto* term = m_page->findChild<ui::SelectField*>(QStringLiteral("gradePeriod"));
         QCOMPARE(term->count(), 3);  // no "Annuel"
         term->input()->setCurrentIndex(1);
         QCOMPARE(text(grid, 2, 1, 0), QStringLiteral("9"));
@@ -389,13 +389,13 @@ private slots:
     void choicesSurviveAReloadAndTheChosenPupilFollowsTheClass()
     {
         open([this](FrameFixture& f, School& s) { storeThree(f, s); });
-        m_page->findChild<ui::SelectField*>(QStringLiteral("gradeTerm"))->input()->setCurrentIndex(2);
+        m_page->findChild<ui::SelectField*>(QStringLiteral("gradePeriod"))->input()->setCurrentIndex(2);
         search(QStringLiteral("rak"));
         individual();
         m_page->findChild<ui::SelectField*>(QStringLiteral("gradePupil"))->input()->setCurrentIndex(1);
         click(m_fixture->frame().topBar()->refreshButton());
         m_fixture->settle();
-        QCOMPARE(m_page->chosenTerm(), QStringLiteral("Trimestre 3"));
+        QCOMPARE(m_page->chosenPeriod(), QStringLiteral("Trimestre 3"));
         QCOMPARE(m_page->mode(), ui::GradesPage::Mode::Individual);
         QCOMPARE(m_page->findChild<ui::TextField*>(QStringLiteral("gradeSearch"))->text(), QStringLiteral("rak"));
         QCOMPARE(m_page->chosenPupil(), m_school.pupil["012"].get<long long>());
@@ -535,7 +535,7 @@ private slots:
     {
         open();
         ui::EntryGrid* grid = m_page->groupedGrid();
-        auto* term = m_page->findChild<ui::SelectField*>(QStringLiteral("gradeTerm"));
+        auto* term = m_page->findChild<ui::SelectField*>(QStringLiteral("gradePeriod"));
         typeInto(grid, 0, 0, 0, QStringLiteral("11"));
         typeInto(grid, 1, 1, 1, QStringLiteral("Bien"));
 
@@ -544,7 +544,7 @@ private slots:
         QCOMPARE(m_fixture->dialogs().questions.last(),
                  QStringLiteral("Abandonner les 2 modification(s) non enregistrée(s) ?"));
         QCOMPARE(term->input()->currentText(), QStringLiteral("Trimestre 1"));
-        QCOMPARE(m_page->chosenTerm(), QStringLiteral("Trimestre 1"));
+        QCOMPARE(m_page->chosenPeriod(), QStringLiteral("Trimestre 1"));
         QCOMPARE(text(grid, 0, 0, 0), QStringLiteral("11"));
 
         // Refused on the way out too: the page, and what it holds, stay.
@@ -563,7 +563,7 @@ private slots:
         // Accepted: the term changes and what was typed is gone.
         m_fixture->dialogs().confirmAnswers << true;
         term->input()->setCurrentIndex(1);
-        QCOMPARE(m_page->chosenTerm(), QStringLiteral("Trimestre 2"));
+        QCOMPARE(m_page->chosenPeriod(), QStringLiteral("Trimestre 2"));
         QCOMPARE(text(grid, 0, 0, 0), QString());
         term->input()->setCurrentIndex(0);
         QCOMPARE(text(grid, 0, 0, 0), QString());
