@@ -19,6 +19,7 @@
 #include "database/database.h"
 #include "shell/application.h"
 #include "shell/main_window.h"
+#include "ui/support/waits.h"
 
 #include <signal.h>
 
@@ -193,7 +194,7 @@ private slots:
         shell::Application application(file);
         application.start();
         QVERIFY(QTest::qWaitForWindowExposed(application.window()));
-        QTRY_VERIFY(exists(file.string() + "-wal"));
+        KEROVANE_WAIT_VERIFY(exists(file.string() + "-wal"));
         application.commitData();
         QVERIFY2(inTheFileAlone(file) == kFirstStart, inTheFileAlone(file).dump().c_str());
         QVERIFY(application.window()->isVisible());

@@ -9,6 +9,7 @@
 #include "shell/application.h"
 #include "shell/main_window.h"
 #include "ui/frame/app_frame.h"
+#include "ui/support/waits.h"
 
 using namespace kerovane;
 
@@ -23,7 +24,7 @@ private slots:
         application.start();
         QVERIFY(QTest::qWaitForWindowExposed(application.window()));
         const auto copies = file.parent_path() / "copies";
-        QTRY_VERIFY(std::filesystem::is_directory(copies) && !std::filesystem::is_empty(copies));
+        KEROVANE_WAIT_VERIFY(std::filesystem::is_directory(copies) && !std::filesystem::is_empty(copies));
         QTest::qWait(100);
         QVERIFY(!application.frame()->toastIsFailure());
         application.stop();
@@ -37,7 +38,7 @@ private slots:
         shell::Application application(file);
         application.start();
         QVERIFY(QTest::qWaitForWindowExposed(application.window()));
-        QTRY_VERIFY(application.frame()->toastText().startsWith(
+        KEROVANE_WAIT_VERIFY(application.frame()->toastText().startsWith(
             QStringLiteral("La copie de sécurité n’a pas pu être faite : le dossier ")));
         QVERIFY(application.frame()->toastIsFailure());
         QVERIFY(!application.frame()->firstLoadPending());  // the first load went through

@@ -13,6 +13,7 @@
 #include "shell/database_worker.h"
 #include "shell/main_window.h"
 #include "store/session.h"
+#include "ui/support/waits.h"
 
 using namespace kerovane;
 using namespace kerovane::shell;
@@ -64,8 +65,8 @@ private slots:
         application.start();
         QVERIFY(QTest::qWaitForWindowExposed(application.window()));
         // The first request opens (and creates) the database file.
-        QTRY_VERIFY(std::filesystem::exists(file));
-        QTRY_VERIFY(std::filesystem::exists(file.string() + "-wal"));
+        KEROVANE_WAIT_VERIFY(std::filesystem::exists(file));
+        KEROVANE_WAIT_VERIFY(std::filesystem::exists(file.string() + "-wal"));
         QTimer::singleShot(0, application.window(), [&] { application.window()->close(); });
         QCOMPARE(qApp->exec(), 0);
         application.stop();
@@ -94,7 +95,7 @@ private slots:
         }
         worker.post([](store::Session& session) { return Json(session.openDatabase().select("SELEC")); }, &context,
                     [&](const JobResult& result) { answers << result.error; });
-        QTRY_COMPARE(answers.size(), 6);
+        KEROVANE_WAIT_COMPARE(answers.size(), 6);
         QVERIFY(allOnUiThread);
         QCOMPARE(answers.mid(0, 5), (QStringList{"0.0", "1.0", "2.0", "3.0", "4.0"}));
         QVERIFY(answers[5].startsWith(QStringLiteral("error returned from database: (code: 1)")));
@@ -111,7 +112,7 @@ private slots:
         QObject alive;
         bool second = false;
         worker.post([](store::Session&) { return Json(2); }, &alive, [&](const JobResult&) { second = true; });
-        QTRY_VERIFY(second);
+        KEROVANE_WAIT_VERIFY(second);
         QVERIFY(!called);
     }
 };

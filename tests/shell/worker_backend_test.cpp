@@ -13,6 +13,7 @@
 #include "shell/database_worker.h"
 #include "shell/worker_backend.h"
 #include "store/session.h"
+#include "ui/support/waits.h"
 
 using namespace kerovane;
 
@@ -36,7 +37,7 @@ struct Fixture {
         QObject context;
         std::optional<Json> answer;
         worker->post(std::move(job), &context, [&](shell::JobResult& result) { answer = result.value; });
-        if (!QTest::qWaitFor([&] { return answer.has_value(); }, 20000))
+        if (!QTest::qWaitFor([&] { return answer.has_value(); }, kerovane::test::kHangGuardMs))
             qFatal("no answer");
         return *answer;
     }
@@ -101,7 +102,7 @@ private slots:
             [&](const QString& error) { QFAIL(qPrintable(error)); });
         // The call returned at once, before anything was drawn.
         QVERIFY(reports.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
+        KEROVANE_WAIT_VERIFY(answered);
         QVERIFY(file.has_value());
         QCOMPARE(file->name, QStringLiteral("bulletins_6ème_B_Trimestre_1_A4.zip"));
         QVERIFY(file->bytes.startsWith("PK"));
@@ -132,7 +133,7 @@ private slots:
         fixture.backend->generateCards(
             {ui::CardOutput::StudentPdf, set, (*set)["bulletins"][0], "A5"}, &page, {},
             [&](std::optional<ui::GeneratedFile>) { offered = true; }, [&](const QString& error) { failure = error; });
-        QTRY_VERIFY_WITH_TIMEOUT(!failure.isEmpty(), 20000);
+        KEROVANE_WAIT_VERIFY(!failure.isEmpty());
         QVERIFY(failure.startsWith(QStringLiteral("Année scolaire clôturée : ")));
         QVERIFY(!offered);
     }

@@ -22,6 +22,7 @@
 #include "ui/pages/bulletins/class_check_panel.h"
 #include "ui/pages/page_table.h"
 #include "ui/support/frame_fixture.h"
+#include "ui/support/waits.h"
 #include "ui/widgets/card_page_view.h"
 #include "ui/widgets/select_field.h"
 
@@ -48,12 +49,13 @@ std::string photoDataUri(QColor color)
 }
 
 // A change of size reaches the outer layouts one level per turn of the
-// event loop.
+// event loop: turns enough for the deepest page, without waiting for time.
 void settleLayouts()
 {
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
-    QTest::qWait(50);
+    }
 }
 
 // Grades and term records for the demonstration class: a few observations,
@@ -141,8 +143,8 @@ private slots:
                 frame.resize(size);
                 // Layouts settle over a few turns of the event loop.
                 QWidget* content = mainScroll->widget();
-                QTRY_VERIFY(content->height() >= content->heightForWidth(content->width()));
-                QTest::qWait(50);
+                KEROVANE_WAIT_VERIFY(content->height() >= content->heightForWidth(content->width()));
+                settleLayouts();
                 const QString name = QStringLiteral("%1/%2-%3").arg(folder, key).arg(size.width());
                 QVERIFY(frame.grab().save(name + QStringLiteral(".png")));
                 QVERIFY2(mainScroll->widget()->width() <= mainScroll->viewport()->width(),
@@ -154,7 +156,7 @@ private slots:
                 const int missing = content->height() - mainScroll->viewport()->height();
                 if (missing > 0) {
                     frame.resize(size.width(), size.height() + missing);
-                    QTest::qWait(50);
+                    settleLayouts();
                     QVERIFY(frame.grab().save(name + QStringLiteral("-full.png")));
                     frame.resize(size);
                 }
@@ -174,7 +176,7 @@ private slots:
         school->findChild<QWidget*>(QStringLiteral("field_motto"))
             ->findChild<QWidget*>(QStringLiteral("input"))
             ->setFocus();
-        QTest::qWait(50);
+        settleLayouts();
         QVERIFY(frame.grab().save(folder + QStringLiteral("/focus-1280.png")));
         // Grade entry: one pupil, a search, a cell being typed in.
         QWidget* grades = fixture.open(QStringLiteral("grades"));
@@ -198,11 +200,11 @@ private slots:
         settleLayouts();
         QVERIFY(frame.grab().save(folder + QStringLiteral("/grades-editing-1280.png")));
         fixture.dialogs().confirmAnswers << true;
-        fixture.open(QStringLiteral("term"));
+        fixture.open(QStringLiteral("conduct"));
         // A closed year: notes and disabled buttons.
         fixture.request("/academic-years/1/close", "POST", {{"code", "480917"}});
         fixture.reload();
-        for (const char* key : {"classes", "students", "subjects", "dashboard", "grades", "term"}) {
+        for (const char* key : {"classes", "students", "subjects", "dashboard", "grades", "conduct"}) {
             fixture.open(QString::fromLatin1(key));
             settleLayouts();
             QVERIFY(frame.grab().save(folder + QStringLiteral("/closed-%1.png").arg(QLatin1String(key))));
@@ -240,34 +242,34 @@ private slots:
         frame.resize(1600, 1000);
         auto* page = qobject_cast<ui::BulletinsPage*>(fixture.open(QStringLiteral("bulletins")));
         QVERIFY(page);
-        QTRY_VERIFY(page->computedSet());
-        QTest::qWait(50);
+        KEROVANE_WAIT_VERIFY(page->computedSet());
+        settleLayouts();
         QVERIFY(frame.grab().save(folder + QStringLiteral("/bulletins-graded-1600.png")));
         for (const QSize size : {QSize(1280, 900), QSize(1000, 900), QSize(680, 900)}) {
             frame.resize(size);
-            QTest::qWait(80);
+            settleLayouts();
             QVERIFY(frame.grab().save(folder + QStringLiteral("/bulletins-graded-%1.png").arg(size.width())));
             auto* scroller = frame.findChild<QScrollArea*>(QStringLiteral("mainScroll"));
             QVERIFY(scroller->widget()->width() <= scroller->viewport()->width());
         }
         frame.resize(1600, 1000);
-        QTest::qWait(50);
+        settleLayouts();
         // Scrolled: the list stays in view.
         auto* mainScroll = frame.findChild<QScrollArea*>(QStringLiteral("mainScroll"));
         mainScroll->verticalScrollBar()->setValue(600);
-        QTest::qWait(50);
+        settleLayouts();
         QVERIFY(frame.grab().save(folder + QStringLiteral("/bulletins-scrolled-1600.png")));
         mainScroll->verticalScrollBar()->setValue(0);
 
         page->findChild<QPushButton*>(QStringLiteral("previewSwitchExact"))->click();
-        QTest::qWait(50);
+        settleLayouts();
         QVERIFY(frame.grab().save(folder + QStringLiteral("/bulletins-exact-1600.png")));
         QVERIFY(page->exactView()->renderPage(2.0).save(folder + QStringLiteral("/bulletin-exact.png")));
 
         // The printed card of the same pupil, saved as it is offered.
         fixture.dialogs().saveAnswers << ui::SaveResult{ui::SaveOutcome::Saved, {}, folder + "/bulletin-exact.pdf"};
         page->findChild<QPushButton*>(QStringLiteral("studentPdfButton"))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 20000);
+        KEROVANE_WAIT_VERIFY(!page->busy());
         QCOMPARE(fixture.dialogs().saved.size(), 1);
         QFile pdf(folder + QStringLiteral("/bulletin-exact.pdf"));
         QVERIFY(pdf.open(QIODevice::WriteOnly));
@@ -279,16 +281,16 @@ private slots:
         fixture.sql("DELETE FROM grades WHERE id = (SELECT MIN(id) FROM grades)");
         fixture.sql("DELETE FROM term_records WHERE id = (SELECT MAX(id) FROM term_records)");
         page->findChild<QPushButton*>(QStringLiteral("checkButton"))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(page->checkPanel()->isVisible(), 20000);
+        KEROVANE_WAIT_VERIFY(page->checkPanel()->isVisible());
         for (const QSize size : {QSize(1600, 1000), QSize(1000, 900), QSize(680, 900)}) {
             frame.resize(size);
-            QTest::qWait(80);
+            settleLayouts();
             frame.ensureVisible(page->checkPanel());
-            QTest::qWait(30);
+            settleLayouts();
             QVERIFY(frame.grab().save(folder + QStringLiteral("/bulletins-check-%1.png").arg(size.width())));
         }
         frame.resize(1600, 1000);
-        QTest::qWait(50);
+        settleLayouts();
 
         // A big class being drawn: the bar moves while the window answers.
         const long long big = fixture.request("/classes", "POST", {{"name", "Grande classe"}})["id"];
@@ -304,19 +306,19 @@ private slots:
         QComboBox* classes = page->findChild<ui::SelectField*>(QStringLiteral("field_class"))->input();
         classes->setCurrentIndex(classes->findData(QString::number(big)));
         page->findChild<QPushButton*>(QStringLiteral("computeButton"))->click();
-        QTRY_COMPARE(js((*page->computedSet())["class"]["name"]), js("Grande classe"));
+        KEROVANE_WAIT_COMPARE(js((*page->computedSet())["class"]["name"]), js("Grande classe"));
         fixture.dialogs().saveAnswers << ui::SaveResult{ui::SaveOutcome::Cancelled, {}};
         page->findChild<QPushButton*>(QStringLiteral("zipButton"))->click();
         auto* progress = page->findChild<QProgressBar*>(QStringLiteral("generationProgress"));
-        QTRY_VERIFY_WITH_TIMEOUT(progress->value() > 10 || !page->busy(), 20000);
+        KEROVANE_WAIT_VERIFY(progress->value() > 10 || !page->busy());
         QVERIFY(frame.grab().save(folder + QStringLiteral("/bulletins-progress-1600.png")));
-        QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 20000);
+        KEROVANE_WAIT_VERIFY(!page->busy());
 
         fixture.sql("UPDATE academic_years SET is_closed=1 WHERE is_active=1");
         fixture.reload();
         for (const QSize size : {QSize(1280, 820), QSize(1000, 800), QSize(680, 800)}) {
             frame.resize(size);
-            QTest::qWait(80);
+            settleLayouts();
             QVERIFY(frame.grab().save(folder + QStringLiteral("/closed-bulletins-%1.png").arg(size.width())));
         }
     }

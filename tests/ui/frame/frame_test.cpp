@@ -15,6 +15,7 @@
 #include "ui/frame/top_bar.h"
 #include "ui/pages/page_table.h"
 #include "ui/support/frame_fixture.h"
+#include "ui/support/waits.h"
 #include "ui/widgets/page_title.h"
 
 using namespace kerovane;
@@ -31,7 +32,7 @@ private slots:
         QCOMPARE(loading->findChild<QLabel*>(QStringLiteral("loadingText"))->text(),
                  QStringLiteral("Chargement de la base SQLite..."));
         QVERIFY(!fixture.frame().currentPage());
-        QTRY_VERIFY(!fixture.frame().firstLoadPending());
+        KEROVANE_WAIT_VERIFY(!fixture.frame().firstLoadPending());
         QVERIFY(!loading->isVisible());
         QCOMPARE(fixture.frame().currentPage()->objectName(), QStringLiteral("page_dashboard"));
     }
@@ -114,7 +115,7 @@ private slots:
             nullptr, nullptr);
         frame.load(&context, [&] { ended << frame.topBar()->schoolText(); });
         QVERIFY(ended.isEmpty());
-        QTRY_COMPARE(ended.size(), 2);
+        KEROVANE_WAIT_COMPARE(ended.size(), 2);
         QCOMPARE(ended, (QStringList{QStringLiteral("École Démo Excellence"), QStringLiteral("Collège Tsara")}));
     }
 
@@ -172,15 +173,15 @@ private slots:
         QCOMPARE(column("dashboard"), column("years"));
 
         frame.resize(1000, 800);
-        QTRY_VERIFY(mainScroll->widget()->isAncestorOf(frame.sidebar()));
-        QTRY_VERIFY(column("years") > column("dashboard"));  // two columns
+        KEROVANE_WAIT_VERIFY(mainScroll->widget()->isAncestorOf(frame.sidebar()));
+        KEROVANE_WAIT_VERIFY(column("years") > column("dashboard"));  // two columns
 
         frame.resize(680, 800);
-        QTRY_COMPARE(column("years"), column("dashboard"));
+        KEROVANE_WAIT_COMPARE(column("years"), column("dashboard"));
         QVERIFY(mainScroll->widget()->isAncestorOf(frame.sidebar()));
 
         frame.resize(1280, 820);
-        QTRY_VERIFY(!mainScroll->widget()->isAncestorOf(frame.sidebar()));
+        KEROVANE_WAIT_VERIFY(!mainScroll->widget()->isAncestorOf(frame.sidebar()));
     }
 };
 

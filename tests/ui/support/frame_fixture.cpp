@@ -13,6 +13,7 @@
 #include "ui/frame/sidebar.h"
 #include "ui/pages/page_table.h"
 #include "ui/support/recording_backend.h"
+#include "ui/support/waits.h"
 #include "ui/widgets/text_field.h"
 
 namespace kerovane::test {
@@ -29,7 +30,7 @@ Json runOnWorker(shell::DatabaseWorker& worker, std::function<Json(store::Sessio
         answer = result;
         done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, 20000))
+    if (!QTest::qWaitFor([&] { return done; }, kerovane::test::kHangGuardMs))
         qFatal("the database worker did not answer");
     if (!answer.ok)
         qWarning("job failed: %s", qPrintable(answer.error));
@@ -48,7 +49,8 @@ FrameFixture::FrameFixture(std::optional<std::filesystem::path> file, bool waitF
     m_frame->resize(1280, 820);
     m_frame->show();
     m_frame->load();
-    if (waitForFirstLoad && !QTest::qWaitFor([this] { return !m_frame->firstLoadPending(); }, 20000))
+    if (waitForFirstLoad &&
+        !QTest::qWaitFor([this] { return !m_frame->firstLoadPending(); }, kerovane::test::kHangGuardMs))
         qFatal("the first load did not end");
 }
 
@@ -91,7 +93,7 @@ void FrameFixture::reload()
     bool done = false;
     QObject context;
     m_frame->load(&context, [&] { done = true; });
-    if (!QTest::qWaitFor([&] { return done; }, 20000))
+    if (!QTest::qWaitFor([&] { return done; }, kerovane::test::kHangGuardMs))
         qFatal("the load did not end");
 }
 

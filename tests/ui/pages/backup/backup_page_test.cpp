@@ -12,6 +12,7 @@
 #include "ui/pages/backup/backup_page.h"
 #include "ui/support/frame_fixture.h"
 #include "ui/support/page_checks.h"
+#include "ui/support/waits.h"
 
 using namespace kerovane;
 using namespace kerovane::test;
@@ -73,7 +74,7 @@ private slots:
         click(button(page, "makeBackup"));
         QVERIFY(page->isBusy());
         QVERIFY(!button(page, "makeBackup")->isEnabled());
-        QTRY_VERIFY(!page->isBusy());
+        KEROVANE_WAIT_VERIFY(!page->isBusy());
         QCOMPARE(fixture.frame().toastText(), QStringLiteral("Sauvegarde générée et vérifiée."));
         QVERIFY(!fixture.frame().toastIsFailure());
         QFile file(path);
@@ -92,7 +93,7 @@ private slots:
         QTemporaryDir folder;
         fixture.dialogs().savePathAnswers.enqueue(folder.filePath(QStringLiteral("absent/copie.json")));
         click(button(page, "makeBackup"));
-        QTRY_VERIFY(!page->isBusy());
+        KEROVANE_WAIT_VERIFY(!page->isBusy());
         QVERIFY(fixture.frame().toastText().startsWith(QStringLiteral("Impossible d’écrire le fichier")));
         QVERIFY(fixture.frame().toastIsFailure());
     }
@@ -127,7 +128,7 @@ private slots:
         fixture.dialogs().confirmAnswers.enqueue(true);
         click(button(page, "chooseBackupFile"));
         QVERIFY(page->isBusy());
-        QTRY_VERIFY(!page->isBusy());
+        KEROVANE_WAIT_VERIFY(!page->isBusy());
         fixture.settle();
         QCOMPARE(fixture.frame().toastText(), QStringLiteral("Restauration terminée."));
         QCOMPARE(classCount(fixture), size_t(0));
@@ -162,7 +163,7 @@ private slots:
         fixture.dialogs().fileAnswers.enqueue(path);
         fixture.dialogs().confirmAnswers.enqueue(true);
         click(button(page, "chooseBackupFile"));
-        QTRY_VERIFY(!page->isBusy());
+        KEROVANE_WAIT_VERIFY(!page->isBusy());
         QVERIFY2(fixture.frame().toastText().contains(message), qPrintable(fixture.frame().toastText()));
         QVERIFY(fixture.frame().toastIsFailure());
         QCOMPARE(classCount(fixture), size_t(1));
@@ -176,7 +177,7 @@ private slots:
         fixture.dialogs().fileAnswers.enqueue(QStringLiteral("/nulle/part/sauvegarde.json"));
         fixture.dialogs().confirmAnswers.enqueue(true);
         click(button(page, "chooseBackupFile"));
-        QTRY_VERIFY(!page->isBusy());
+        KEROVANE_WAIT_VERIFY(!page->isBusy());
         QCOMPARE(fixture.frame().toastText(), QStringLiteral("Impossible de lire le fichier choisi."));
     }
 

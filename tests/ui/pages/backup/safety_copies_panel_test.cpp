@@ -17,6 +17,7 @@
 #include "ui/pages/backup/safety_copies_panel.h"
 #include "ui/support/frame_fixture.h"
 #include "ui/support/page_checks.h"
+#include "ui/support/waits.h"
 
 using namespace kerovane;
 using namespace kerovane::test;
@@ -76,7 +77,7 @@ private slots:
         fixture.request("/copies", "POST", {{"reason", "avant-restauration"}});
 
         ui::SafetyCopiesPanel* panel = openCopies(fixture);
-        QTRY_COMPARE(panel->rowCount(), 3);
+        KEROVANE_WAIT_COMPARE(panel->rowCount(), 3);
         const QStringList moments{panel->cellText(0, 0), panel->cellText(1, 0), panel->cellText(2, 0)};
         QCOMPARE(moments, (QStringList{QStringLiteral("15/12/2026 à 10:30"), QStringLiteral("15/12/2026 à 09:05"),
                                        QStringLiteral("15/12/2026 à 08:00")}));
@@ -99,7 +100,7 @@ private slots:
         fixture.request("/classes", "POST", {{"name", "5ème B"}});
         fixture.reload();
         ui::SafetyCopiesPanel* panel = openCopies(fixture);
-        QTRY_COMPARE(panel->rowCount(), 2);
+        KEROVANE_WAIT_COMPARE(panel->rowCount(), 2);
 
         fixture.dialogs().confirmAnswers.enqueue(false);
         click(restoreButton(panel, chosen));
@@ -113,20 +114,20 @@ private slots:
         click(restoreButton(panel, chosen));
         QVERIFY(panel->isBusy());
         QVERIFY(panel->findChild<QWidget*>(QStringLiteral("copyRestoring"))->isVisible());
-        QTRY_VERIFY(!panel->isBusy());
+        KEROVANE_WAIT_VERIFY(!panel->isBusy());
         QCOMPARE(fixture.frame().toastText(), QStringLiteral("Copie du 15/12/2026 à 09:05 restaurée."));
         QVERIFY(!fixture.frame().toastIsFailure());
         fixture.settle();
         QCOMPARE(classCount(fixture), size_t(1));
-        QTRY_COMPARE(fixture.frame().state().classes.size(), size_t(1));  // reloaded
+        KEROVANE_WAIT_COMPARE(fixture.frame().state().classes.size(), size_t(1));  // reloaded
         // What was replaced is itself a copy, at the top of the list.
-        QTRY_COMPARE(panel->rowCount(), 3);
+        KEROVANE_WAIT_COMPARE(panel->rowCount(), 3);
         QCOMPARE(panel->cellText(0, 0), QStringLiteral("15/12/2026 à 11:45"));
         QCOMPARE(panel->cellText(0, 1), QStringLiteral("avant restauration"));
 
         fixture.dialogs().confirmAnswers.enqueue(true);
         click(restoreButton(panel, panel->copies()[0]));
-        QTRY_VERIFY(!panel->isBusy());
+        KEROVANE_WAIT_VERIFY(!panel->isBusy());
         fixture.settle();
         QCOMPARE(classCount(fixture), size_t(2));
     }
@@ -146,11 +147,11 @@ private slots:
             bytes.write("\xA5\xA5\xA5\xA5\xA5\xA5\xA5\xA5", 8);
         }
         ui::SafetyCopiesPanel* panel = openCopies(fixture);
-        QTRY_COMPARE(panel->rowCount(), 2);
+        KEROVANE_WAIT_COMPARE(panel->rowCount(), 2);
 
         fixture.dialogs().confirmAnswers.enqueue(true);
         click(restoreButton(panel, chosen));
-        QTRY_VERIFY(!panel->isBusy());
+        KEROVANE_WAIT_VERIFY(!panel->isBusy());
         QVERIFY2(fixture.frame().toastText().startsWith(
                      QStringLiteral("La copie du 15/12/2026 à 08:00 est endommagée : elle n’a pas été restaurée et "
                                     "rien n’a changé")),
@@ -165,7 +166,7 @@ private slots:
     {
         FrameFixture fixture;
         ui::SafetyCopiesPanel* panel = openCopies(fixture);
-        QTRY_COMPARE(panel->rowCount(), 1);
+        KEROVANE_WAIT_COMPARE(panel->rowCount(), 1);
         const QString folder =
             QString::fromStdString((std::filesystem::path(fixture.databaseFile()).parent_path() / "copies").string());
 
@@ -184,7 +185,7 @@ private slots:
     {
         FrameFixture fixture;
         auto* page = qobject_cast<ui::BackupPage*>(fixture.open(QStringLiteral("backup")));
-        QTRY_COMPARE(page->copiesPanel()->rowCount(), 1);
+        KEROVANE_WAIT_COMPARE(page->copiesPanel()->rowCount(), 1);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("vide.json"));
         {
@@ -193,8 +194,8 @@ private slots:
         fixture.dialogs().fileAnswers.enqueue(path);
         fixture.dialogs().confirmAnswers.enqueue(true);
         click(page->findChild<QPushButton*>(QStringLiteral("chooseBackupFile")));
-        QTRY_VERIFY(!page->isBusy());
-        QTRY_COMPARE(page->copiesPanel()->rowCount(), 2);
+        KEROVANE_WAIT_VERIFY(!page->isBusy());
+        KEROVANE_WAIT_COMPARE(page->copiesPanel()->rowCount(), 2);
         QCOMPARE(page->copiesPanel()->cellText(0, 1), QStringLiteral("avant restauration"));
     }
 
@@ -213,7 +214,7 @@ private slots:
         fixture.dialogs().confirmAnswers.enqueue(true);
         click(years->findChild<QPushButton*>(QStringLiteral("close_") + id));
         fixture.settle();
-        QTRY_VERIFY(fixture.frame().toastText().startsWith(
+        KEROVANE_WAIT_VERIFY(fixture.frame().toastText().startsWith(
             QStringLiteral("Année scolaire clôturée. La copie de sécurité n’a pas pu être faite : ")));
         QVERIFY(fixture.frame().toastIsFailure());
         QCOMPARE(fixture.sql("SELECT is_closed FROM academic_years")[0]["is_closed"].get<int>(), 1);
@@ -223,7 +224,7 @@ private slots:
     {
         FrameFixture fixture;
         ui::SafetyCopiesPanel* panel = openCopies(fixture);
-        QTRY_COMPARE(panel->rowCount(), 1);
+        KEROVANE_WAIT_COMPARE(panel->rowCount(), 1);
         const QStringList problems = controlsUnreachableOrUnnamed(panel);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }

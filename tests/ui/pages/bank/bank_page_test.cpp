@@ -13,6 +13,7 @@
 #include "ui/pages/bank/bank_table_view.h"
 #include "ui/support/frame_fixture.h"
 #include "ui/support/page_checks.h"
+#include "ui/support/waits.h"
 #include "ui/widgets/text_field.h"
 
 using namespace kerovane;
@@ -50,7 +51,7 @@ ui::BankPage* openBank(FrameFixture& fixture)
     if (!page)
         qFatal("the bank page did not open");
     // The opening fetch and the one of the delay started with it.
-    if (!QTest::qWaitFor([page] { return page->searchesSent().size() == 2; }, 2000))
+    if (!QTest::qWaitFor([page] { return page->searchesSent().size() == 2; }, kerovane::test::kHangGuardMs))
         qFatal("the bank page did not fetch its list twice on opening");
     fixture.settle();
     return page;
@@ -139,7 +140,7 @@ private slots:
 
         // Text that reads as a query's own signs is sent as a value.
         retype(search, QStringLiteral("a&search=z"));
-        QTRY_COMPARE(page->searchesSent().last(), QStringLiteral("a&search=z"));
+        KEROVANE_WAIT_COMPARE(page->searchesSent().last(), QStringLiteral("a&search=z"));
         fixture.settle();
         QCOMPARE(page->model().rowCount(), 0);
         QVERIFY(page->findChild<QLabel*>(QStringLiteral("bankEmpty"))->isVisible());
@@ -154,7 +155,7 @@ private slots:
         ui::BankPage* page = openBank(fixture);
         auto* search = page->findChild<ui::TextField*>(QStringLiteral("bankSearch"));
         typeText(search->input(), QStringLiteral("3ème"));
-        QTRY_COMPARE(page->searchesSent().size(), 3);
+        KEROVANE_WAIT_COMPARE(page->searchesSent().size(), 3);
         fixture.settle();
         QCOMPARE(page->model().rowCount(), 2);
 

@@ -16,6 +16,7 @@
 #include "ui/pages/bulletins/class_check_panel.h"
 #include "ui/pages/grades/grades_page.h"
 #include "ui/support/frame_fixture.h"
+#include "ui/support/waits.h"
 #include "ui/widgets/card_page_view.h"
 #include "ui/widgets/select_field.h"
 
@@ -69,7 +70,7 @@ ui::BulletinsPage* openComputed(FrameFixture& fixture)
     if (!page)
         qFatal("no bulletin page");
     // It computes the first class on opening.
-    if (!QTest::qWaitFor([page] { return page->computedSet() != nullptr; }, 20000))
+    if (!QTest::qWaitFor([page] { return page->computedSet() != nullptr; }, kerovane::test::kHangGuardMs))
         qFatal("the first computation did not arrive");
     return page;
 }
@@ -103,7 +104,7 @@ long long bankCount(FrameFixture& fixture)
 // Waits until the generation under way has ended.
 void waitForGeneration(FrameFixture& fixture, ui::BulletinsPage* page)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 20000);
+    KEROVANE_WAIT_VERIFY(!page->busy());
     fixture.settle();
 }
 
@@ -307,7 +308,7 @@ private slots:
         choose(select(page, "field_class"), QString::number(classId));
         QVERIFY(!page->checkPanel()->isVisible());
         click(button(page, "checkButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(page->checkPanel()->isVisible(), 20000);
+        KEROVANE_WAIT_VERIFY(page->checkPanel()->isVisible());
         QCOMPARE(page->checkPanel()->groupCount(), 0);
         QCOMPARE(page->checkPanel()->findChild<QLabel*>(QStringLiteral("classCheckSummary"))->text(),
                  QStringLiteral("Rien à signaler : la classe est prête à être imprimée."));
@@ -319,7 +320,7 @@ private slots:
                     Json::array({classId}));
         fixture.sql("DELETE FROM term_records WHERE student_id = (SELECT id FROM students WHERE last_name = 'ANDRY')");
         click(button(page, "checkButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(page->checkPanel()->groupCount(), 2, 20000);
+        KEROVANE_WAIT_COMPARE(page->checkPanel()->groupCount(), 2);
         fixture.settle();
         auto buttonsCalled = [page](const QString& caption) {
             QList<QPushButton*> found;
@@ -344,7 +345,7 @@ private slots:
         choose(select(page, "field_period"), QStringLiteral("Trimestre 2"));
         QVERIFY(!page->checkPanel()->isVisible());
         click(button(page, "checkButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(page->checkPanel()->isVisible(), 20000);
+        KEROVANE_WAIT_VERIFY(page->checkPanel()->isVisible());
         QCOMPARE(page->checkPanel()->groupCount(), 2);
         fixture.settle();
 
@@ -355,7 +356,7 @@ private slots:
         auto* grades = qobject_cast<ui::GradesPage*>(fixture.frame().currentPage());
         QVERIFY(grades);
         QCOMPARE(grades->chosenClass(), QString::number(classId));
-        QCOMPARE(grades->chosenTerm(), QStringLiteral("Trimestre 2"));
+        QCOMPARE(grades->chosenPeriod(), QStringLiteral("Trimestre 2"));
         // The focus was for that page only.
         QVERIFY(!fixture.frame().takePageFocus().has_value());
     }

@@ -13,6 +13,7 @@
 #include "ui/pages/students/pupil_sheets_panel.h"
 #include "ui/pages/students/students_page.h"
 #include "ui/support/frame_fixture.h"
+#include "ui/support/waits.h"
 #include "ui/widgets/select_field.h"
 
 using namespace kerovane;
@@ -69,7 +70,7 @@ private slots:
         ui::ImportDialog* dialog = openImport(path);
         QVERIFY(dialog != nullptr);
         QCOMPARE(m_fixture->dialogs().fileRequests.last(), ui::FileKind::Spreadsheet);
-        QTRY_VERIFY(dialog->importButton()->isEnabled());
+        KEROVANE_WAIT_VERIFY(dialog->importButton()->isEnabled());
         QCOMPARE(dialog->findChild<ui::SelectField*>(QStringLiteral("importClass"))->input()->currentText(),
                  QStringLiteral("6e A"));
         QTableWidget* preview = dialog->preview();
@@ -91,12 +92,12 @@ private slots:
 
         click(dialog->importButton());
         m_fixture->settle();
-        QTRY_COMPARE(m_fixture->frame().toastText(),
-                     QStringLiteral("2 élève(s) importé(s), 0 mis à jour, 2 inscrit(s) en 6e A."));
+        KEROVANE_WAIT_COMPARE(m_fixture->frame().toastText(),
+                              QStringLiteral("2 élève(s) importé(s), 0 mis à jour, 2 inscrit(s) en 6e A."));
         QCOMPARE(js(m_fixture->sql("SELECT s.last_name FROM students s JOIN enrollments e ON e.student_id = s.id "
                                    "ORDER BY s.id")),
                  js(Json::parse(R"([{"last_name": "RAKOTO"}, {"last_name": "RABÉ"}])")));
-        QTRY_VERIFY(m_page->findChild<ui::ImportDialog*>() == nullptr);
+        KEROVANE_WAIT_VERIFY(m_page->findChild<ui::ImportDialog*>() == nullptr);
         QVERIFY(m_fixture->dialogs().unexpected.isEmpty());
     }
 
@@ -108,7 +109,7 @@ private slots:
                                                                       "RABE;Aina;31/02/2010\n");
         ui::ImportDialog* dialog = openImport(path);
         QVERIFY(dialog != nullptr);
-        QTRY_COMPARE(dialog->problems()->count(), 1);
+        KEROVANE_WAIT_COMPARE(dialog->problems()->count(), 1);
         QCOMPARE(dialog->problems()->item(0)->text(),
                  QStringLiteral("Ligne 3 : date de naissance illisible « 31/02/2010 »."));
         QVERIFY(!dialog->importButton()->isEnabled());
@@ -117,7 +118,7 @@ private slots:
         auto* existing = dialog->findChild<ui::SelectField*>(QStringLiteral("importExisting"));
         existing->input()->setCurrentIndex(1);
         m_fixture->settle();
-        QTRY_COMPARE(dialog->problems()->count(), 1);
+        KEROVANE_WAIT_COMPARE(dialog->problems()->count(), 1);
         QVERIFY(!dialog->importButton()->isEnabled());
         click(dialog->findChild<QPushButton*>(QStringLiteral("importCancel")));
         m_fixture->settle();
@@ -130,7 +131,7 @@ private slots:
         const QString path = writeFile(QStringLiteral("autre.csv"), "Code,Montant\nA,12\n");
         ui::ImportDialog* dialog = openImport(path);
         QVERIFY(dialog != nullptr);
-        QTRY_COMPARE(dialog->problems()->count(), 1);
+        KEROVANE_WAIT_COMPARE(dialog->problems()->count(), 1);
         QVERIFY(dialog->problems()->item(0)->text().contains(QStringLiteral("« Code », « Montant »")));
         QVERIFY(!dialog->importButton()->isEnabled());
     }
@@ -158,8 +159,8 @@ private slots:
         click(m_page->sheets()->exportListButton());
         m_fixture->settle();
         QCOMPARE(m_fixture->dialogs().proposedPaths.last(), QStringLiteral("eleves_6e_A.xlsx [xlsx, csv]"));
-        QTRY_COMPARE(m_fixture->frame().toastText(),
-                     QStringLiteral("Liste des élèves exportée : liste.csv (1 élève(s))."));
+        KEROVANE_WAIT_COMPARE(m_fixture->frame().toastText(),
+                              QStringLiteral("Liste des élèves exportée : liste.csv (1 élève(s))."));
         const Json read = sheets::readSheetFile(list.toStdString());
         QCOMPARE(js(read["rows"][1]["cells"][0]), js("007"));
 
@@ -170,16 +171,16 @@ private slots:
         click(m_page->sheets()->exportGradesButton());
         m_fixture->settle();
         QCOMPARE(m_fixture->dialogs().proposedPaths.last(), QStringLiteral("notes_6e_A_Trimestre_2.xlsx [xlsx]"));
-        QTRY_COMPARE(m_fixture->frame().toastText(),
-                     QStringLiteral("Relevé de notes exporté : notes.xlsx (1 élève(s))."));
+        KEROVANE_WAIT_COMPARE(m_fixture->frame().toastText(),
+                              QStringLiteral("Relevé de notes exporté : notes.xlsx (1 élève(s))."));
         QVERIFY(QFile::exists(grades));
 
         // A folder that does not exist: said in the toast, nothing written.
         m_fixture->dialogs().savePathAnswers.enqueue(m_files.filePath(QStringLiteral("absent/liste.xlsx")));
         click(m_page->sheets()->exportListButton());
         m_fixture->settle();
-        QTRY_VERIFY(m_fixture->frame().toastText() !=
-                    QStringLiteral("Relevé de notes exporté : notes.xlsx (1 élève(s))."));
+        KEROVANE_WAIT_VERIFY(m_fixture->frame().toastText() !=
+                             QStringLiteral("Relevé de notes exporté : notes.xlsx (1 élève(s))."));
         QVERIFY(!m_fixture->frame().toastText().startsWith(QStringLiteral("Liste des élèves exportée")));
         QVERIFY(!QFile::exists(m_files.filePath(QStringLiteral("absent/liste.xlsx"))));
         QVERIFY(m_fixture->dialogs().unexpected.isEmpty());
@@ -194,7 +195,7 @@ private slots:
                                                                     "3;;Lova;F;\n");
         ui::ImportDialog* dialog = openImport(path);
         QVERIFY(dialog != nullptr);
-        QTRY_COMPARE(dialog->problems()->count(), 2);
+        KEROVANE_WAIT_COMPARE(dialog->problems()->count(), 2);
         const QString folder = QStringLiteral(KEROVANE_BINARY_DIR "/screenshots");
         QDir().mkpath(folder);
         QVERIFY(dialog->grab().save(folder + QStringLiteral("/import-dialog.png")));

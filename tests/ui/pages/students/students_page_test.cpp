@@ -11,6 +11,7 @@
 #include "ui/pages/students/student_list_view.h"
 #include "ui/pages/students/students_page.h"
 #include "ui/support/frame_fixture.h"
+#include "ui/support/waits.h"
 #include "ui/widgets/image_picker.h"
 #include "ui/widgets/select_field.h"
 #include "ui/widgets/student_photos.h"
@@ -135,7 +136,7 @@ private slots:
         m_fixture->settle();
         QCOMPARE(m_fixture->frame().toastText(), QStringLiteral("Élève ajouté à la classe."));
         QCOMPARE(line(list, 0), QStringLiteral("Sans matricule • A, B"));
-        QTRY_VERIFY(!list->findChild<QComboBox*>(QStringLiteral("addToClass")));
+        KEROVANE_WAIT_VERIFY(!list->findChild<QComboBox*>(QStringLiteral("addToClass")));
     }
 
     void deletingAsksFirst()
