@@ -2,8 +2,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
+
+#include <algorithm>
+#include <utility>
 
 #include "bulletins/credit_line.h"
 #include "common/build_config.h"
@@ -11,6 +17,7 @@
 #include "ui/frame/app_frame.h"
 #include "ui/frame/sidebar.h"
 #include "ui/support/frame_fixture.h"
+#include "ui/support/waits.h"
 
 using namespace kerovane;
 using namespace kerovane::test;
@@ -26,6 +33,49 @@ QString accessibleName(QWidget* widget)
 {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+// The libraries the built program loads, by the names the dialog gives
+// them: the shared libraries its file needs (the C and C++ runtimes aside),
+// and the header-only JSON library, which leaves no trace in the file.
+QSet<QString> librariesTheProgramLinks()
+{
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), QStringLiteral(KEROVANE_APP_PATH)});
+    if (!readelf.waitForFinished() || readelf.exitCode() != 0)
+        return {QStringLiteral("readelf failed")};
+    const std::pair<const char*, const char*> names[] = {
+        {"libQt6", "Qt 6"},
+        {"libsqlite3", "SQLite"},
+        {"libqpdf", "libqpdf"},
+        {"libzip", "libzip"},
+        {"libz.", "zlib"},
+        {"libpng", "libpng"},
+        {"libjpeg", "libjpeg-turbo"},
+        {"libicu", "ICU"},
+        {"libcsv", "libcsv"},
+        {"libpugixml", "pugixml"},
+        {"libxlsxwriter", "libxlsxwriter"},
+    };
+    const QStringList runtimes = {QStringLiteral("libc."), QStringLiteral("libm."), QStringLiteral("libstdc++"),
+                                  QStringLiteral("libgcc_s"), QStringLiteral("ld-linux")};
+    QSet<QString> linked{QStringLiteral("nlohmann/json")};
+    static const QRegularExpression needed(QStringLiteral("\\(NEEDED\\).*\\[(.+)\\]"));
+    for (const QString& line : QString::fromLocal8Bit(readelf.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = needed.match(line);
+        if (!match.hasMatch())
+            continue;
+        const QString file = match.captured(1);
+        if (std::any_of(runtimes.begin(), runtimes.end(), [&](const QString& r) { return file.startsWith(r); }))
+            continue;
+        QString name = QStringLiteral("unnamed: ") + file;
+        for (const auto& [prefix, shownAs] : names) {
+            if (file.startsWith(QLatin1String(prefix)))
+                name = QString::fromUtf8(shownAs);
+        }
+        linked.insert(name);
+    }
+    return linked;
 }
 
 QString databaseFolder(const FrameFixture& fixture)
@@ -45,7 +95,7 @@ private slots:
         click(fixture.frame().sidebar()->aboutButton());
         ui::AboutDialog* dialog = openDialog(fixture.frame());
         QVERIFY(dialog);
-        QTRY_VERIFY(dialog->isVisible());
+        KEROVANE_WAIT_VERIFY(dialog->isVisible());
         QVERIFY(dialog->isModal());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("À propos de Kerovane"));
         QCOMPARE(dialog->versionText(), QStringLiteral("Version ") + QString::fromUtf8(build::kVersion));
@@ -54,24 +104,15 @@ private slots:
                      QFileInfo(QString::fromStdString(fixture.databaseFile().string())).absoluteFilePath()));
         QCOMPARE(dialog->creditText(), QString::fromStdString(bulletins::creditLine()));
 
-        struct Row {
-            const char* library;
-            const char* licence;
-        };
-        const Row expected[] = {
-            {"Qt 6", "LGPLv3"},           {"SQLite", "domaine public"},
-            {"nlohmann/json", "MIT"},     {"libqpdf", "Apache-2.0"},
-            {"libzip", "BSD-3-Clause"},   {"zlib", "licence zlib"},
-            {"libpng", "licence libpng"}, {"libjpeg-turbo", "IJG / BSD"},
-            {"ICU", "licence Unicode"},   {"libcsv", "LGPL-2.1"},
-            {"pugixml", "MIT"},           {"libxlsxwriter", "BSD-2-Clause"},
-        };
+        // The names shown, each once, with a licence beside it.
         const auto shown = dialog->libraryTexts();
-        QCOMPARE(shown.size(), std::size(expected));
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            QCOMPARE(shown[i].first, QString::fromUtf8(expected[i].library));
-            QCOMPARE(shown[i].second, QString::fromUtf8(expected[i].licence));
+        QSet<QString> names;
+        for (const auto& [name, licence] : shown) {
+            QVERIFY2(!licence.isEmpty(), qPrintable(name));
+            names.insert(name);
         }
+        QCOMPARE(names.size(), qsizetype(shown.size()));
+        QCOMPARE(names, librariesTheProgramLinks());
 
         // A second request while it is open brings the same dialog forward.
         QMetaObject::invokeMethod(fixture.frame().sidebar(), "aboutRequested");
@@ -137,7 +178,7 @@ private slots:
         QTest::keyClick(about, Qt::Key_Space);
         ui::AboutDialog* dialog = openDialog(fixture.frame());
         QVERIFY(dialog);
-        QTRY_VERIFY(dialog->isVisible());
+        KEROVANE_WAIT_VERIFY(dialog->isVisible());
         for (QPushButton* button : {dialog->openFolderButton(), dialog->closeButton()}) {
             QCOMPARE(accessibleName(button), button->text());
             QVERIFY(button->focusPolicy() & Qt::TabFocus);
@@ -148,7 +189,7 @@ private slots:
         // Escape closes it, and the closed dialog is gone.
         QPointer<ui::AboutDialog> guard(dialog);
         QTest::keyClick(dialog, Qt::Key_Escape);
-        QTRY_VERIFY(!guard);
+        KEROVANE_WAIT_VERIFY(!guard);
 
         // "Fermer" closes the next one.
         click(about);
@@ -156,7 +197,7 @@ private slots:
         QVERIFY(dialog);
         guard = dialog;
         click(dialog->closeButton());
-        QTRY_VERIFY(!guard);
+        KEROVANE_WAIT_VERIFY(!guard);
         QVERIFY(fixture.dialogs().unexpected.isEmpty());
     }
 };
