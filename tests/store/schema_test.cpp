@@ -4,7 +4,7 @@
 
 #include "common/build_config.h"
 #include "common/error.h"
-#include "database/bridge.h"
+#include "database/database.h"
 #include "store/schema.h"
 #include "store/session.h"
 #include "support/store_fixture.h"

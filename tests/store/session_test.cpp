@@ -4,13 +4,15 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
 
+#include "common/build_config.h"
 #include "common/error.h"
-#include "database/bridge.h"
 #include "database/database.h"
+#include "database/database_file.h"
 #include "support/temp_dir.h"
 
 using kerovane::Json;
@@ -112,9 +114,18 @@ TEST(SessionFolder, AFileInAMissingFolderIsRefusedAndTheFolderNotCreated)
 TEST(SessionFolder, ThePerUserFolderIsCreatedWithItsParents)
 {
     kerovane::test::TempDir dir;
-    kerovane::db::Bridge bridge(dir / "config" / "mg.kerovane.bulletins");
-    bridge.load("sqlite:bulletin_scolaire.sqlite");
-    EXPECT_TRUE(std::filesystem::exists(dir / "config" / "mg.kerovane.bulletins" / "bulletin_scolaire.sqlite"));
+    const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = savedXdg ? savedXdg : "";
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    {
+        kerovane::store::Session session;
+        session.openDatabase();
+    }
+    if (savedXdg)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    EXPECT_TRUE(std::filesystem::exists(dir / "config" / kerovane::build::kAppId / "bulletin_scolaire.sqlite"));
 }
 
 }  // namespace
