@@ -10,23 +10,15 @@
 #include "common/error.h"
 #include "database/database.h"
 #include "database/database_file.h"
+#include "support/failure_message.h"
 #include "support/temp_dir.h"
 
 using kerovane::Json;
 using kerovane::db::Database;
+using kerovane::test::messageOf;
 using kerovane::test::TempDir;
 
 namespace {
-
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const kerovane::Error& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
 
 class DatabaseTest : public ::testing::Test {
 protected:

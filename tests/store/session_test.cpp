@@ -6,34 +6,24 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <string>
 
 #include "common/build_config.h"
-#include "common/error.h"
 #include "database/database.h"
 #include "database/database_file.h"
+#include "support/failure_message.h"
 #include "support/temp_dir.h"
 
 using kerovane::Json;
 using kerovane::db::Database;
 using namespace std::chrono_literals;
+using kerovane::test::messageOf;
 
 namespace {
 
 constexpr const char* kBusy =
     "La base de données est occupée par un autre programme (une autre copie de Kerovane ?). Réessayez dans un "
     "instant.";
-
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const kerovane::Error& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
 
 // A file already brought up to date by an earlier run.
 void openOnce(const std::filesystem::path& file)
