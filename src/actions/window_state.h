@@ -79,7 +79,6 @@ Json defaultState();
 Json stateFromSnapshot(Json snapshot);
 
 // Whether the active year is closed (its is_closed reads as 1).
-bool isYearClosed(const Json& state);
 bool isYearClosed(const WindowState& state);
 
 // The member `key` of the state when it is a list, else an empty list.

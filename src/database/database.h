@@ -142,9 +142,5 @@ private:
 
 // The first row, or null when the result is empty.
 Json selectFirstRow(Database& db, std::string_view sql, const Json& values = Json::array());
-inline void executeIgnoringErrors(Database& db, std::string_view sql) noexcept
-{
-    db.executeIgnoringErrors(sql);
-}
 
 }  // namespace kerovane::db
