@@ -28,8 +28,6 @@ public:
     // The value of the first occurrence; none when the name does not occur.
     std::optional<std::string> value(std::string_view name) const;
 
-    const std::vector<std::pair<std::string, std::string>>& pairs() const { return m_pairs; }
-
 private:
     std::vector<std::pair<std::string, std::string>> m_pairs;
 };

@@ -13,12 +13,12 @@ namespace kerovane::actions {
 
 // The rows the window's pages draw from, typed: a year of a large school is
 // a hundred thousand grades, which as JSON objects cost more to build, to
-// hold and to free than everything else the window does. Each row holds the
-// Snapshot's columns but those the window never shows and that cost the
+// hold and to free than everything else the window does. Each row holds
+// GET /bootstrap's columns but those the window never shows and that cost the
 // most to read: a pupil's photo and creation time, the times a grade or a
-// term record was written. Texts that a column
-// may hold as NULL read as empty text; values that the store keeps as typed
-// (a grade, a count, a coefficient) stay JSON scalars.
+// term record was written. Texts that a column may hold as NULL read as empty
+// text; values that the store keeps as typed (a grade, a count, a
+// coefficient) stay JSON scalars.
 
 struct ClassRow {
     std::int64_t id = 0;
@@ -93,7 +93,7 @@ struct TermRecordRow {
     std::string general_appreciation;
 };
 
-// The rows as the Snapshot gives them, less the columns left out above.
+// The rows as GET /bootstrap gives them, less the columns left out above.
 Json toJson(const ClassRow& row);
 Json toJson(const StudentRow& row);
 Json toJson(const EnrollmentRow& row);

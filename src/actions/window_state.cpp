@@ -168,12 +168,6 @@ bool isYearClosed(const WindowState& state)
     return toNumber(member(state.activeYear, "is_closed"), 0.0) == 1.0;
 }
 
-bool isYearClosed(const Json& state)
-{
-    const Json* year = member(state, "activeYear");
-    return year && toNumber(member(*year, "is_closed"), 0.0) == 1.0;
-}
-
 const Json& listOf(const Json& state, std::string_view key)
 {
     static const Json empty = Json::array();

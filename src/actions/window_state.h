@@ -17,8 +17,8 @@ class Database;
 
 namespace kerovane::actions {
 
-// What the window's pages draw from: the active year's rows as the Snapshot
-// gives them (without pupils' photos), typed and indexed the way the pages
+// What the window's pages draw from: the active year's rows as GET /bootstrap
+// lists them, but without pupils' photos, typed and indexed the way the pages
 // read them, with the school, the settings and the active year merged over
 // their defaults.
 struct WindowState {
@@ -63,21 +63,22 @@ WindowState defaultWindowState();
 // The active year's state, read in one read transaction.
 WindowState loadWindowState(db::Database& db);
 
-// The state's rows as the Snapshot's members ("classes", "students", …), for
-// comparing with GET /bootstrap.
+// The state's rows as the lists GET /bootstrap answers ("classes",
+// "students", …), for comparing the two.
 Json snapshotLists(const WindowState& state);
 
-// What the window's pages draw from before any Snapshot has arrived: the
-// default school, the default settings, empty lists and an unnamed open year.
+// The defaults the window's state starts from, as JSON: the default school,
+// the default settings, empty lists and an unnamed open year.
 Json defaultState();
 
-// A received Snapshot merged over the defaults: every member as received, the
-// settings, the school and the active year overlaid field by field on their
-// defaults, the two settings lists as the customisation page shows them.
+// Members read from the file (the school, the settings, the years and the
+// count of stored cards, or a whole GET /bootstrap answer) merged over the
+// defaults: every member as received, the settings, the school and the active
+// year overlaid field by field on their defaults, the two settings lists as
+// the customisation page shows them.
 Json stateFromSnapshot(Json snapshot);
 
 // Whether the active year is closed (its is_closed reads as 1).
-bool isYearClosed(const Json& state);
 bool isYearClosed(const WindowState& state);
 
 // The member `key` of the state when it is a list, else an empty list.

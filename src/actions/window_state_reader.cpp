@@ -17,13 +17,13 @@ namespace kerovane::actions {
 
 namespace {
 
-// The columns of each list in the order of the Snapshot's rows, so that the
-// two stay comparable; the SQL after FROM is the Snapshot's.
+// The columns of each list in the order of GET /bootstrap's rows, so that the
+// two stay comparable; the SQL after FROM is that of GET /bootstrap.
 constexpr const char* kClasses = "SELECT id, name, level, cycle, school_year, sort_order, created_at FROM classes "
                                  "WHERE school_year = ? ORDER BY sort_order, name";
 
 // Read whole from the pupils' listing index, in its order; `id` keeps pupils
-// of the same name in the order the Snapshot's stable sort gives. The photo
+// of the same name in the order GET /bootstrap's stable sort gives. The photo
 // versions are read apart: one pass over their small table costs less than
 // a lookup per pupil.
 // A file of an early version may lack some of the pupils' columns: those
@@ -42,7 +42,7 @@ std::string studentsQuery(db::Database& db)
 constexpr const char* kPhotoVersions = "SELECT student_id, has_photo, version FROM student_photo_versions";
 
 // The pupil's columns come from the pupils already read, not from their rows,
-// each of which spans pages of photo; sorted afterwards as the Snapshot's
+// each of which spans pages of photo; sorted afterwards as GET /bootstrap's
 // "ORDER BY c.sort_order, c.name, s.last_name, s.first_name" sorts them.
 constexpr const char* kEnrollments =
     "SELECT e.id, e.student_id, e.class_id, e.school_year, e.created_at, c.name, c.cycle, c.sort_order "
@@ -128,7 +128,7 @@ WindowState loadWindowState(db::Database& db)
     db.eachRow(kEnrollments, year, [&](const db::RowReader& r) {
         const StudentRow* pupil = state.student(r.integer(1));
         if (!pupil)
-            return;  // as the Snapshot's join leaves out an enrolment without its pupil
+            return;  // as GET /bootstrap's join leaves out an enrolment without its pupil
         const StudentRow& student = *pupil;
         state.enrollments.push_back({r.integer(0), r.integer(1), r.integer(2), r.text(3), r.text(4), r.text(5),
                                      r.text(6), student.first_name, student.last_name, student.matricule});

@@ -140,20 +140,7 @@ private:
     Transaction m_transaction;
 };
 
-// The access layer's names for the connection's operations.
-inline ExecuteResult executeStatement(Database& db, std::string_view sql, const Json& values = Json::array())
-{
-    return db.execute(sql, values);
-}
-inline Json selectRows(Database& db, std::string_view sql, const Json& values = Json::array())
-{
-    return db.select(sql, values);
-}
 // The first row, or null when the result is empty.
 Json selectFirstRow(Database& db, std::string_view sql, const Json& values = Json::array());
-inline void executeIgnoringErrors(Database& db, std::string_view sql) noexcept
-{
-    db.executeIgnoringErrors(sql);
-}
 
 }  // namespace kerovane::db

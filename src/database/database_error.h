@@ -7,10 +7,10 @@
 
 namespace kerovane::db {
 
-// The error text of the bridge for an engine code and message.
+// The text every database failure shows for an engine code and message.
 std::string engineErrorText(int extendedCode, std::string_view message);
 
-// A refusal of the engine. what() is the bridge's text,
+// A refusal of the engine. what() is that text,
 // "error returned from database: (code: N) message"; the code tells callers
 // the few cases they treat apart.
 class DatabaseError : public Error {

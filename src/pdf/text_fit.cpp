@@ -23,28 +23,11 @@ public:
     MeasuredText(std::string_view text, const MeasureText& widthAtOnePoint)
         : m_measure(widthAtOnePoint), m_blank(widthAtOnePoint(" "))
     {
-        size_t start = 0;
-        while (true) {
-            const size_t end = text.find('\n', start);
-            std::string_view paragraph =
-                text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-            if (!paragraph.empty() && paragraph.back() == '\r' && end != std::string_view::npos)
-                paragraph.remove_suffix(1);
+        for (const std::vector<std::string_view>& paragraph : paragraphWords(text)) {
             std::vector<Word>& words = m_paragraphs.emplace_back();
-            size_t wordStart = 0;
-            while (true) {
-                const size_t blank = paragraph.find(' ', wordStart);
-                const std::string_view word =
-                    paragraph.substr(wordStart,
-                                     blank == std::string_view::npos ? std::string_view::npos : blank - wordStart);
+            words.reserve(paragraph.size());
+            for (const std::string_view word : paragraph)
                 words.push_back({word, word.empty() ? 0.0 : m_measure(word)});
-                if (blank == std::string_view::npos)
-                    break;
-                wordStart = blank + 1;
-            }
-            if (end == std::string_view::npos)
-                break;
-            start = end + 1;
         }
     }
 

@@ -25,6 +25,32 @@ std::string_view expandTabs(std::string_view text, std::string& storage)
     return storage;
 }
 
+std::vector<std::vector<std::string_view>> paragraphWords(std::string_view text)
+{
+    std::vector<std::vector<std::string_view>> paragraphs;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find('\n', start);
+        std::string_view paragraph =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!paragraph.empty() && paragraph.back() == '\r' && end != std::string_view::npos)
+            paragraph.remove_suffix(1);
+        std::vector<std::string_view>& words = paragraphs.emplace_back();
+        size_t wordStart = 0;
+        while (true) {
+            const size_t blank = paragraph.find(' ', wordStart);
+            words.push_back(paragraph.substr(wordStart, blank == std::string_view::npos ? std::string_view::npos
+                                                                                        : blank - wordStart));
+            if (blank == std::string_view::npos)
+                break;
+            wordStart = blank + 1;
+        }
+        if (end == std::string_view::npos)
+            return paragraphs;
+        start = end + 1;
+    }
+}
+
 namespace {
 
 class ParagraphWrapper {
@@ -123,27 +149,11 @@ private:
 std::vector<std::string> wrapText(std::string_view text, double limit, const MeasureText& measure)
 {
     std::vector<std::string> lines;
-    size_t start = 0;
-    while (true) {
-        const size_t end = text.find('\n', start);
-        std::string_view paragraph =
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!paragraph.empty() && paragraph.back() == '\r' && end != std::string_view::npos)
-            paragraph.remove_suffix(1);
+    for (const std::vector<std::string_view>& words : paragraphWords(text)) {
         ParagraphWrapper wrapper(limit, measure, lines);
-        size_t wordStart = 0;
-        while (true) {
-            const size_t blank = paragraph.find(' ', wordStart);
-            wrapper.add(paragraph.substr(wordStart,
-                                         blank == std::string_view::npos ? std::string_view::npos : blank - wordStart));
-            if (blank == std::string_view::npos)
-                break;
-            wordStart = blank + 1;
-        }
+        for (const std::string_view word : words)
+            wrapper.add(word);
         wrapper.finish();
-        if (end == std::string_view::npos)
-            break;
-        start = end + 1;
     }
     return lines;
 }

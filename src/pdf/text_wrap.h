@@ -10,10 +10,15 @@ namespace kerovane::pdf {
 // Width of a piece of text in the unit of the limit.
 using MeasureText = std::function<double(std::string_view)>;
 
+// The text's paragraphs, which end at LF or CR LF, each cut into words at
+// every single blank, so that two blanks make an empty word and blanks
+// survive inside a line. The words point into `text`; a paragraph has at
+// least one word, maybe empty.
+std::vector<std::vector<std::string_view>> paragraphWords(std::string_view text);
+
 // Breaks text into lines no wider than `limit`:
-// - paragraphs end at LF or CR LF and are wrapped one by one;
-// - words are cut at every single blank, so two blanks make an empty word
-//   and blanks survive inside a line;
+// - paragraphs and words as paragraphWords cuts them, each paragraph wrapped
+//   on its own;
 // - lines fill greedily: a word joins when the line, one blank and the word
 //   fit within the limit;
 // - a word wider than the limit alone is cut between characters: its first

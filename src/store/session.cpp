@@ -17,21 +17,17 @@ constexpr const char* kBusyMessage = "La base de données est occupée par un au
 
 }  // namespace
 
-Session::Session() : m_bridge(std::make_unique<db::Bridge>()), m_name(db::kDatabaseName)
-{
-}
+Session::Session() = default;
 
 Session::Session(std::filesystem::path file)
-    : m_bridge(
-          std::make_unique<db::Bridge>(file.has_parent_path() ? file.parent_path() : std::filesystem::current_path(),
-                                       db::FolderUse::MustExist)),
-      m_name("sqlite:" + file.filename().string())
+    : m_file((file.has_parent_path() ? file.parent_path() : std::filesystem::current_path()) / file.filename()),
+      m_folderUse(db::FolderUse::MustExist)
 {
 }
 
 Session::Session(std::filesystem::path file, std::chrono::milliseconds busyTimeout) : Session(std::move(file))
 {
-    m_bridge->setBusyTimeout(busyTimeout);
+    m_busyTimeout = busyTimeout;
 }
 
 Session::~Session() = default;
@@ -43,19 +39,18 @@ db::Database& Session::openDatabase()
     if (m_failure)
         throw Error(*m_failure);
     try {
-        m_bridge->load(m_name);
-        db::Database& database = m_bridge->get(m_name);
-        ensureSchema(database);
-        m_database = &database;
+        const std::filesystem::path file =
+            m_file ? *m_file : db::databasePathForName(db::kDatabaseName, db::appConfigFolder());
+        auto database = db::openDatabaseFile(file, m_busyTimeout, m_folderUse);
+        ensureSchema(*database);
+        m_database = std::move(database);
     } catch (const db::DatabaseError& error) {
-        m_bridge->close();
         if (error.isBusy())
             throw Error(kBusyMessage);
         m_failure = error.what();
         throw Error(*m_failure);
     } catch (const std::exception& error) {
         m_failure = error.what();
-        m_bridge->close();
         throw Error(*m_failure);
     }
     if (!m_dailyCopyDeferred)
@@ -89,8 +84,7 @@ void Session::checkpoint()
 
 void Session::close()
 {
-    m_database = nullptr;
-    m_bridge->close();
+    m_database.reset();
 }
 
 }  // namespace kerovane::store

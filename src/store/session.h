@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "database/bridge.h"
+#include "database/database.h"
+#include "database/database_file.h"
 
 namespace kerovane::store {
 
@@ -57,9 +58,13 @@ public:
 private:
     void makeDailyCopy(db::Database& database);
 
-    std::unique_ptr<db::Bridge> m_bridge;
-    std::string m_name;
-    db::Database* m_database = nullptr;
+    // None for the application's file in the per-user configuration folder,
+    // which is looked for at the first opening, so that not finding it is
+    // kept like any other failure of that opening.
+    std::optional<std::filesystem::path> m_file;
+    db::FolderUse m_folderUse = db::FolderUse::CreateMissing;
+    std::chrono::milliseconds m_busyTimeout = db::Database::kBusyTimeout;
+    std::unique_ptr<db::Database> m_database;
     std::optional<std::string> m_failure;
     std::optional<std::string> m_dailyCopyFailure;
     bool m_dailyCopyDeferred = false;

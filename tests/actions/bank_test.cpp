@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "actions/bank.h"
-#include "common/error.h"
+#include "support/failure_message.h"
 #include "support/router_fixture.h"
 
 using kerovane::Json;
 using namespace kerovane::actions;
+using kerovane::test::messageOf;
 
 namespace {
 
@@ -89,13 +90,8 @@ TEST_F(BankTest, ClosedYearRefusesEverySaveButAllowsDeleting)
     saveToBank(db(), Json::array({item(1, 2, "Trimestre 1", "RABE Soa", "3ème A")}));
     const Json id = firstRow("SELECT id FROM bulletin_bank")["id"];
     closeActiveYear();
-    try {
-        saveToBank(db(), Json::array({item(5, 2, "Trimestre 1", "X", "3ème A")}));
-        FAIL() << "a closed year must refuse";
-    } catch (const kerovane::Error& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Année scolaire clôturée : " + activeYearName() + ". Les informations sont consultables uniquement.");
-    }
+    EXPECT_EQ(messageOf([&] { saveToBank(db(), Json::array({item(5, 2, "Trimestre 1", "X", "3ème A")})); }),
+              "Année scolaire clôturée : " + activeYearName() + ". Les informations sont consultables uniquement.");
     EXPECT_EQ(bankCount(), 1);
 
     EXPECT_EQ(deleteBankEntry(db(), id), (Json{{"ok", true}}));

@@ -5,10 +5,12 @@
 #include "actions/request.h"
 #include "actions/route_table.h"
 #include "store/session.h"
+#include "support/failure_message.h"
 #include "support/router_fixture.h"
 
 using kerovane::Json;
 namespace actions = kerovane::actions;
+using kerovane::test::messageOf;
 
 namespace {
 
@@ -229,12 +231,7 @@ TEST_F(Dispatch, OpeningFailureFailsEveryRequest)
     kerovane::store::Session broken(file);
     const std::string expected = "error returned from database: (code: 26) file is not a database";
     for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            actions::dispatchAction(broken, {"/nowhere", "GET", nullptr});
-            ADD_FAILURE() << "no failure";
-        } catch (const kerovane::Error& error) {
-            EXPECT_EQ(std::string(error.what()), expected);
-        }
+        EXPECT_EQ(messageOf([&] { actions::dispatchAction(broken, {"/nowhere", "GET", nullptr}); }), expected);
     }
 }
 

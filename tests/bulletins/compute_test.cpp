@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "common/error.h"
 #include "store/settings.h"
+#include "support/failure_message.h"
 #include "support/store_fixture.h"
 
 using kerovane::Json;
+using kerovane::test::messageOf;
 
 namespace {
 
@@ -412,12 +413,7 @@ TEST_F(ComputeBulletinsTest, MissingZeroOrUnreadableClassIdIsRefused)
     const Json ids[] = {Json(), Json(0), Json("0"), Json(""), Json("  "), Json("abc"), Json("12abc")};
     for (const Json& id : ids) {
         SCOPED_TRACE(id.dump());
-        try {
-            compute(id);
-            ADD_FAILURE() << "no error";
-        } catch (const kerovane::Error& error) {
-            EXPECT_STREQ(error.what(), "classId requis");
-        }
+        EXPECT_EQ(messageOf([&] { compute(id); }), "classId requis");
     }
 }
 

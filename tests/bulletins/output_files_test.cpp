@@ -14,12 +14,14 @@
 #include "common/clock.h"
 #include "common/error.h"
 #include "images/data_uri.h"
+#include "support/failure_message.h"
 #include "support/image_samples.h"
 #include "support/pdf_tools.h"
 #include "support/router_fixture.h"
 
 using kerovane::Json;
 using namespace kerovane::bulletins;
+using kerovane::test::messageOf;
 
 namespace {
 
@@ -327,12 +329,8 @@ TEST(DataUriToBytes, ReadsMediaTypeAndRefusesBadBase64)
     for (const char* invalid :
          {"data:application/pdf;base64,JVB@ERi0=", "data:application/pdf;base64,A", "JVBERi0xLjM="}) {
         SCOPED_TRACE(invalid);
-        try {
-            kerovane::images::dataUriToBytes(invalid);
-            ADD_FAILURE() << "accepted";
-        } catch (const kerovane::Error& error) {
-            EXPECT_EQ(std::string(error.what()), "Fichier illisible : son contenu base64 est invalide.");
-        }
+        EXPECT_EQ(messageOf([&] { kerovane::images::dataUriToBytes(invalid); }),
+                  "Fichier illisible : son contenu base64 est invalide.");
     }
 }
 

@@ -9,7 +9,10 @@
 
 #include "common/error.h"
 #include "common/safe_file.h"
+#include "support/failure_message.h"
 #include "support/temp_dir.h"
+
+using kerovane::test::messageOf;
 
 namespace {
 
@@ -82,14 +85,9 @@ TEST_F(ProtectedFilesTest, SafeWritingLeavesTheDatabaseIntact)
 {
     for (const fs::path& target : {database(), m_dir / "lien.sqlite", m_dir / "raccourci" / "ecole.sqlite"}) {
         SCOPED_TRACE(target.string());
-        try {
-            kerovane::writeFileSafely(target, "{\"version\": 2}");
-            FAIL() << "the database was overwritten";
-        } catch (const kerovane::Error& error) {
-            EXPECT_EQ(std::string(error.what()), "Écriture refusée : « " + target.string() +
-                                                     " » appartient à la base de données ouverte. Choisissez un "
-                                                     "autre nom ou un autre dossier.");
-        }
+        EXPECT_EQ(messageOf([&] { kerovane::writeFileSafely(target, "{\"version\": 2}"); }),
+                  "Écriture refusée : « " + target.string() +
+                      " » appartient à la base de données ouverte. Choisissez un autre nom ou un autre dossier.");
         EXPECT_EQ(slurp(database()), kContent);
         EXPECT_TRUE(fs::is_symlink(m_dir / "lien.sqlite"));
     }

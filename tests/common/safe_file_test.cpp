@@ -6,7 +6,10 @@
 #include <sstream>
 
 #include "common/error.h"
+#include "support/failure_message.h"
 #include "support/temp_dir.h"
+
+using kerovane::test::messageOf;
 
 namespace {
 
@@ -33,12 +36,8 @@ TEST(SafeFile, FailureNamesTheFileAndLeavesNothing)
 {
     kerovane::test::TempDir dir;
     const auto file = dir / "absent" / "carte.pdf";
-    try {
-        kerovane::writeFileSafely(file, "%PDF-");
-        FAIL() << "a missing folder must fail";
-    } catch (const kerovane::Error& error) {
-        EXPECT_EQ(std::string(error.what()), "Impossible d’écrire le fichier " + file.string() + ".");
-    }
+    EXPECT_EQ(messageOf([&] { kerovane::writeFileSafely(file, "%PDF-"); }),
+              "Impossible d’écrire le fichier " + file.string() + ".");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 
     // A folder in the way of the rename: the temporary file is removed.

@@ -8,25 +8,17 @@
 
 #include "common/build_config.h"
 #include "common/error.h"
-#include "database/bridge.h"
 #include "database/database.h"
+#include "database/database_file.h"
+#include "support/failure_message.h"
 #include "support/temp_dir.h"
 
 using kerovane::Json;
 using kerovane::db::Database;
+using kerovane::test::messageOf;
 using kerovane::test::TempDir;
 
 namespace {
-
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const kerovane::Error& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
 
 class DatabaseTest : public ::testing::Test {
 protected:
@@ -225,24 +217,28 @@ TEST(DatabaseFile, GarbageFileFailsWithCode26AndIsNotWritten)
     EXPECT_FALSE(std::filesystem::exists(dir / "bulletin_scolaire.sqlite-wal"));
 }
 
-TEST(Bridge, ParsesDatabaseNames)
+TEST(DatabaseName, NamesAFileOfTheFolderOrIsRefused)
 {
-    TempDir dir;
-    kerovane::db::Bridge bridge(dir.path());
-    EXPECT_EQ(messageOf([&] { bridge.load("bulletin_scolaire.sqlite"); }),
-              "invalid connection url: bulletin_scolaire.sqlite");
-    EXPECT_EQ(messageOf([&] { bridge.load("mysql:x.db"); }), "invalid connection url: mysql:x.db");
-    EXPECT_EQ(messageOf([&] { bridge.get("sqlite:other.sqlite"); }), "database sqlite:other.sqlite not loaded");
-    EXPECT_EQ(bridge.load("sqlite:bulletin_scolaire.sqlite"), "sqlite:bulletin_scolaire.sqlite");
-    EXPECT_TRUE(std::filesystem::exists(dir / "bulletin_scolaire.sqlite"));
-    // Only the first ":" splits.
-    EXPECT_EQ(kerovane::db::databasePathForName("sqlite:a:b", "/f"), std::filesystem::path("/f/a:b"));
-    bridge.get("sqlite:bulletin_scolaire.sqlite").execute("CREATE TABLE t (x)");
-    EXPECT_TRUE(bridge.close());
-    EXPECT_THROW(bridge.get("sqlite:bulletin_scolaire.sqlite"), kerovane::Error);
+    const struct {
+        const char* name;
+        const char* file;  // none when refused
+    } cases[] = {
+        {"sqlite:bulletin_scolaire.sqlite", "/f/bulletin_scolaire.sqlite"},
+        {"sqlite:a:b", "/f/a:b"},  // only the first ":" splits
+        {"bulletin_scolaire.sqlite", nullptr},
+        {"mysql:x.db", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file)
+            EXPECT_EQ(kerovane::db::databasePathForName(c.name, "/f"), std::filesystem::path(c.file));
+        else
+            EXPECT_EQ(messageOf([&] { kerovane::db::databasePathForName(c.name, "/f"); }),
+                      std::string("invalid connection url: ") + c.name);
+    }
 }
 
-TEST(Bridge, FindsThePerUserFolder)
+TEST(DatabaseName, FindsThePerUserFolder)
 {
     const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = savedXdg ? savedXdg : "";

@@ -21,6 +21,26 @@ double unitWidth(std::string_view text)
     return width;
 }
 
+TEST(ParagraphWords, CutsParagraphsAtLineBreaksAndWordsAtEveryBlank)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        std::vector<std::vector<std::string_view>> expected;
+    } cases[] = {
+        {"empty text", "", {{""}}},
+        {"two blanks make an empty word", "a  b", {{"a", "", "b"}}},
+        {"blanks at the ends", " a ", {{"", "a", ""}}},
+        {"paragraphs at LF and CR LF", "ab\ncd\r\ne f", {{"ab"}, {"cd"}, {"e", "f"}}},
+        {"a lone CR stays in its word", "a\rb", {{"a\rb"}}},
+        {"a final LF opens an empty paragraph", "a\n", {{"a"}, {""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(paragraphWords(c.text), c.expected);
+    }
+}
+
 TEST(WrapText, FollowsTheGreedyRuleWithCutsInsideLongWords)
 {
     struct Case {

@@ -4,12 +4,13 @@
 
 #include <string>
 
-#include "common/error.h"
 #include "sheets/sheet_reader.h"
 #include "sheets/text_encoding.h"
+#include "support/failure_message.h"
 
 using kerovane::Json;
 namespace sheets = kerovane::sheets;
+using kerovane::test::messageOf;
 
 namespace {
 
@@ -177,20 +178,11 @@ TEST(CsvReader, ATabSeparatedUnicodeTextFileReads)
 TEST(CsvReader, RefusesAnOldBinaryWorkbookAndUnreadableFilesInFrench)
 {
     const std::string xls("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1rest", 12);
-    try {
-        sheets::readSheet(xls);
-        FAIL() << "an .xls file was read as CSV";
-    } catch (const kerovane::Error& error) {
-        EXPECT_STREQ(error.what(), "Ce fichier est un classeur Excel 97-2003 (.xls) : enregistrez-le au format .xlsx "
-                                   "ou CSV, puis importez-le.");
-    }
-    try {
-        sheets::readSheetFile(fixture("absent.csv"));
-        FAIL() << "a missing file was read";
-    } catch (const kerovane::Error& error) {
-        EXPECT_STREQ(error.what(),
-                     "Impossible de lire le fichier « absent.csv » : il n’existe pas ou n’est pas accessible.");
-    }
+    EXPECT_EQ(messageOf([&] { sheets::readSheet(xls); }),
+              "Ce fichier est un classeur Excel 97-2003 (.xls) : enregistrez-le au format .xlsx ou CSV, puis "
+              "importez-le.");
+    EXPECT_EQ(messageOf([&] { sheets::readSheetFile(fixture("absent.csv")); }),
+              "Impossible de lire le fichier « absent.csv » : il n’existe pas ou n’est pas accessible.");
 }
 
 }  // namespace

@@ -4,25 +4,16 @@
 
 #include <string>
 
-#include "common/error.h"
 #include "sheets/sheet_reader.h"
+#include "support/failure_message.h"
 #include "support/xlsx_samples.h"
 
 using kerovane::Json;
 namespace sheets = kerovane::sheets;
+using kerovane::test::messageOf;
 using kerovane::test::WorkbookStrings;
 
 namespace {
-
-std::string failureOf(const std::string& bytes)
-{
-    try {
-        sheets::readSheet(bytes);
-    } catch (const kerovane::Error& error) {
-        return error.what();
-    }
-    return "(no failure)";
-}
 
 // Texts and numbers as the readers give them, whichever way the workbook
 // stores its strings.
@@ -131,7 +122,7 @@ TEST(XlsxReader, RefusesWhatIsNoWorkbookInFrench)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(failureOf(c.bytes), c.message);
+        EXPECT_EQ(messageOf([&] { sheets::readSheet(c.bytes); }), c.message);
     }
 }
 

@@ -7,12 +7,13 @@
 #include <iterator>
 #include <string>
 
-#include "common/error.h"
 #include "store/backup.h"
+#include "support/failure_message.h"
 #include "support/store_fixture.h"
 
 using kerovane::Json;
 using namespace kerovane::store;
+using kerovane::test::messageOf;
 
 namespace {
 
@@ -20,16 +21,6 @@ std::string bytesOf(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string failureOf(const std::filesystem::path& file, const Json& document, const WrittenBytes& written)
-{
-    try {
-        checkBackupFile(file, document, written);
-    } catch (const kerovane::Error& error) {
-        return error.what();
-    }
-    return "(no failure)";
 }
 
 class BackupCheckTest : public kerovane::test::StoreTest {
@@ -50,7 +41,7 @@ protected:
 TEST_F(BackupCheckTest, AWrittenBackupIsTheFileItsTextGives)
 {
     EXPECT_EQ(bytesOf(file()), backupFileText(m_document));
-    EXPECT_EQ(failureOf(file(), m_document, m_written), "(no failure)");
+    EXPECT_EQ(messageOf([&] { checkBackupFile(file(), m_document, m_written); }), "(no failure)");
 }
 
 TEST_F(BackupCheckTest, EveryDifferenceOfTheFileReadBackIsNamed)
@@ -73,7 +64,7 @@ TEST_F(BackupCheckTest, EveryDifferenceOfTheFileReadBackIsNamed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::ofstream(file(), std::ios::binary | std::ios::trunc) << c.bytes;
-        EXPECT_EQ(failureOf(file(), m_document, m_written), c.failure);
+        EXPECT_EQ(messageOf([&] { checkBackupFile(file(), m_document, m_written); }), c.failure);
     }
 }
 
@@ -82,18 +73,18 @@ TEST_F(BackupCheckTest, TheRowsOfEveryTableAreCountedAgain)
     // The bytes as written, but a document that held one class more.
     Json larger = m_document;
     larger["tables"]["classes"].push_back(larger["tables"]["classes"][0]);
-    EXPECT_EQ(failureOf(file(), larger, m_written),
+    EXPECT_EQ(messageOf([&] { checkBackupFile(file(), larger, m_written); }),
               "La sauvegarde écrite ne se relit pas intacte : la table classes compte 2 lignes au lieu de 3 lignes.");
 
     std::ofstream(file(), std::ios::binary | std::ios::trunc) << "pas du JSON";
-    EXPECT_EQ(failureOf(file(), m_document, writtenBytesOf("pas du JSON")),
+    EXPECT_EQ(messageOf([&] { checkBackupFile(file(), m_document, writtenBytesOf("pas du JSON")); }),
               "La sauvegarde écrite ne se relit pas intacte : le fichier n’est plus un document JSON valide.");
 }
 
 TEST_F(BackupCheckTest, AMissingFileIsNamed)
 {
     std::filesystem::remove(file());
-    EXPECT_EQ(failureOf(file(), m_document, m_written),
+    EXPECT_EQ(messageOf([&] { checkBackupFile(file(), m_document, m_written); }),
               "La sauvegarde écrite ne se relit pas intacte : le fichier " + file().string() + " ne peut pas être lu.");
 }
 

@@ -12,28 +12,20 @@
 #include "database/database.h"
 #include "store/backup.h"
 #include "store/session.h"
+#include "support/failure_message.h"
 #include "support/store_fixture.h"
 
 using kerovane::Json;
 using kerovane::db::Database;
 using kerovane::store::exportBackup;
 using kerovane::store::importBackup;
+using kerovane::test::messageOf;
 
 namespace {
 
 const std::vector<std::string> kTables = {"schools",       "academic_years",   "classes", "students",
                                           "enrollments",   "subjects",         "grades",  "term_records",
                                           "bulletin_bank", "bulletin_settings"};
-
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const kerovane::Error& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
 
 std::vector<std::string> keysOf(const Json& object)
 {

@@ -2,13 +2,14 @@
 
 #include <string>
 
-#include "common/error.h"
 #include "common/text.h"
 #include "store/demo_data.h"
+#include "support/failure_message.h"
 #include "support/store_fixture.h"
 
 using kerovane::Json;
 using kerovane::store::seedDemoData;
+using kerovane::test::messageOf;
 
 namespace {
 
@@ -94,13 +95,9 @@ TEST_F(DemoDataTest, ANewYearFailsOnPupil001AfterTheClassAndSubjectsAreIn)
     db().execute("UPDATE academic_years SET is_active=0");
     db().execute("INSERT INTO academic_years (name, is_active) VALUES ('2026-2027', 1)");
 
-    try {
-        seedDemoData(db());
-        FAIL() << "the second sample should collide with pupil 001";
-    } catch (const kerovane::Error& error) {
-        EXPECT_STREQ(error.what(),
-                     "error returned from database: (code: 2067) UNIQUE constraint failed: students.matricule");
-    }
+    // The second sample collides with pupil 001.
+    EXPECT_EQ(messageOf([&] { seedDemoData(db()); }),
+              "error returned from database: (code: 2067) UNIQUE constraint failed: students.matricule");
     const Json klass = firstRow("SELECT id, name FROM classes WHERE school_year='2026-2027'");
     ASSERT_FALSE(klass.is_null());
     EXPECT_EQ(klass["name"], "TERMINALE");

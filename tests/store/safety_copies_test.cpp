@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "common/clock.h"
-#include "common/error.h"
 #include "database/database.h"
 #include "store/session.h"
+#include "support/failure_message.h"
 #include "support/store_fixture.h"
 #include "support/temp_dir.h"
 
@@ -21,6 +21,7 @@ using kerovane::Json;
 using kerovane::TimePoint;
 using namespace kerovane::store;
 using namespace std::chrono;
+using kerovane::test::messageOf;
 
 namespace {
 
@@ -167,13 +168,9 @@ TEST_F(SafetyCopiesTest, ACopyThatCannotBeWrittenSaysWhyAndLeavesNothing)
 {
     // A file where the folder should be.
     std::ofstream(folder()) << "pas un dossier";
-    try {
-        makeCopy(db(), folder(), CopyReason::Daily, kerovane::now());
-        FAIL() << "the copy must fail";
-    } catch (const kerovane::Error& error) {
-        EXPECT_EQ(std::string(error.what()), "La copie de sécurité n’a pas pu être faite : le dossier " +
-                                                 folder().string() + " ne peut pas être créé.");
-    }
+    EXPECT_EQ(messageOf([&] { makeCopy(db(), folder(), CopyReason::Daily, kerovane::now()); }),
+              "La copie de sécurité n’a pas pu être faite : le dossier " + folder().string() +
+                  " ne peut pas être créé.");
     EXPECT_TRUE(std::filesystem::is_regular_file(folder()));
 }
 
@@ -335,15 +332,10 @@ TEST_F(SafetyCopiesTest, ADamagedCopyIsRefusedAndNothingChanges)
         addClass(std::string("autre ") + c.what);
         const Json current = contentOf(db());
         c.damage(folder() / chosen.name, chosen.size);
-        try {
-            restoreCopy(db(), folder(), chosen.name, kerovane::now());
-            ADD_FAILURE() << "a damaged copy must be refused";
-        } catch (const kerovane::Error& error) {
-            EXPECT_TRUE(std::string(error.what())
-                            .starts_with("La copie du 15/12/2026 à 09:05 est endommagée : elle n’a pas été "
-                                         "restaurée et rien n’a changé ("))
-                << error.what();
-        }
+        const std::string message = messageOf([&] { restoreCopy(db(), folder(), chosen.name, kerovane::now()); });
+        EXPECT_TRUE(message.starts_with("La copie du 15/12/2026 à 09:05 est endommagée : elle n’a pas été restaurée "
+                                        "et rien n’a changé ("))
+            << message;
         EXPECT_EQ(contentOf(db()), current);
         EXPECT_EQ(namesIn(folder()), std::vector<std::string>{chosen.name});
     }
@@ -357,12 +349,8 @@ TEST_F(SafetyCopiesTest, OnlyACopyOfTheFolderCanBeRestored)
     std::filesystem::create_directories(folder());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            restoreCopy(db(), folder(), c.name, kerovane::now());
-            ADD_FAILURE() << "must be refused";
-        } catch (const kerovane::Error& error) {
-            EXPECT_EQ(std::string(error.what()), "Copie de sécurité introuvable : " + c.name + ".");
-        }
+        EXPECT_EQ(messageOf([&] { restoreCopy(db(), folder(), c.name, kerovane::now()); }),
+                  "Copie de sécurité introuvable : " + c.name + ".");
     }
     EXPECT_TRUE(listCopies(folder()).empty());
 }

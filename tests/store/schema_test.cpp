@@ -4,13 +4,15 @@
 
 #include "common/build_config.h"
 #include "common/error.h"
-#include "database/bridge.h"
+#include "database/database.h"
 #include "store/schema.h"
 #include "store/session.h"
+#include "support/failure_message.h"
 #include "support/store_fixture.h"
 
 using kerovane::Json;
 using kerovane::db::Database;
+using kerovane::test::messageOf;
 
 namespace {
 
@@ -238,12 +240,7 @@ TEST(Session, KeepsTheFirstFailureForTheWholeRun)
     kerovane::store::Session session(file);
     const std::string expected = "error returned from database: (code: 26) file is not a database";
     for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            session.openDatabase();
-            FAIL() << "opening a garbage file succeeded";
-        } catch (const kerovane::Error& error) {
-            EXPECT_EQ(error.what(), expected);
-        }
+        EXPECT_EQ(messageOf([&] { session.openDatabase(); }), expected);
         // Removing the cause does not help within the same run.
         std::filesystem::remove(file);
     }

@@ -4,34 +4,26 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <string>
 
-#include "common/error.h"
-#include "database/bridge.h"
+#include "common/build_config.h"
 #include "database/database.h"
+#include "database/database_file.h"
+#include "support/failure_message.h"
 #include "support/temp_dir.h"
 
 using kerovane::Json;
 using kerovane::db::Database;
 using namespace std::chrono_literals;
+using kerovane::test::messageOf;
 
 namespace {
 
 constexpr const char* kBusy =
     "La base de données est occupée par un autre programme (une autre copie de Kerovane ?). Réessayez dans un "
     "instant.";
-
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const kerovane::Error& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
 
 // A file already brought up to date by an earlier run.
 void openOnce(const std::filesystem::path& file)
@@ -112,9 +104,18 @@ TEST(SessionFolder, AFileInAMissingFolderIsRefusedAndTheFolderNotCreated)
 TEST(SessionFolder, ThePerUserFolderIsCreatedWithItsParents)
 {
     kerovane::test::TempDir dir;
-    kerovane::db::Bridge bridge(dir / "config" / "mg.kerovane.bulletins");
-    bridge.load("sqlite:bulletin_scolaire.sqlite");
-    EXPECT_TRUE(std::filesystem::exists(dir / "config" / "mg.kerovane.bulletins" / "bulletin_scolaire.sqlite"));
+    const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = savedXdg ? savedXdg : "";
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    {
+        kerovane::store::Session session;
+        session.openDatabase();
+    }
+    if (savedXdg)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    EXPECT_TRUE(std::filesystem::exists(dir / "config" / kerovane::build::kAppId / "bulletin_scolaire.sqlite"));
 }
 
 }  // namespace

@@ -4,28 +4,19 @@
 
 #include "common/build_config.h"
 #include "common/clock.h"
-#include "common/error.h"
 #include "store/years.h"
+#include "support/failure_message.h"
 #include "support/store_fixture.h"
 
 using kerovane::Json;
 namespace store = kerovane::store;
+using kerovane::test::messageOf;
 
 namespace {
 
 class YearsTest : public kerovane::test::StoreTest {
 protected:
     ~YearsTest() override { kerovane::setClockForTesting(std::nullopt); }
-
-    std::string messageOf(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const kerovane::Error& error) {
-            return error.what();
-        }
-        return "(no failure)";
-    }
 
     Json years() { return rows("SELECT name, is_active, is_closed FROM academic_years ORDER BY id"); }
     Json school() { return firstRow("SELECT * FROM schools WHERE id=1"); }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "actions/router.h"
-#include "common/error.h"
+#include "support/failure_message.h"
 #include "support/store_fixture.h"
 
 namespace kerovane::test {
@@ -20,12 +20,7 @@ protected:
     // The message of the request's failure, or "(no failure)".
     std::string failure(const std::string& method, const std::string& path, const Json& body = nullptr)
     {
-        try {
-            call(method, path, body);
-        } catch (const Error& error) {
-            return error.what();
-        }
-        return "(no failure)";
+        return messageOf([&] { call(method, path, body); });
     }
 
     long long count(const std::string& table)
