@@ -5,7 +5,7 @@
 #include <exception>
 #include <system_error>
 
-#include "database/bridge.h"
+#include "database/database_file.h"
 #include "store/session.h"
 
 namespace kerovane::shell {
