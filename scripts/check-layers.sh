@@ -1,64 +1,101 @@
 #!/usr/bin/env bash
-# Fails when an include line crosses a layer upwards or sideways (see
-# ARCHITECTURE.md), when the core includes Qt, or when any source (src/, and
-# tests/ and bench/ beside it) includes a header outside a library's public
-# API: libharu's (no longer used, and we once reached into its private
-# records), or a private, internal or detail header of any library. Run by
-# CTest.
+# Holds the include lines of src/ to the layers as the build links them
+# (ARCHITECTURE.md, cmake/Layers.cmake), and those of src/, tests/ and bench/
+# to a few rules of form. Fails when:
+#  - a folder of src/ includes "other/…" where its target does not link
+#    `other` directly. The folders each target links are read from the file
+#    the build writes (layers.txt), never written here: the CMake targets are
+#    the one statement of the layers. A layer reached only through another
+#    one is refused too (cli may not include pdf, which only bulletins
+#    links): no include of the tree needs that, and a folder that comes to
+#    need it names the layer in its own links;
+#  - the core (every folder but ui and shell) includes Qt;
+#  - a source includes a private, internal or detail header of any library;
+#  - a source includes one of our own headers as <folder/…>: the layer rule
+#    reads only the quoted form, so such a line would slip past it.
+#
+#   check-layers.sh [layers.txt [src folder]]
+#
+# CTest passes the build's file; by hand, the one of ./build (or
+# $KEROVANE_BUILD_DIR) is read.
 set -euo pipefail
-src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+layers="${1:-${KEROVANE_BUILD_DIR:-$root/build}/layers.txt}"
+src=$(cd "${2:-$root/src}" && pwd)
+if [ ! -f "$layers" ] || [ ! -s "$layers" ]; then
+  echo "no layers file at $layers: configure the build first (cmake writes it)"
+  exit 2
+fi
 
-# The folders each folder may include, besides its own.
-declare -A allowed=(
-  [common]=""
-  [database]="common"
-  [store]="database common"
-  [images]="common"
-  [archive]="common"
-  [pdf]="images archive common"
-  [bulletins]="pdf images archive store database common"
-  [sheets]="common"
-  [actions]="sheets bulletins pdf images archive store database common"
-  [ui]="actions bulletins pdf images archive common"
-  [shell]="ui actions sheets bulletins pdf images archive store database common"
-  [cli]="actions sheets bulletins pdf images archive store database common"
-)
-core="common database store images archive pdf bulletins sheets actions cli"
+declare -A allowed=()
+while IFS= read -r line; do
+  if [[ $line =~ ^([A-Za-z0-9_-]+):(.*)$ ]]; then
+    allowed[${BASH_REMATCH[1]}]=${BASH_REMATCH[2]}
+  fi
+done <"$layers"
+
+# Paths are reported from the folder holding src/, as src/pdf/paper.h:12.
+cd "$src/.."
+top=${src##*/}
+folders=()
+for dir in "$top"/*/; do
+  dir=${dir%/}
+  folders+=("${dir##*/}")
+done
 
 status=0
-for folder in "${!allowed[@]}"; do
-  [ -d "$src/$folder" ] || continue
+# One refusal per line, as file:line: why (the include).
+refuse() {
+  local rest=${1#*:}
+  echo "${1%%:*}:${rest%%:*}: $2 (${rest#*:})"
+  status=1
+}
+
+for folder in "${folders[@]}"; do
+  if [ ! -v "allowed[$folder]" ]; then
+    # A build without the window (KEROVANE_BUILD_GUI=OFF) has no ui or shell
+    # target to read.
+    echo "$top/$folder: no target of this build, its includes are not checked"
+    continue
+  fi
   while IFS= read -r line; do
-    file=${line%%:*}
-    rest=${line#*:}
-    number=${rest%%:*}
+    text=${line#*:*:}
     # Matched in bash rather than with a process per line: the check stays
     # quick on a busy machine.
-    [[ ${rest#*:} =~ \"([^/\"]+)/ ]]
+    [[ $text =~ \"([^/\"]+)/ ]]
     target=${BASH_REMATCH[1]}
     if [ "$target" != "$folder" ] && [[ " ${allowed[$folder]} " != *" $target "* ]]; then
-      echo "${file#"$src"/}:$number: $folder may not include $target (${rest#*:})"
-      status=1
+      if [ -d "$top/$target" ]; then
+        refuse "$line" "$folder does not link $target"
+      else
+        refuse "$line" "$target is not a folder of $top/, a library's header is included with <…>"
+      fi
     fi
-  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' "$src/$folder" --include='*.h' --include='*.cpp' || true)
+  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' "$top/$folder" --include='*.h' --include='*.cpp' || true)
 done
 
-for folder in $core; do
-  [ -d "$src/$folder" ] || continue
-  if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$src/$folder" --include='*.h' --include='*.cpp'; then
-    echo "the core ($folder) may not include Qt"
-    status=1
-  fi
+for folder in "${folders[@]}"; do
+  [[ $folder == ui || $folder == shell ]] && continue
+  while IFS= read -r line; do
+    refuse "$line" "Qt in the core ($folder)"
+  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$top/$folder" --include='*.h' --include='*.cpp' || true)
 done
-# Third-party headers are included with <…>; our own with "folder/…", whose
-# paths never hold these words either.
-trees=("$src")
+
+trees=("$top")
 for sibling in tests bench; do
-  [ -d "$src/../$sibling" ] && trees+=("$src/../$sibling")
+  [ -d "$sibling" ] && trees+=("$sibling")
 done
+kinds=(--include='*.h' --include='*.hh' --include='*.hpp' --include='*.cpp' --include='*.c')
 while IFS= read -r line; do
-  echo "${line}: not a public header (libharu, or a library's private/internal/detail header)"
-  status=1
-done < <(grep -rniE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^>"]*(hpdf|private|internal|detail/)[^>"]*[>"]' \
-  "${trees[@]}" --include='*.h' --include='*.hh' --include='*.hpp' --include='*.cpp' --include='*.c' || true)
+  refuse "$line" "not a public header (a library's private, internal or detail header)"
+done < <(grep -rniE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^>"]*(private|internal|detail/)[^>"]*[>"]' \
+  "${trees[@]}" "${kinds[@]}" || true)
+
+names=$(IFS='|' && echo "${folders[*]}")
+while IFS= read -r line; do
+  [[ ${line#*:*:} =~ \<([^>]+)\> ]]
+  if [ -f "$top/${BASH_REMATCH[1]}" ]; then
+    refuse "$line" "our own header, to include with \"…\""
+  fi
+done < <(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($names)/[^>]*>" "${trees[@]}" "${kinds[@]}" || true)
 exit $status

@@ -1,40 +1,56 @@
 #!/usr/bin/env bash
-# Shows that the layer check bites: a copy of src/ with an include from the
-# window into the shell, a Qt header in the core, a libharu header or a
-# library's private or detail header (in src/ or in tests/) must be refused.
+# Shows that the layer check bites: in a copy of src/ (and a tests/ beside
+# it), one wrong include of each kind is planted, and the check must refuse
+# every one at its own line and for its own reason; the copy before planting
+# must pass. All are planted at once so the check runs twice, not once per
+# kind.
+#
+#   plant-wrong-include.sh [layers.txt]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+layers="${1:-${KEROVANE_BUILD_DIR:-$root/build}/layers.txt}"
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
 cp -r "$root/src" "$copy/"
-echo '#include "shell/database_worker.h"' >>"$copy/src/ui/backend.h"
-if bash "$root/scripts/check-layers.sh" "$copy/src" >/dev/null; then
-  echo "an include from ui into shell was not refused"
+mkdir "$copy/tests"
+
+if ! bash "$root/scripts/check-layers.sh" "$layers" "$copy/src" >"$copy/out"; then
+  echo "the untouched copy was refused:"
+  cat "$copy/out"
   exit 1
 fi
-cp -r "$root/src/." "$copy/src/"
-echo '#include <QString>' >>"$copy/src/pdf/paper.h"
-if bash "$root/scripts/check-layers.sh" "$copy/src" >/dev/null; then
-  echo "a Qt include in the core was not refused"
+
+# file | include planted at its end | what the check must say
+plants=(
+  'src/store/backup.h|#include "actions/router.h"|store does not link actions'
+  'src/images/data_uri.h|#include "archive/zip_archive.h"|images does not link archive'
+  'src/cli/main.cpp|#include "pdf/paper.h"|cli does not link pdf'
+  'src/pdf/paper.h|#include <QString>|Qt in the core'
+  'src/cli/main.cpp|#include <actions/router.h>|our own header'
+  'src/pdf/paper.h|#include <nlohmann/detail/macro_scope.hpp>|not a public header'
+  'tests/planted_test.cpp|#include <QtCore/private/qobject_p.h>|not a public header'
+  'tests/planted_test.cpp|#include <common/json.h>|our own header'
+)
+expected=()
+for plant in "${plants[@]}"; do
+  IFS='|' read -r file include reason <<<"$plant"
+  echo "$include" >>"$copy/$file"
+  expected+=("$file:$(wc -l <"$copy/$file"): $reason")
+done
+
+if bash "$root/scripts/check-layers.sh" "$layers" "$copy/src" >"$copy/out"; then
+  echo "the check passed a tree with planted includes"
   exit 1
 fi
-for planted in '<hpdf_objects.h>' '<nlohmann/detail/macro_scope.hpp>' '<QtCore/private/qobject_p.h>'; do
-  cp -r "$root/src/." "$copy/src/"
-  echo "#include $planted" >>"$copy/src/pdf/pdf_writer.cpp"
-  if bash "$root/scripts/check-layers.sh" "$copy/src" >/dev/null; then
-    echo "$planted in src/pdf was not refused"
-    exit 1
+status=0
+for line in "${expected[@]}"; do
+  if ! grep -qF "$line" "$copy/out"; then
+    echo "not refused: $line"
+    status=1
   fi
 done
-cp -r "$root/src/." "$copy/src/"
-mkdir -p "$copy/tests/pdf"
-echo '#include <hpdf.h>' >"$copy/tests/pdf/planted_test.cpp"
-if bash "$root/scripts/check-layers.sh" "$copy/src" >/dev/null; then
-  echo "a libharu include in tests/ was not refused"
-  exit 1
+if [ $status -ne 0 ]; then
+  echo "the check said:"
+  cat "$copy/out"
 fi
-rm -r "$copy/tests"
-bash "$root/scripts/check-layers.sh" "$copy/src" >/dev/null || {
-  echo "the untouched copy was refused"
-  exit 1
-}
+exit $status
