@@ -9,6 +9,9 @@
 #    one is refused too (cli may not include pdf, which only bulletins
 #    links): no include of the tree needs that, and a folder that comes to
 #    need it names the layer in its own links;
+#  - inside ui, the frame, the widgets or a file at ui's top includes a page
+#    (the frame is handed the page table), or a page's folder includes
+#    another page's folder (what pages share lives in ui/pages/entry);
 #  - the core (every folder but ui and shell) includes Qt;
 #  - a source includes a private, internal or detail header of any library;
 #  - a source includes one of our own headers as <folder/…>: the layer rule
@@ -73,6 +76,22 @@ for folder in "${folders[@]}"; do
     fi
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' "$top/$folder" --include='*.h' --include='*.cpp' || true)
 done
+
+if [ -d "$top/ui" ]; then
+  while IFS= read -r line; do
+    file=${line%%:*}
+    [[ ${line#*:*:} =~ \"ui/pages/([^/\"]+) ]]
+    included=${BASH_REMATCH[1]}
+    if [[ $file != "$top"/ui/pages/* ]]; then
+      refuse "$line" "${file#"$top"/} is below the pages"
+    elif [[ $file =~ ^$top/ui/pages/([^/]+)/ ]]; then
+      page=${BASH_REMATCH[1]}
+      if [ "$included" != "$page" ] && [ "$included" != entry ]; then
+        refuse "$line" "the $page page includes the folder of another page"
+      fi
+    fi
+  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"ui/pages/' "$top/ui" --include='*.h' --include='*.cpp' || true)
+fi
 
 for folder in "${folders[@]}"; do
   [[ $folder == ui || $folder == shell ]] && continue

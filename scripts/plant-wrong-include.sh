@@ -26,6 +26,8 @@ plants=(
   'src/images/data_uri.h|#include "archive/zip_archive.h"|images does not link archive'
   'src/cli/main.cpp|#include "pdf/paper.h"|cli does not link pdf'
   'src/pdf/paper.h|#include <QString>|Qt in the core'
+  'src/ui/frame/sidebar.cpp|#include "ui/pages/page_table.h"|ui/frame/sidebar.cpp is below the pages'
+  'src/ui/pages/bank/bank_page.cpp|#include "ui/pages/grades/grades_page.h"|the bank page includes the folder of another page'
   'src/cli/main.cpp|#include <actions/router.h>|our own header'
   'src/pdf/paper.h|#include <nlohmann/detail/macro_scope.hpp>|not a public header'
   'tests/planted_test.cpp|#include <QtCore/private/qobject_p.h>|not a public header'

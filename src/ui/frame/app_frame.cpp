@@ -20,7 +20,6 @@
 #include "ui/frame/sidebar.h"
 #include "ui/frame/state_fields.h"
 #include "ui/frame/top_bar.h"
-#include "ui/pages/page_table.h"
 #include "ui/widgets/panel.h"
 #include "ui/widgets/student_photos.h"
 

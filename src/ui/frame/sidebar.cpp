@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/pages/page_table.h"
 #include "ui/widgets/button.h"
 
 namespace kerovane::ui {
