@@ -23,7 +23,7 @@
 #include "ui/pages/page_table.h"
 #include "ui/support/frame_fixture.h"
 #include "ui/support/waits.h"
-#include "ui/widgets/card_page_view.h"
+#include "ui/widgets/card_view.h"
 #include "ui/widgets/select_field.h"
 
 using namespace kerovane;

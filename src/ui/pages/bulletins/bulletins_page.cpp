@@ -22,7 +22,7 @@
 #include "ui/pages/bulletins/bulletin_preview.h"
 #include "ui/pages/bulletins/class_check_panel.h"
 #include "ui/widgets/button.h"
-#include "ui/widgets/card_page_view.h"
+#include "ui/widgets/card_view.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/page_title.h"
@@ -235,7 +235,7 @@ BulletinsPage::BulletinsPage(PageHost& host, QWidget* parent) : Page(host, paren
     m_preview = new BulletinPreview(host.photoCache());
     m_previewScroll = sidewaysScroller(m_preview, m_views);
     m_previewScroll->setObjectName(QStringLiteral("previewScroll"));
-    m_exact = new CardPageView;
+    m_exact = new CardView(CardView::Sizing::Exact);
     m_exactScroll = sidewaysScroller(m_exact, m_views);
     m_exactScroll->setObjectName(QStringLiteral("exactScroll"));
     m_noBulletin = makeLabel(QStringLiteral("Aucun bulletin."), "text", m_views);
@@ -444,7 +444,8 @@ void BulletinsPage::showChosen()
     QScrollArea* shown = m_previewScroll;
     if (exact) {
         // Drawn only when looked at: the page drawing costs more than the likeness.
-        m_exact->setCard(bulletin, school, effectiveSettings(), classAverage, bestAverage);
+        m_exact->setSettings(effectiveSettings());
+        m_exact->setCard(bulletin, school, classAverage, bestAverage);
         shown = m_exactScroll;
     } else {
         m_preview->setCard(bulletin, school, memberOrNull(set, "settings"), classAverage, bestAverage);

@@ -20,7 +20,7 @@ class BulletinListModel;
 class BulletinListView;
 class BulletinPreview;
 class ClassCheckPanel;
-class CardPageView;
+class CardView;
 class SelectField;
 class StickyColumn;
 
@@ -59,7 +59,7 @@ public:
     bool busy() const { return m_busy; }
     BulletinListView* list() const { return m_list; }
     BulletinPreview* preview() const { return m_preview; }
-    CardPageView* exactView() const { return m_exact; }
+    CardView* exactView() const { return m_exact; }
     ClassCheckPanel* checkPanel() const { return m_checkPanel; }
 
 protected:
@@ -101,7 +101,7 @@ private:
     QScrollArea* m_previewScroll;
     BulletinPreview* m_preview;
     QScrollArea* m_exactScroll;
-    CardPageView* m_exact;
+    CardView* m_exact;
     QLabel* m_noBulletin;
 
     QString m_classId;

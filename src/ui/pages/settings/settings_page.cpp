@@ -16,7 +16,7 @@
 #include "ui/frame/state_fields.h"
 #include "ui/pages/settings/settings_list_editor.h"
 #include "ui/widgets/button.h"
-#include "ui/widgets/card_preview.h"
+#include "ui/widgets/card_view.h"
 #include "ui/widgets/color_field.h"
 #include "ui/widgets/form.h"
 #include "ui/widgets/page_title.h"
@@ -147,7 +147,7 @@ SettingsPage::SettingsPage(PageHost& host, QWidget* parent) : Page(host, parent)
     m_previewNote = makeLabel(QString(), "small", previewPanel);
     m_previewNote->setObjectName(QStringLiteral("previewNote"));
     previewPanel->box()->addWidget(m_previewNote);
-    m_preview = new CardPreview(previewPanel);
+    m_preview = new CardView(CardView::Sizing::Fit, previewPanel);
     previewPanel->box()->addWidget(m_preview);
     m_previewColumn = new StickyColumn(previewPanel, kPreviewTop, body);
     m_previewColumn->setObjectName(QStringLiteral("previewColumn"));

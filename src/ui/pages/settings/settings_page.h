@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace kerovane::ui {
 
-class CardPreview;
+class CardView;
 class ColorField;
 class Form;
 class Panel;
@@ -38,7 +38,7 @@ public:
 
     // The form as it stands: what "Enregistrer la personnalisation" sends.
     const Json& form() const { return m_form; }
-    CardPreview* preview() const { return m_preview; }
+    CardView* preview() const { return m_preview; }
     SettingsListEditor* columnList() const { return m_columns; }
     SettingsListEditor* summaryRowList() const { return m_summaryRows; }
 
@@ -64,7 +64,7 @@ private:
     QBoxLayout* m_body;
     Panel* m_formPanel;
     StickyColumn* m_previewColumn;
-    CardPreview* m_preview;
+    CardView* m_preview;
     QLabel* m_previewNote;
 };
 

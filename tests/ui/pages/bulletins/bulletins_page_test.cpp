@@ -17,7 +17,7 @@
 #include "ui/pages/grades/grades_page.h"
 #include "ui/support/frame_fixture.h"
 #include "ui/support/waits.h"
-#include "ui/widgets/card_page_view.h"
+#include "ui/widgets/card_view.h"
 #include "ui/widgets/select_field.h"
 
 using namespace kerovane;

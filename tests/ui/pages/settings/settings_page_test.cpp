@@ -14,7 +14,7 @@
 #include "ui/support/frame_fixture.h"
 #include "ui/support/page_checks.h"
 #include "ui/support/waits.h"
-#include "ui/widgets/card_preview.h"
+#include "ui/widgets/card_view.h"
 #include "ui/widgets/color_field.h"
 #include "ui/widgets/select_field.h"
 #include "ui/widgets/text_field.h"
@@ -234,7 +234,7 @@ private slots:
     {
         FrameFixture fixture;
         ui::SettingsPage* page = openSettings(fixture);
-        ui::CardPreview* preview = page->preview();
+        ui::CardView* preview = page->preview();
         KEROVANE_WAIT_VERIFY(preview->drawCount() > 0);
         const QImage before = preview->grab().toImage();
         const int draws = preview->drawCount();
