@@ -1,3 +1,5 @@
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -9,6 +11,8 @@
 #include "ui/support/scripted_dialogs.h"
 #include "ui/widgets/color_field.h"
 #include "ui/widgets/form.h"
+#include "ui/widgets/record_binding.h"
+#include "ui/widgets/select_field.h"
 #include "ui/widgets/simple_table.h"
 #include "ui/widgets/style.h"
 #include "ui/widgets/text_field.h"
@@ -195,6 +199,46 @@ private slots:
         QTest::mouseClick(submit, Qt::LeftButton);
         QTest::keyClick(required->input(), Qt::Key_Return);
         QCOMPARE(submitted.count(), 2);
+    }
+
+    void recordBindingsWriteEachEditAndSendTheBoundKeysInOrder()
+    {
+        Json record{{"id", 7}, {"sort_order", 3}, {"name", "Alpha"}, {"class_id", 12}, {"photo", true}};
+        ui::TextField name(QStringLiteral("Nom"));
+        ui::TextField order(QStringLiteral("Ordre"), ui::FieldType::Number);
+        ui::SelectField schoolClass(QStringLiteral("Classe"));
+        schoolClass.setOptions(
+            {{QStringLiteral("6e"), QStringLiteral("11")}, {QStringLiteral("5e"), QStringLiteral("12")}});
+        QCheckBox photo;
+        ui::RecordBinding binding(record, nullptr);
+        binding.bind("name", &name);
+        binding.bind("sort_order", &order);
+        binding.bind("class_id", &schoolClass, ui::RecordBinding::Choice::Integer);
+        binding.bind("photo", &photo);
+        QSignalSpy edited(&binding, &ui::RecordBinding::edited);
+
+        binding.show();
+        QCOMPARE(name.text(), QStringLiteral("Alpha"));
+        QCOMPARE(order.text(), QStringLiteral("3"));
+        QCOMPARE(schoolClass.value().toString(), QStringLiteral("12"));
+        QVERIFY(photo.isChecked());
+        QCOMPARE(edited.count(), 0);
+        // Bound keys only, in the order bound, whatever the record's own order.
+        QCOMPARE(binding.body().dump(), R"({"name":"Alpha","sort_order":3,"class_id":12,"photo":true})");
+
+        retype(&order, QStringLiteral("2,5"));
+        schoolClass.input()->setCurrentIndex(0);
+        photo.click();
+        QCOMPARE(edited.last().at(0).value<std::string>(), std::string("photo"));
+        QCOMPARE(record.dump(), R"({"id":7,"sort_order":"2.5","name":"Alpha","class_id":11,"photo":false})");
+
+        // A key the record lacks shows as an empty field and is sent as null.
+        record = Json{{"id", 8}};
+        binding.show();
+        QCOMPARE(name.text(), QString());
+        QCOMPARE(order.text(), QString());
+        QVERIFY(!photo.isChecked());
+        QCOMPARE(binding.body().dump(), R"({"name":null,"sort_order":null,"class_id":null,"photo":null})");
     }
 
     void themeColoursFallBackWhenTheyAreNoColours()

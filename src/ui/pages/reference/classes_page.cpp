@@ -22,6 +22,7 @@
 #include "ui/widgets/form.h"
 #include "ui/widgets/page_title.h"
 #include "ui/widgets/panel.h"
+#include "ui/widgets/record_binding.h"
 #include "ui/widgets/responsive_grid.h"
 #include "ui/widgets/text_field.h"
 
@@ -68,9 +69,10 @@ ClassesPage::ClassesPage(PageHost& host, QWidget* parent) : Page(host, parent), 
     formPanel->box()->addWidget(alignedWithInputs(m_cancel));
     stack()->addWidget(formPanel);
 
-    connect(m_name, &TextField::changed, this, [this](const QString& v) { m_class["name"] = v.toStdString(); });
-    connect(m_cycle, &TextField::changed, this, [this](const QString& v) { m_class["cycle"] = v.toStdString(); });
-    connect(m_order, &TextField::changed, this, [this](const QString& v) { m_class["sort_order"] = v.toStdString(); });
+    m_binding = new RecordBinding(m_class, this);
+    m_binding->bind("name", m_name);
+    m_binding->bind("cycle", m_cycle);
+    m_binding->bind("sort_order", m_order);
     connect(m_cancel, &QPushButton::clicked, this, &ClassesPage::cancelEdit);
     m_form = makeForm();
     for (TextField* field : {m_name, m_cycle, m_order})
@@ -128,9 +130,7 @@ void ClassesPage::showState(const actions::WindowState& state)
 void ClassesPage::showForm()
 {
     const bool editing = member(m_class, "id") != nullptr;
-    m_name->setValue(m_class["name"]);
-    m_cycle->setValue(m_class["cycle"]);
-    m_order->setValue(m_class["sort_order"]);
+    m_binding->show();
     m_submit->setText(editing ? QStringLiteral("Modifier") : QStringLiteral("Ajouter"));
     m_cancel->setVisible(editing);
 }
@@ -186,7 +186,7 @@ void ClassesPage::saveClass()
 {
     if (refuseInClosedYear(Change::Edit))
         return;
-    const Json body{{"name", m_class["name"]}, {"cycle", m_class["cycle"]}, {"sort_order", m_class["sort_order"]}};
+    const Json body = m_binding->body();
     const Json* id = member(m_class, "id");
     actions::ActionRequest request = id ? actions::ActionRequest{"/classes/" + textOrEmpty(id), "PUT", body}
                                         : actions::ActionRequest{"/classes", "POST", body};

@@ -9,6 +9,7 @@ namespace kerovane::ui {
 
 class CardGrid;
 class Form;
+class RecordBinding;
 class TextField;
 
 // The classes of the active year, shown as folders, with their form and an
@@ -45,6 +46,7 @@ private:
     TextField* m_search;
     CardGrid* m_folders;
     Json m_class;  // the form
+    RecordBinding* m_binding;
 };
 
 }  // namespace kerovane::ui

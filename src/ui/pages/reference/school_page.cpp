@@ -15,6 +15,7 @@
 #include "ui/widgets/image_picker.h"
 #include "ui/widgets/page_title.h"
 #include "ui/widgets/panel.h"
+#include "ui/widgets/record_binding.h"
 #include "ui/widgets/responsive_grid.h"
 #include "ui/widgets/text_field.h"
 
@@ -46,6 +47,7 @@ SchoolPage::SchoolPage(PageHost& host, QWidget* parent) : Page(host, parent), m_
     panel->setObjectName(QStringLiteral("schoolForm"));
     m_grid = new ResponsiveGrid(3, panel);
     m_form = makeForm();
+    m_binding = new RecordBinding(m_school, this);
     addField(QStringLiteral("Nom de l’école"), "name", FieldType::Text)->setRequired(true);
     addField(QStringLiteral("Devise / slogan"), "motto", FieldType::Text);
     addField(QStringLiteral("Adresse"), "address", FieldType::Text);
@@ -80,7 +82,7 @@ SchoolPage::SchoolPage(PageHost& host, QWidget* parent) : Page(host, parent), m_
     m_logo = new ImagePicker(QStringLiteral("Logo de l’école"), QSize(94, 94), PhotoCache::Fit::Contain, host.dialogs(),
                              host.photoCache(), m_grid);
     m_logo->setObjectName(QStringLiteral("field_logo"));
-    connect(m_logo, &ImagePicker::changed, this, [this](const QString& uri) { m_school["logo"] = uri.toStdString(); });
+    m_binding->bind("logo", m_logo);
     m_grid->addWidget(m_logo, true);
     panel->box()->addWidget(m_grid);
 
@@ -116,10 +118,7 @@ TextField* SchoolPage::addField(const QString& caption, const char* key, FieldTy
 {
     auto* field = new TextField(caption, type, m_grid);
     field->setObjectName(QStringLiteral("field_") + QLatin1String(key));
-    const std::string name = key;
-    connect(field, &TextField::changed, this,
-            [this, name](const QString& value) { m_school[name] = value.toStdString(); });
-    m_fields[name] = field;
+    m_binding->bind(key, field);
     m_grid->addWidget(field);
     m_form->addField(field);
     return field;
@@ -129,13 +128,8 @@ void SchoolPage::showState(const actions::WindowState& state)
 {
     // The form follows every new window state: unsaved edits and the new code go.
     m_school = state.school.is_object() ? state.school : Json::object();
-    for (auto& [key, field] : m_fields) {
-        const Json* value = member(m_school, key);
-        field->setValue(value ? *value : Json());
-    }
+    m_binding->show();
     m_newCode->setValue(Json(""));
-    const Json* logo = member(m_school, "logo");
-    m_logo->setValue(logo ? *logo : Json());
 }
 
 void SchoolPage::setLayoutMode(LayoutMode mode)

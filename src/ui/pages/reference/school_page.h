@@ -1,8 +1,5 @@
 #pragma once
 
-#include <map>
-#include <string>
-
 #include "ui/frame/page.h"
 #include "ui/widgets/text_field.h"
 
@@ -10,6 +7,7 @@ namespace kerovane::ui {
 
 class Form;
 class ImagePicker;
+class RecordBinding;
 class ResponsiveGrid;
 
 // The school record shown on every bulletin, its closure code and the
@@ -30,11 +28,11 @@ private:
 
     ResponsiveGrid* m_grid;
     Form* m_form;
-    std::map<std::string, TextField*> m_fields;
     TextField* m_newCode;
     ImagePicker* m_logo;
     TextField* m_recoveryAnswer;
     Json m_school;  // the form: a copy of the school record with the edits
+    RecordBinding* m_binding;
 };
 
 }  // namespace kerovane::ui

@@ -15,6 +15,7 @@
 #include "ui/widgets/form.h"
 #include "ui/widgets/page_title.h"
 #include "ui/widgets/panel.h"
+#include "ui/widgets/record_binding.h"
 #include "ui/widgets/select_field.h"
 #include "ui/widgets/simple_table.h"
 #include "ui/widgets/text_field.h"
@@ -84,10 +85,9 @@ SubjectsPage::SubjectsPage(PageHost& host, QWidget* parent) : Page(host, parent)
                                                          {m_teacher, "teacher"},
                                                          {m_order, "sort_order"}};
     m_form = makeForm();
+    m_binding = new RecordBinding(m_subject, this);
     for (const auto& [field, key] : fields) {
-        const std::string name = key;
-        connect(field, &TextField::changed, this,
-                [this, name](const QString& value) { m_subject[name] = value.toStdString(); });
+        m_binding->bind(key, field);
         m_form->addField(field);
     }
     m_form->setSubmitButton(m_submit);
@@ -118,10 +118,7 @@ void SubjectsPage::showState(const actions::WindowState& state)
 
 void SubjectsPage::showForm()
 {
-    m_name->setValue(m_subject["name"]);
-    m_coefficient->setValue(m_subject["coefficient"]);
-    m_teacher->setValue(m_subject["teacher"]);
-    m_order->setValue(m_subject["sort_order"]);
+    m_binding->show();
     const bool editing = member(m_subject, "id") != nullptr;
     m_submit->setText(editing ? QStringLiteral("Modifier") : QStringLiteral("Ajouter"));
     m_cancel->setVisible(editing);
@@ -170,10 +167,7 @@ void SubjectsPage::saveSubject()
 {
     if (refuseInClosedYear(Change::Edit))
         return;
-    Json body{{"name", m_subject["name"]},
-              {"coefficient", m_subject["coefficient"]},
-              {"teacher", m_subject["teacher"]},
-              {"sort_order", m_subject["sort_order"]}};
+    Json body = m_binding->body();
     actions::ActionRequest request;
     if (!member(m_subject, "id") && m_classId.isEmpty()) {
         host().notifyFailure(QStringLiteral("Créez d'abord une classe."));

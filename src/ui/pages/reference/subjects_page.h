@@ -7,6 +7,7 @@ class QPushButton;
 namespace kerovane::ui {
 
 class Form;
+class RecordBinding;
 class SelectField;
 class SimpleTable;
 class TextField;
@@ -45,6 +46,7 @@ private:
     SimpleTable* m_table;
     QString m_classId;  // the chosen class
     Json m_subject;  // the form
+    RecordBinding* m_binding;
 };
 
 }  // namespace kerovane::ui

@@ -16,6 +16,7 @@
 #include "ui/widgets/form.h"
 #include "ui/widgets/page_title.h"
 #include "ui/widgets/panel.h"
+#include "ui/widgets/record_binding.h"
 #include "ui/widgets/reveal_toggle.h"
 #include "ui/widgets/simple_table.h"
 #include "ui/widgets/text_field.h"
@@ -40,7 +41,7 @@ bool isClosed(const Json& year)
 
 }  // namespace
 
-YearsPage::YearsPage(PageHost& host, QWidget* parent) : Page(host, parent)
+YearsPage::YearsPage(PageHost& host, QWidget* parent) : Page(host, parent), m_year(Json{{"name", ""}})
 {
     stack()->addWidget(new PageTitle(QStringLiteral("Année scolaire"),
                                      QStringLiteral("L’année choisie ici s’applique à toute l’application. Une année "
@@ -57,6 +58,8 @@ YearsPage::YearsPage(PageHost& host, QWidget* parent) : Page(host, parent)
                               QStringLiteral("createYear"), formPanel);
     formPanel->box()->addWidget(m_name, 1);
     formPanel->box()->addWidget(alignedWithInputs(create));
+    m_binding = new RecordBinding(m_year, this);
+    m_binding->bind("name", m_name);
     m_form = makeForm();
     m_form->addField(m_name);
     m_form->setSubmitButton(create);
@@ -127,8 +130,10 @@ void YearsPage::showState(const actions::WindowState& state)
 
 void YearsPage::createYear()
 {
-    submitChange({"/academic-years", "POST", Json{{"name", m_name->text().toStdString()}}},
-                 QStringLiteral("Année scolaire créée."), [this] { m_name->setValue(Json("")); });
+    submitChange({"/academic-years", "POST", m_binding->body()}, QStringLiteral("Année scolaire créée."), [this] {
+        m_year["name"] = "";
+        m_binding->show();
+    });
 }
 
 void YearsPage::chooseYear(const QString& id)

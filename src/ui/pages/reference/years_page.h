@@ -5,6 +5,7 @@
 namespace kerovane::ui {
 
 class Form;
+class RecordBinding;
 class SimpleTable;
 class TextField;
 
@@ -24,6 +25,8 @@ public:
 private:
     TextField* m_name;
     Form* m_form;
+    Json m_year;  // the form
+    RecordBinding* m_binding;
     SimpleTable* m_table;
     QString m_code;  // the closure code typed on the open active year's row
 };

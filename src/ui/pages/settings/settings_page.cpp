@@ -21,6 +21,7 @@
 #include "ui/widgets/form.h"
 #include "ui/widgets/page_title.h"
 #include "ui/widgets/panel.h"
+#include "ui/widgets/record_binding.h"
 #include "ui/widgets/responsive_grid.h"
 #include "ui/widgets/select_field.h"
 #include "ui/widgets/sticky_column.h"
@@ -73,6 +74,9 @@ SettingsPage::SettingsPage(PageHost& host, QWidget* parent) : Page(host, parent)
     m_formPanel->setObjectName(QStringLiteral("settingsForm"));
     m_grid = new ResponsiveGrid(3, m_formPanel);
     m_formSubmit = makeForm();
+    m_binding = new RecordBinding(m_form, this);
+    // Every edit shows at once in the preview, before any save.
+    connect(m_binding, &RecordBinding::edited, this, [this] { m_preview->setSettings(m_form); });
 
     m_paper = new SelectField(QStringLiteral("Format papier PDF"), m_grid);
     m_paper->setObjectName(QStringLiteral("field_paper_size"));
@@ -80,8 +84,7 @@ SettingsPage::SettingsPage(PageHost& host, QWidget* parent) : Page(host, parent)
                          {QStringLiteral("A4"), QStringLiteral("A4")},
                          {QStringLiteral("A3"), QStringLiteral("A3")}});
     m_paper->input()->setAccessibleName(m_paper->caption());
-    connect(m_paper, &SelectField::changed, this,
-            [this](const QVariant& value) { setField("paper_size", value.toString().toStdString()); });
+    m_binding->bind("paper_size", m_paper);
     m_grid->addWidget(m_paper);
 
     addNumber(QStringLiteral("Note maximale"), "grade_max");
@@ -162,10 +165,7 @@ TextField* SettingsPage::addNumber(const QString& caption, const char* key)
     auto* field = new TextField(caption, FieldType::Number, m_grid);
     field->setObjectName(QStringLiteral("field_") + QLatin1String(key));
     field->input()->setAccessibleName(caption);
-    const std::string name = key;
-    connect(field, &TextField::changed, this,
-            [this, name](const QString& value) { setField(name, value.toStdString()); });
-    m_numbers[name] = field;
+    m_binding->bind(key, field);
     m_grid->addWidget(field);
     m_formSubmit->addField(field);
     return field;
@@ -178,10 +178,7 @@ ColorField* SettingsPage::addColor(const QString& caption, const char* key)
     field->input()->setAccessibleName(caption);
     field->picker()->setAccessibleName(caption);
     field->picker()->setToolTip(QStringLiteral("Choisir la couleur dans la palette."));
-    const std::string name = key;
-    connect(field, &ColorField::changed, this,
-            [this, name](const QString& value) { setField(name, value.toStdString()); });
-    m_colors[name] = field;
+    m_binding->bind(key, field);
     m_grid->addWidget(field);
     return field;
 }
@@ -210,14 +207,8 @@ QWidget* SettingsPage::makePhotoRow()
     row->addWidget(label, 1);
     outer->addWidget(frame);
     outer->addStretch(1);
-    connect(m_photo, &QCheckBox::toggled, this, [this](bool checked) { setField("show_student_photo", checked); });
+    m_binding->bind("show_student_photo", m_photo);
     return holder;
-}
-
-void SettingsPage::setField(const std::string& key, Json value)
-{
-    m_form[key] = std::move(value);
-    m_preview->setSettings(m_form);
 }
 
 void SettingsPage::showState(const actions::WindowState& state)
@@ -231,13 +222,10 @@ void SettingsPage::showState(const actions::WindowState& state)
 
 void SettingsPage::showForm()
 {
+    m_binding->show();
+    // A size written another way ("a4", none) shows as the size it stands
+    // for, not as the list's first entry.
     m_paper->setValue(QString::fromStdString(actions::formPaperSize(m_form)));
-    for (auto& [key, field] : m_numbers)
-        field->setValue(memberOrNull(m_form, key));
-    for (auto& [key, field] : m_colors)
-        field->setValue(memberOrNull(m_form, key));
-    const QSignalBlocker quiet(m_photo);
-    m_photo->setChecked(!isEmptyValue(member(m_form, "show_student_photo")));
     showLists();
 }
 

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <map>
-#include <string>
-
 #include "ui/frame/page.h"
 
 class QBoxLayout;
@@ -16,6 +13,7 @@ class CardView;
 class ColorField;
 class Form;
 class Panel;
+class RecordBinding;
 class ResponsiveGrid;
 class SelectField;
 class SettingsListEditor;
@@ -46,18 +44,16 @@ private:
     TextField* addNumber(const QString& caption, const char* key);
     ColorField* addColor(const QString& caption, const char* key);
     QWidget* makePhotoRow();
-    void setField(const std::string& key, Json value);
     void showForm();
     void showLists();
     void fetchPreviewCard(const actions::WindowState& state);
     void showSampleCard(const actions::WindowState& state);
 
     Json m_form;
+    RecordBinding* m_binding;
     ResponsiveGrid* m_grid;
     Form* m_formSubmit;
     SelectField* m_paper;
-    std::map<std::string, TextField*> m_numbers;
-    std::map<std::string, ColorField*> m_colors;
     QCheckBox* m_photo;
     SettingsListEditor* m_columns;
     SettingsListEditor* m_summaryRows;

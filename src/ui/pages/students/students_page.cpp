@@ -23,6 +23,7 @@
 #include "ui/widgets/image_picker.h"
 #include "ui/widgets/page_title.h"
 #include "ui/widgets/panel.h"
+#include "ui/widgets/record_binding.h"
 #include "ui/widgets/responsive_grid.h"
 #include "ui/widgets/select_field.h"
 #include "ui/widgets/text_field.h"
@@ -54,7 +55,8 @@ StudentsPage::StudentsPage(PageHost& host, QWidget* parent) : Page(host, parent)
     panel->setObjectName(QStringLiteral("studentForm"));
     m_grid = new ResponsiveGrid(3, panel);
     m_form = makeForm();
-    addField(QStringLiteral("Matricule / N°"), "matricule");
+    m_binding = new RecordBinding(m_student, this);
+    m_matricule = addField(QStringLiteral("Matricule / N°"), "matricule");
     addField(QStringLiteral("Nom"), "last_name")->setRequired(true);
     addField(QStringLiteral("Prénom"), "first_name")->setRequired(true);
     m_gender = new SelectField(QStringLiteral("Sexe"), m_grid);
@@ -62,8 +64,7 @@ StudentsPage::StudentsPage(PageHost& host, QWidget* parent) : Page(host, parent)
     m_gender->setOptions({{QStringLiteral("-"), QString()},
                           {QStringLiteral("M"), QStringLiteral("M")},
                           {QStringLiteral("F"), QStringLiteral("F")}});
-    connect(m_gender, &SelectField::changed, this,
-            [this](const QVariant& value) { m_student["gender"] = value.toString().toStdString(); });
+    m_binding->bind("gender", m_gender);
     m_grid->addWidget(m_gender);
     addField(QStringLiteral("Date de naissance"), "birth_date", FieldType::Date);
     addField(QStringLiteral("Lieu de naissance"), "birth_place");
@@ -72,17 +73,14 @@ StudentsPage::StudentsPage(PageHost& host, QWidget* parent) : Page(host, parent)
     addField(QStringLiteral("Téléphone"), "phone");
     m_class = new SelectField(QStringLiteral("Classe d’inscription"), m_grid);
     m_class->setObjectName(QStringLiteral("field_class_id"));
-    connect(m_class, &SelectField::changed, this, [this](const QVariant& value) {
-        if (const actions::ClassRow* row = rowWithId(this->host().state().classes, value.toString()))
-            m_student["class_id"] = row->id;
-    });
+    // The entries are the classes of the state shown: the id chosen is one of them.
+    m_binding->bind("class_id", m_class, RecordBinding::Choice::Integer);
     m_grid->addWidget(m_class);
     m_photo = new ImagePicker(QStringLiteral("Photo d’identité carrée 4cm x 4cm (facultatif)"),
                               QSize(kPhotoPreview, kPhotoPreview), PhotoCache::Fit::Cover, host.dialogs(),
                               host.photoCache(), m_grid);
     m_photo->setObjectName(QStringLiteral("field_photo"));
-    connect(m_photo, &ImagePicker::changed, this,
-            [this](const QString& uri) { m_student["photo"] = uri.toStdString(); });
+    m_binding->bind("photo", m_photo);
     m_grid->addWidget(m_photo, true);
     panel->box()->addWidget(m_grid);
 
@@ -134,10 +132,7 @@ TextField* StudentsPage::addField(const QString& caption, const char* key, Field
 {
     auto* field = new TextField(caption, type, m_grid);
     field->setObjectName(QStringLiteral("field_") + QLatin1String(key));
-    const std::string name = key;
-    connect(field, &TextField::changed, this,
-            [this, name](const QString& value) { m_student[name] = value.toStdString(); });
-    m_fields[name] = field;
+    m_binding->bind(key, field);
     m_grid->addWidget(field);
     m_form->addField(field);
     return field;
@@ -190,14 +185,7 @@ void StudentsPage::setLayoutMode(LayoutMode mode)
 
 void StudentsPage::showForm()
 {
-    for (auto& [key, field] : m_fields) {
-        const Json* value = member(m_student, key);
-        field->setValue(value ? *value : Json());
-    }
-    m_gender->setValue(fieldText(m_student, "gender"));
-    m_class->setValue(fieldText(m_student, "class_id"));
-    const Json* photo = member(m_student, "photo");
-    m_photo->setValue(photo ? *photo : Json());
+    m_binding->show();
     const bool editing = member(m_student, "id") != nullptr;
     m_submit->setText(editing ? QStringLiteral("Modifier l’élève") : QStringLiteral("Inscrire l’élève"));
     m_cancel->setVisible(editing);
@@ -235,7 +223,7 @@ void StudentsPage::editStudent(const QString& id)
         m_student["photo"] = "";
     showForm();
     m_model->setEditingId(id);
-    beginEdit(m_formPanel, m_fields["matricule"]->input());
+    beginEdit(m_formPanel, m_matricule->input());
 }
 
 void StudentsPage::fetchPhotoOf(std::int64_t studentId)

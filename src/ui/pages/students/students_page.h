@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "ui/frame/page.h"
@@ -14,6 +13,7 @@ namespace kerovane::ui {
 class Form;
 class ImagePicker;
 class PupilSheetsPanel;
+class RecordBinding;
 class ResponsiveGrid;
 class SelectField;
 class StudentListModel;
@@ -60,7 +60,7 @@ private:
     TextField* m_search;
     ResponsiveGrid* m_grid;
     Form* m_form;
-    std::map<std::string, TextField*> m_fields;
+    TextField* m_matricule;
     SelectField* m_gender;
     SelectField* m_class;
     ImagePicker* m_photo;
@@ -70,6 +70,7 @@ private:
     StudentListView* m_list;
     PupilSheetsPanel* m_sheets;
     Json m_student;  // the form; no "photo" while the edited pupil's is on its way
+    RecordBinding* m_binding;
     bool m_saveWhenPhotoComes = false;
 };
 
