@@ -68,11 +68,11 @@ double processCpuMilliseconds()
 // A school whose one class has `pupils` pupils.
 class School {
 public:
-    explicit School(int pupils)
+    explicit School(int students)
     {
         kerovane::bench::SchoolShape shape;
         shape.classes = 1;
-        shape.pupilsPerClass = pupils;
+        shape.studentsPerClass = students;
         shape.subjectsPerClass = 10;
         shape.terms = 1;
         kerovane::bench::populateSchool(m_database.db(), shape);
@@ -100,12 +100,12 @@ private:
     long long m_classId = 0;
 };
 
-School& school(int pupils)
+School& school(int students)
 {
     static std::map<int, std::unique_ptr<School>> schools;
-    auto& slot = schools[pupils];
+    auto& slot = schools[students];
     if (!slot)
-        slot = std::make_unique<School>(pupils);
+        slot = std::make_unique<School>(students);
     return *slot;
 }
 

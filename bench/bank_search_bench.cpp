@@ -32,7 +32,7 @@ using kerovane::Json;
 
 constexpr int kYears = 10;
 constexpr int kClasses = 40;
-constexpr int kPupilsPerClass = 100;
+constexpr int kStudentsPerClass = 100;
 constexpr std::array<const char*, 3> kTerms{"Trimestre 1", "Trimestre 2", "Trimestre 3"};
 constexpr std::size_t kPdfBytes = 8 * 1024;
 
@@ -53,22 +53,22 @@ public:
         while (pdf.size() < kPdfBytes)
             pdf += static_cast<char>('A' + random() % 26);
         kerovane::db::Transaction transaction(db);
-        long long pupil = 0;
+        long long student = 0;
         for (int y = 0; y < kYears; ++y) {
             // The active year last, as the newest.
             const std::string year =
                 y == kYears - 1 ? activeYear : std::to_string(2016 + y) + "-" + std::to_string(2017 + y);
             for (int c = 0; c < kClasses; ++c) {
                 const std::string className = std::to_string(6 + c % 7) + "ème " + static_cast<char>('A' + c / 7);
-                for (int p = 0; p < kPupilsPerClass; ++p) {
-                    ++pupil;
+                for (int p = 0; p < kStudentsPerClass; ++p) {
+                    ++student;
                     const std::string name = std::string(kLastNames[random() % kLastNames.size()]) + " " +
                                              kFirstNames[random() % kFirstNames.size()];
                     for (const char* term : kTerms)
                         db.execute("INSERT INTO bulletin_bank (student_id, class_id, period, student_name, "
                                    "class_name, school_year, average, rank, pdf_data) VALUES (?, ?, ?, ?, ?, ?, ?, "
                                    "?, ?)",
-                                   Json::array({pupil, y * kClasses + c + 1, term, name, className, year,
+                                   Json::array({student, y * kClasses + c + 1, term, name, className, year,
                                                 static_cast<double>(random() % 2000) / 100.0, p + 1, pdf}));
                 }
             }

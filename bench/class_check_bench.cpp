@@ -18,7 +18,7 @@ using kerovane::bulletins::ClassData;
 
 constexpr int kSubjects = 15;
 
-ClassData makeClass(int pupils)
+ClassData makeClass(int students)
 {
     ClassData data;
     data.school = {{"name", "Lycée d’Antsirabe"}, {"motto", "Savoir et servir"}, {"logo", ""}};
@@ -31,7 +31,7 @@ ClassData makeClass(int pupils)
     data.termRecords = Json::array();
     for (int j = 0; j < kSubjects; ++j)
         data.subjects.push_back({{"id", j + 1}, {"name", "Matière " + std::to_string(j)}, {"coefficient", 1 + j % 4}});
-    for (int i = 0; i < pupils; ++i) {
+    for (int i = 0; i < students; ++i) {
         data.students.push_back({{"id", i + 1},
                                  {"last_name", "RAKOTOMALALA " + std::to_string(i)},
                                  {"first_name", "Hery Tiana"},

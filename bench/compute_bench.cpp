@@ -21,7 +21,7 @@ constexpr int kSubjects = 15;
 
 class BenchDatabase {
 public:
-    explicit BenchDatabase(int pupils)
+    explicit BenchDatabase(int students)
         : m_dir(fs::temp_directory_path() /
                 ("kerovane-compute-bench-" +
                  std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))),
@@ -36,21 +36,21 @@ public:
                                           "VALUES (?, ?, ?, ?)",
                                           Json::array({m_classId, "Matière " + std::to_string(j), 1 + j % 4, j}))
                                    .lastInsertId);
-        for (int i = 0; i < pupils; ++i) {
-            const auto pupil =
+        for (int i = 0; i < students; ++i) {
+            const auto student =
                 db.execute("INSERT INTO students (first_name, last_name) VALUES (?, ?)",
-                           Json::array({"Prénom " + std::to_string(i), "Nom " + std::to_string((i * 37) % pupils)}))
+                           Json::array({"Prénom " + std::to_string(i), "Nom " + std::to_string((i * 37) % students)}))
                     .lastInsertId;
             db.execute("INSERT INTO enrollments (student_id, class_id, school_year) VALUES (?, ?, '2025-2026')",
-                       Json::array({pupil, m_classId}));
+                       Json::array({student, m_classId}));
             for (const char* term : {"Trimestre 1", "Trimestre 2", "Trimestre 3", "Annuel"})
                 db.execute("INSERT INTO term_records (student_id, class_id, period, conduct) VALUES (?, ?, ?, 'Bonne')",
-                           Json::array({pupil, m_classId, term}));
+                           Json::array({student, m_classId, term}));
             for (const char* term : {"Trimestre 1", "Trimestre 2", "Trimestre 3"})
                 for (int j = 0; j < kSubjects; ++j)
                     db.execute("INSERT INTO grades (student_id, class_id, subject_id, period, grade, observation) "
                                "VALUES (?, ?, ?, ?, ?, ?)",
-                               Json::array({pupil, m_classId, subjects[static_cast<size_t>(j)], term,
+                               Json::array({student, m_classId, subjects[static_cast<size_t>(j)], term,
                                             (i * 7 + j * 3) % 41 / 2.0, j % 3 == 0 ? "Peut mieux faire" : ""}));
         }
         transaction.commit();

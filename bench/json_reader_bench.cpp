@@ -27,7 +27,7 @@ struct RowHeavySchool {
     RowHeavySchool()
     {
         bench::populateSchool(database.db(), {.classes = 20,
-                                              .pupilsPerClass = 40,
+                                              .studentsPerClass = 40,
                                               .subjectsPerClass = 12,
                                               .terms = 3,
                                               .photoBytes = 256});

@@ -14,11 +14,11 @@ namespace {
 
 // POST /grades/bulk for one class, on a file database with its normal
 // durability, alternating two bodies so every save really changes the rows.
-void saveClassGrades(benchmark::State& state, int pupils, int subjects)
+void saveClassGrades(benchmark::State& state, int students, int subjects)
 {
     bench::BenchDatabase database;
     bench::populateSchool(database.db(), {.classes = 1,
-                                          .pupilsPerClass = pupils,
+                                          .studentsPerClass = students,
                                           .subjectsPerClass = subjects,
                                           .terms = 1,
                                           .photoBytes = 64});

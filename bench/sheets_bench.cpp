@@ -19,15 +19,15 @@ namespace sheets = kerovane::sheets;
 
 namespace {
 
-constexpr int kPupils = 3000;
+constexpr int kStudents = 3000;
 
 // Semicolons, Windows-1252 accents and a quoted two-line address now and
 // then: what a French spreadsheet program saves.
-std::string pupilsCsv()
+std::string studentsCsv()
 {
     std::string csv =
         "Matricule;Nom;Pr\xe9noms;Sexe;Date de naissance;Lieu de naissance;Adresse;Parent;T\xe9l\xe9phone\r\n";
-    for (int i = 0; i < kPupils; ++i) {
+    for (int i = 0; i < kStudents; ++i) {
         const std::string n = std::to_string(i);
         csv += "M" + n + ";RAKOTO" + n + ";Jean H\xe9ry " + n + ";" + (i % 2 ? "F" : "M") + ";" +
                std::to_string(1 + i % 28) + "/0" + std::to_string(1 + i % 9) + "/2012;Antsirab\xe9;" +
@@ -36,13 +36,13 @@ std::string pupilsCsv()
     return csv;
 }
 
-std::string pupilsXlsx()
+std::string studentsXlsx()
 {
     using Cell = sheets::OutputCell;
     sheets::OutputSheet sheet;
     sheet.rows.push_back({Cell::ofText("Matricule"), Cell::ofText("Nom"), Cell::ofText("Prénoms"), Cell::ofText("Sexe"),
                           Cell::ofText("Date de naissance"), Cell::ofText("Adresse")});
-    for (int i = 0; i < kPupils; ++i) {
+    for (int i = 0; i < kStudents; ++i) {
         const std::string n = std::to_string(i);
         sheet.rows.push_back({Cell::ofText("M" + n), Cell::ofText("RAKOTO" + n), Cell::ofText("Jean " + n),
                               Cell::ofText(i % 2 ? "F" : "M"), Cell::ofDate("2012-03-" + std::to_string(10 + i % 19)),
@@ -53,7 +53,7 @@ std::string pupilsXlsx()
 
 void ReadCsv3000(benchmark::State& state)
 {
-    const std::string bytes = pupilsCsv();
+    const std::string bytes = studentsCsv();
     for (auto _ : state) {
         Json rows = sheets::readCsv(bytes);
         benchmark::DoNotOptimize(rows);
@@ -63,7 +63,7 @@ BENCHMARK(ReadCsv3000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAgg
 
 void ReadXlsx3000(benchmark::State& state)
 {
-    const std::string bytes = pupilsXlsx();
+    const std::string bytes = studentsXlsx();
     for (auto _ : state) {
         Json rows = sheets::readSheet(bytes);
         benchmark::DoNotOptimize(rows);
@@ -76,7 +76,7 @@ BENCHMARK(ReadXlsx3000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAg
 // between rounds, outside the timing.
 void ImportCsv3000IntoAClass(benchmark::State& state)
 {
-    const std::string bytes = pupilsCsv();
+    const std::string bytes = studentsCsv();
     bench::BenchDatabase database;
     const Json schoolClass =
         kerovane::actions::dispatchAction(database.session(), {"/classes", "POST", Json{{"name", "6e A"}}});
@@ -85,7 +85,7 @@ void ImportCsv3000IntoAClass(benchmark::State& state)
         Json result = kerovane::actions::dispatchAction(database.session(), {"/students/import", "POST", body});
         benchmark::DoNotOptimize(result);
         state.PauseTiming();
-        if (result["created"] != kPupils)
+        if (result["created"] != kStudents)
             state.SkipWithError("not every pupil was imported");
         database.db().execute("DELETE FROM students");
         state.ResumeTiming();
@@ -99,9 +99,9 @@ BENCHMARK(ImportCsv3000IntoAClass)
 
 // The check the dialog runs before anything is stored, on a store that
 // already holds the 3,000 pupils (every line found again).
-void CheckCsv3000AgainstStoredPupils(benchmark::State& state)
+void CheckCsv3000AgainstStoredStudents(benchmark::State& state)
 {
-    const std::string bytes = pupilsCsv();
+    const std::string bytes = studentsCsv();
     bench::BenchDatabase database;
     const Json rows = sheets::readSheet(bytes)["rows"];
     kerovane::actions::dispatchAction(database.session(), {"/students/import", "POST", Json{{"rows", rows}}});
@@ -113,7 +113,7 @@ void CheckCsv3000AgainstStoredPupils(benchmark::State& state)
         benchmark::DoNotOptimize(result);
     }
 }
-BENCHMARK(CheckCsv3000AgainstStoredPupils)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(CheckCsv3000AgainstStoredStudents)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 BENCHMARK_MAIN();

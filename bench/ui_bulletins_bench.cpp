@@ -217,7 +217,7 @@ BENCHMARK(BM_Show80AndFirstPreview)
     ->ReportAggregatesOnly(true);
 
 // Interface thread: the next pupil chosen with the keyboard (likeness shown).
-void BM_NextPupilPreview(benchmark::State& state)
+void BM_NextStudentPreview(benchmark::State& state)
 {
     ui::BulletinsPage* page = school().page(80);
     int row = 0;
@@ -227,7 +227,7 @@ void BM_NextPupilPreview(benchmark::State& state)
         school().drawFrame();
     }
 }
-BENCHMARK(BM_NextPupilPreview)
+BENCHMARK(BM_NextStudentPreview)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40)
     ->Repetitions(5)

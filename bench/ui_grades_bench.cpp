@@ -32,10 +32,10 @@ using namespace kerovane;
 
 namespace {
 
-constexpr int kBigPupils = 80;
+constexpr int kBigStudents = 80;
 constexpr int kBigSubjects = 15;
 constexpr int kOtherClasses = 11;
-constexpr int kOtherPupils = 40;
+constexpr int kOtherStudents = 40;
 constexpr int kOtherSubjects = 12;
 const char* const kTerms[] = {"Trimestre 1", "Trimestre 2", "Trimestre 3"};
 
@@ -77,26 +77,27 @@ struct School {
                                    "VALUES (?, ?, ?, ?)",
                                    Json::array({classId, "MATIERE " + std::to_string(s + 1), 1 + s % 4, s}))
                             .lastInsertId);
-                for (int p = 0; p < (big ? kBigPupils : kOtherPupils); ++p) {
+                for (int p = 0; p < (big ? kBigStudents : kOtherStudents); ++p) {
                     ++matricule;
-                    const long long pupil =
+                    const long long student =
                         db.execute("INSERT INTO students (matricule, first_name, last_name) VALUES (?, ?, ?)",
                                    Json::array({std::to_string(matricule), "Prénom " + std::to_string(p),
                                                 "NOM " + std::to_string(matricule)}))
                             .lastInsertId;
                     db.execute("INSERT INTO enrollments (student_id, class_id, school_year) VALUES (?, ?, ?)",
-                               Json::array({pupil, classId, year}));
+                               Json::array({student, classId, year}));
                     for (const char* term : kTerms) {
                         for (size_t s = 0; s < subjects.size(); ++s) {
                             db.execute("INSERT INTO grades (student_id, class_id, subject_id, period, grade, "
                                        "observation) VALUES (?, ?, ?, ?, ?, ?)",
-                                       Json::array({pupil, classId, subjects[s], term, double((p * 7 + s * 3) % 41) / 2,
+                                       Json::array({student, classId, subjects[s], term,
+                                                    double((p * 7 + s * 3) % 41) / 2,
                                                     (p + s) % 3 == 0 ? "Peut mieux faire" : ""}));
                             ++grades;
                         }
                         db.execute("INSERT INTO term_records (student_id, class_id, period, conduct, absences, "
                                    "delays, general_appreciation) VALUES (?, ?, ?, 'Bonne', ?, 0, ?)",
-                                   Json::array({pupil, classId, term, p % 5, "Travail régulier."}));
+                                   Json::array({student, classId, term, p % 5, "Travail régulier."}));
                     }
                 }
             }
@@ -161,7 +162,7 @@ void BM_OpenGradesPage(benchmark::State& state)
         school().drawFrame();
     }
     const auto* page = static_cast<ui::GradesPage*>(frame.currentPage());
-    state.counters["cells"] = double(page->sheet().pupils().size() * page->sheet().subjects().size());
+    state.counters["cells"] = double(page->sheet().students().size() * page->sheet().subjects().size());
     state.counters["grades"] = double(school().grades);
 }
 BENCHMARK(BM_OpenGradesPage)->Apply(repeatedly);
@@ -247,7 +248,7 @@ void BM_PasteWholeClass(benchmark::State& state)
 {
     ui::EntryGrid* grid = school().gradesPage()->groupedGrid();
     QString block;
-    for (int p = 0; p < kBigPupils; ++p) {
+    for (int p = 0; p < kBigStudents; ++p) {
         for (int s = 0; s < kBigSubjects; ++s)
             block += QStringLiteral("%1,5%2")
                          .arg((p + s) % 20)

@@ -31,7 +31,7 @@ using namespace kerovane;
 
 namespace {
 
-constexpr int kPupils = 3000;
+constexpr int kStudents = 3000;
 constexpr int kClasses = 30;
 
 struct School {
@@ -54,7 +54,7 @@ struct School {
             for (int c = 0; c < kClasses; ++c)
                 db.execute("INSERT INTO classes (name, school_year, sort_order) VALUES (?, '2025-2026', ?)",
                            Json::array({"Classe " + std::to_string(c + 1), c}));
-            for (int p = 0; p < kPupils; ++p) {
+            for (int p = 0; p < kStudents; ++p) {
                 const std::string picture = bench::noisePhotoDataUri(random);
                 photoBytes += picture.size();
                 const auto id =
@@ -101,7 +101,7 @@ void BM_WindowStateOnDatabaseThread(benchmark::State& state)
 BENCHMARK(BM_WindowStateOnDatabaseThread)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Interface thread: from the navigation click to the drawn page.
-void BM_OpenPupilsPage(benchmark::State& state)
+void BM_OpenStudentsPage(benchmark::State& state)
 {
     ui::AppFrame& frame = *school().frame;
     for (auto _ : state) {
@@ -114,7 +114,11 @@ void BM_OpenPupilsPage(benchmark::State& state)
     }
     state.counters["decodes"] = frame.photoCache().decodeCount();
 }
-BENCHMARK(BM_OpenPupilsPage)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenStudentsPage)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // For comparison: one frame that repaints the whole window, nothing else changed.
 void BM_RepaintWholeWindow(benchmark::State& state)
@@ -151,7 +155,7 @@ BENCHMARK(BM_OpenDashboard)->Unit(benchmark::kMillisecond)->Iterations(20)->Repe
 // Interface thread: a reload after a save arrives while the page is open,
 // scrolled to the middle of the list. The new window state is made on the
 // database thread, as a real load makes it.
-void BM_ReloadWhilePupilsPageIsOpen(benchmark::State& state)
+void BM_ReloadWhileStudentsPageIsOpen(benchmark::State& state)
 {
     ui::AppFrame& frame = *school().frame;
     frame.setPage(QStringLiteral("students"));
@@ -168,7 +172,7 @@ void BM_ReloadWhilePupilsPageIsOpen(benchmark::State& state)
     }
     state.counters["decodes"] = frame.photoCache().decodeCount();
 }
-BENCHMARK(BM_ReloadWhilePupilsPageIsOpen)
+BENCHMARK(BM_ReloadWhileStudentsPageIsOpen)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40)
     ->Repetitions(5)

@@ -56,11 +56,11 @@ kerovane::store::Session& openSession(const std::filesystem::path& file)
 void windowState(benchmark::State& state, const std::filesystem::path& file)
 {
     kerovane::store::Session& session = openSession(file);
-    std::size_t pupils = 0, grades = 0;
+    std::size_t students = 0, grades = 0;
     double freeing = 0;
     for (auto _ : state) {
         auto loaded = std::make_unique<actions::WindowState>(actions::loadWindowState(session.openDatabase()));
-        pupils = loaded->students.size();
+        students = loaded->students.size();
         grades = loaded->grades.size();
         benchmark::DoNotOptimize(loaded);
         state.PauseTiming();
@@ -69,7 +69,7 @@ void windowState(benchmark::State& state, const std::filesystem::path& file)
         freeing += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         state.ResumeTiming();
     }
-    state.counters["pupils"] = static_cast<double>(pupils);
+    state.counters["pupils"] = static_cast<double>(students);
     state.counters["grades"] = static_cast<double>(grades);
     state.counters["free_ms"] = freeing / static_cast<double>(state.iterations());
 }

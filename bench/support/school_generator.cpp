@@ -66,7 +66,7 @@ void populateSchool(db::Database& db, const SchoolShape& shape)
     std::mt19937 random(42);
     const Json year = store::resolveActiveYear(db);
     db::Transaction transaction(db);
-    long long pupilNumber = 0;
+    long long studentNumber = 0;
     for (int c = 0; c < shape.classes; ++c) {
         const long long classId = db.execute("INSERT INTO classes (name, school_year, sort_order) VALUES (?, ?, ?)",
                                              Json::array({numbered("Classe ", c + 1), year["name"], c % 7}))
@@ -77,12 +77,12 @@ void populateSchool(db::Database& db, const SchoolShape& shape)
                                           "VALUES (?, ?, ?, ?)",
                                           Json::array({classId, numbered("Matière ", s + 1), 1 + s % 4, s}))
                                    .lastInsertId);
-        for (int p = 0; p < shape.pupilsPerClass; ++p) {
-            ++pupilNumber;
+        for (int p = 0; p < shape.studentsPerClass; ++p) {
+            ++studentNumber;
             const long long studentId =
                 db.execute("INSERT INTO students (matricule, first_name, last_name, gender, birth_date, photo) "
                            "VALUES (?, ?, ?, ?, ?, ?)",
-                           Json::array({numbered("M", pupilNumber), numbered("Prénom ", random() % 500),
+                           Json::array({numbered("M", studentNumber), numbered("Prénom ", random() % 500),
                                         numbered("Nom ", random() % 2000), p % 2 ? "F" : "M", "2012-05-04",
                                         photo(random, shape.photoBytes)}))
                     .lastInsertId;
@@ -106,8 +106,8 @@ void populateSchool(db::Database& db, const SchoolShape& shape)
 namespace {
 
 constexpr int kDecadeYears = 10;
-constexpr int kPupilsPerYear = 3000;
-constexpr int kNewPupilsPerYear = 1200;  // 15,000 pupils over ten years
+constexpr int kStudentsPerYear = 3000;
+constexpr int kNewStudentsPerYear = 1200;  // 15,000 pupils over ten years
 constexpr int kClassesPerYear = 60;
 constexpr int kSubjectsPerClass = 12;
 
@@ -127,22 +127,22 @@ void populateDecade(db::Database& db)
     db::Transaction transaction(db);
     // The fresh file's year gives way to the decade's ten.
     db.execute("DELETE FROM academic_years");
-    const int pupils = kNewPupilsPerYear * (kDecadeYears - 1) + kPupilsPerYear;
-    std::vector<long long> pupilIds;
-    pupilIds.reserve(pupils);
-    for (int p = 0; p < pupils; ++p)
-        pupilIds.push_back(db.execute("INSERT INTO students (matricule, first_name, last_name, gender, birth_date, "
-                                      "photo) VALUES (?, ?, ?, ?, ?, ?)",
-                                      Json::array({numbered("M", p + 1), numbered("Prénom ", random() % 500),
-                                                   numbered("Nom ", random() % 2000), p % 2 ? "F" : "M", "2012-05-04",
-                                                   photo(random, 30 * 1024)}))
-                               .lastInsertId);
+    const int students = kNewStudentsPerYear * (kDecadeYears - 1) + kStudentsPerYear;
+    std::vector<long long> studentIds;
+    studentIds.reserve(students);
+    for (int p = 0; p < students; ++p)
+        studentIds.push_back(db.execute("INSERT INTO students (matricule, first_name, last_name, gender, birth_date, "
+                                        "photo) VALUES (?, ?, ?, ?, ?, ?)",
+                                        Json::array({numbered("M", p + 1), numbered("Prénom ", random() % 500),
+                                                     numbered("Nom ", random() % 2000), p % 2 ? "F" : "M", "2012-05-04",
+                                                     photo(random, 30 * 1024)}))
+                                 .lastInsertId);
     for (int y = 0; y < kDecadeYears; ++y) {
         const std::string yearName = std::to_string(2016 + y) + "-" + std::to_string(2017 + y);
         const bool active = y == kDecadeYears - 1;
         db.execute("INSERT INTO academic_years (name, is_active, is_closed) VALUES (?, ?, ?)",
                    Json::array({yearName, active ? 1 : 0, active ? 0 : 1}));
-        const int first = y * kNewPupilsPerYear;
+        const int first = y * kNewStudentsPerYear;
         for (int c = 0; c < kClassesPerYear; ++c) {
             const std::string className = numbered("Classe ", c + 1);
             const long long classId = db.execute("INSERT INTO classes (name, school_year, sort_order) VALUES (?, ?, ?)",
@@ -154,8 +154,8 @@ void populateDecade(db::Database& db)
                                               "VALUES (?, ?, ?, ?)",
                                               Json::array({classId, numbered("Matière ", s + 1), 1 + s % 4, s}))
                                        .lastInsertId);
-            for (int p = c; p < kPupilsPerYear; p += kClassesPerYear) {
-                const long long studentId = pupilIds[static_cast<size_t>(first + p)];
+            for (int p = c; p < kStudentsPerYear; p += kClassesPerYear) {
+                const long long studentId = studentIds[static_cast<size_t>(first + p)];
                 db.execute("INSERT INTO enrollments (student_id, class_id, school_year) VALUES (?, ?, ?)",
                            Json::array({studentId, classId, yearName}));
                 for (int t = 1; t <= 3; ++t) {
@@ -208,12 +208,12 @@ std::filesystem::path schoolFile(std::string_view name, const std::function<void
 Json gradeItemsForClass(db::Database& db, long long classId, const char* period, int seed)
 {
     Json items = Json::array();
-    const Json pupils = db.select("SELECT student_id FROM enrollments WHERE class_id = ?", Json::array({classId}));
+    const Json students = db.select("SELECT student_id FROM enrollments WHERE class_id = ?", Json::array({classId}));
     const Json subjects = db.select("SELECT id FROM subjects WHERE class_id = ?", Json::array({classId}));
     int n = seed;
-    for (const Json& pupil : pupils)
+    for (const Json& student : students)
         for (const Json& subject : subjects)
-            items.push_back({{"student_id", pupil["student_id"]},
+            items.push_back({{"student_id", student["student_id"]},
                              {"class_id", classId},
                              {"subject_id", subject["id"]},
                              {"period", period},

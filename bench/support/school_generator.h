@@ -39,7 +39,7 @@ private:
 
 struct SchoolShape {
     int classes = 60;
-    int pupilsPerClass = 50;
+    int studentsPerClass = 50;
     int subjectsPerClass = 12;
     int terms = 3;  // grades and term records for "Trimestre 1".."3"
     std::size_t photoBytes = 30 * 1024;  // length of each pupil's data URI

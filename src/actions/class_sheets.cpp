@@ -41,14 +41,14 @@ sheets::OutputSheet classListSheet(db::Database& db, const Json& classId)
         header.push_back(OutputCell::ofText(caption));
     sheet.rows.push_back(std::move(header));
 
-    const Json pupils = db.select("SELECT s.* FROM students s JOIN enrollments e ON e.student_id = s.id "
-                                  "WHERE e.class_id = ? AND e.school_year = ? ORDER BY s.last_name, s.first_name",
-                                  Json::array({schoolClass["id"], valueOr(member(schoolClass, "school_year"), "")}));
-    for (const Json& pupil : pupils) {
-        sheet.rows.push_back({text(pupil, "matricule"), text(pupil, "last_name"), text(pupil, "first_name"),
-                              text(pupil, "gender"), OutputCell::ofDate(textOrEmpty(member(pupil, "birth_date"))),
-                              text(pupil, "birth_place"), text(pupil, "address"), text(pupil, "guardian"),
-                              text(pupil, "phone")});
+    const Json students = db.select("SELECT s.* FROM students s JOIN enrollments e ON e.student_id = s.id "
+                                    "WHERE e.class_id = ? AND e.school_year = ? ORDER BY s.last_name, s.first_name",
+                                    Json::array({schoolClass["id"], valueOr(member(schoolClass, "school_year"), "")}));
+    for (const Json& student : students) {
+        sheet.rows.push_back({text(student, "matricule"), text(student, "last_name"), text(student, "first_name"),
+                              text(student, "gender"), OutputCell::ofDate(textOrEmpty(member(student, "birth_date"))),
+                              text(student, "birth_place"), text(student, "address"), text(student, "guardian"),
+                              text(student, "phone")});
     }
     return sheet;
 }
@@ -90,8 +90,9 @@ sheets::OutputSheet gradeSheet(db::Database& db, const Json& classId, const std:
 
     const Json& cards = set["bulletins"];
     for (const Json& card : cards) {
-        const Json& pupil = card["student"];
-        std::vector<OutputCell> row = {text(pupil, "matricule"), text(pupil, "last_name"), text(pupil, "first_name")};
+        const Json& student = card["student"];
+        std::vector<OutputCell> row = {text(student, "matricule"), text(student, "last_name"),
+                                       text(student, "first_name")};
         for (const Json& subjectRow : card["rows"]) {
             const Json& grade = subjectRow["grade"];
             const auto mean = grade.is_number() ? toNumber(&grade, std::nullopt) : std::nullopt;

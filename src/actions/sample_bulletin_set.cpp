@@ -25,14 +25,14 @@ constexpr std::array<SampleSubject, 6> kSubjects{{
     {"E.P.S", 1},
 }};
 
-struct SamplePupil {
+struct SampleStudent {
     const char* matricule;
     const char* lastName;
     const char* firstName;
     std::array<double, kSubjects.size()> grades;
 };
 
-constexpr std::array<SamplePupil, 4> kPupils{{
+constexpr std::array<SampleStudent, 4> kStudents{{
     {"001", "RAKOTO", "Hery", {14.5, 12, 15, 11.5, 16, 17}},
     {"002", "RAKOTO", "Voahirana", {12, 15.5, 13, 14, 11, 15}},
     {"003", "RANDRIA", "Tiana", {9.5, 8, 11, 10.5, 12, 14}},
@@ -69,19 +69,19 @@ Json sampleBulletinSet(const Json& school, std::string_view yearName)
                                      {"name", kSubjects[j].name},
                                      {"coefficient", kSubjects[j].coefficient},
                                      {"sort_order", j + 1}});
-    for (size_t i = 0; i < kPupils.size(); ++i) {
-        const SamplePupil& pupil = kPupils[i];
+    for (size_t i = 0; i < kStudents.size(); ++i) {
+        const SampleStudent& student = kStudents[i];
         data.students.push_back(Json{{"id", i + 1},
-                                     {"matricule", pupil.matricule},
-                                     {"last_name", pupil.lastName},
-                                     {"first_name", pupil.firstName},
+                                     {"matricule", student.matricule},
+                                     {"last_name", student.lastName},
+                                     {"first_name", student.firstName},
                                      {"photo", ""}});
         for (size_t j = 0; j < kSubjects.size(); ++j)
             data.grades.push_back(Json{{"student_id", i + 1},
                                        {"subject_id", j + 1},
                                        {"period", data.period},
-                                       {"grade", pupil.grades[j]},
-                                       {"observation", observationFor(pupil.grades[j])}});
+                                       {"grade", student.grades[j]},
+                                       {"observation", observationFor(student.grades[j])}});
     }
     data.termRecords =
         Json::array({Json{{"student_id", 1},

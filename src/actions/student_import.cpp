@@ -3,8 +3,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "actions/pupil_columns.h"
-#include "actions/pupil_lines.h"
+#include "actions/student_columns.h"
+#include "actions/student_lines.h"
 #include "common/values.h"
 #include "database/database.h"
 #include "sheets/folded_key.h"
@@ -18,8 +18,8 @@ constexpr size_t kPreviewLines = 10;
 constexpr size_t kHeadersNamed = 12;
 
 // The columns a line may give, in the order of the students table.
-const char* const kPupilFields[] = {"matricule",   "last_name", "first_name", "gender", "birth_date",
-                                    "birth_place", "address",   "guardian",   "phone"};
+const char* const kStudentFields[] = {"matricule",   "last_name", "first_name", "gender", "birth_date",
+                                      "birth_place", "address",   "guardian",   "phone"};
 
 enum class Action { Create, Update, Unchanged, Skip, Refused };
 
@@ -40,7 +40,7 @@ const char* actionName(Action action)
     return "";
 }
 
-struct StoredPupil {
+struct StoredStudent {
     long long id = 0;
     Json values;  // the fields of kPupilFields, texts (an absent matricule as "")
 };
@@ -48,7 +48,7 @@ struct StoredPupil {
 struct Planned {
     long long line = 0;
     Action action = Action::Create;
-    const StoredPupil* stored = nullptr;
+    const StoredStudent* stored = nullptr;
     Json values;  // as they will be stored
 };
 
@@ -142,27 +142,27 @@ std::string identityKey(const Json& values)
            sheets::foldedKey(textOrEmpty(member(values, "first_name"))) + "|" + date;
 }
 
-std::vector<StoredPupil> storedPupils(db::Database& db)
+std::vector<StoredStudent> storedStudents(db::Database& db)
 {
-    std::vector<StoredPupil> pupils;
+    std::vector<StoredStudent> students;
     const Json rows = db.select("SELECT id, matricule, last_name, first_name, gender, birth_date, birth_place, "
                                 "address, guardian, phone FROM students ORDER BY id");
-    pupils.reserve(rows.size());
+    students.reserve(rows.size());
     for (const Json& row : rows) {
-        StoredPupil pupil;
-        pupil.id = row["id"].get<long long>();
-        pupil.values = Json::object();
-        for (const char* field : kPupilFields)
-            pupil.values[field] = textOrEmpty(member(row, field));
-        pupils.push_back(std::move(pupil));
+        StoredStudent student;
+        student.id = row["id"].get<long long>();
+        student.values = Json::object();
+        for (const char* field : kStudentFields)
+            student.values[field] = textOrEmpty(member(row, field));
+        students.push_back(std::move(student));
     }
-    return pupils;
+    return students;
 }
 
 Json createdValues(const Json& fromFile)
 {
     Json values = Json::object();
-    for (const char* field : kPupilFields)
+    for (const char* field : kStudentFields)
         values[field] = textOrEmpty(member(fromFile, field));
     return values;
 }
@@ -171,7 +171,7 @@ Json createdValues(const Json& fromFile)
 Json updatedValues(const Json& stored, const Json& fromFile)
 {
     Json values = stored;
-    for (const char* field : kPupilFields) {
+    for (const char* field : kStudentFields) {
         const std::string text = textOrEmpty(member(fromFile, field));
         if (!text.empty())
             values[field] = text;
@@ -182,7 +182,7 @@ Json updatedValues(const Json& stored, const Json& fromFile)
 Json storedRow(const Json& values)
 {
     Json row = Json::array();
-    for (const char* field : kPupilFields) {
+    for (const char* field : kStudentFields) {
         const std::string text = values[field].get<std::string>();
         // An empty matricule is none: any number of pupils may have none.
         row.push_back(std::string_view(field) == "matricule" && text.empty() ? Json(nullptr) : Json(text));
@@ -192,18 +192,18 @@ Json storedRow(const Json& values)
 
 class Planner {
 public:
-    Planner(std::vector<StoredPupil> stored, bool update) : m_stored(std::move(stored)), m_update(update)
+    Planner(std::vector<StoredStudent> stored, bool update) : m_stored(std::move(stored)), m_update(update)
     {
-        for (const StoredPupil& pupil : m_stored) {
-            const std::string matricule = pupil.values["matricule"].get<std::string>();
+        for (const StoredStudent& student : m_stored) {
+            const std::string matricule = student.values["matricule"].get<std::string>();
             if (!matricule.empty())
-                m_storedByMatricule[matricule] = &pupil;
-            if (const std::string key = identityKey(pupil.values); !key.empty())
-                m_storedByIdentity[key].push_back(&pupil);
+                m_storedByMatricule[matricule] = &student;
+            if (const std::string key = identityKey(student.values); !key.empty())
+                m_storedByIdentity[key].push_back(&student);
         }
     }
 
-    Planned plan(const PupilLine& read, std::vector<std::string>& problems)
+    Planned plan(const StudentLine& read, std::vector<std::string>& problems)
     {
         Planned planned;
         planned.line = read.line;
@@ -212,8 +212,8 @@ public:
             lineProblems.push_back("Ligne " + std::to_string(read.line) + " : " + what);
         };
 
-        const std::string matricule = textOrEmpty(member(read.pupil, "matricule"));
-        const std::string identity = identityKey(read.pupil);
+        const std::string matricule = textOrEmpty(member(read.student, "matricule"));
+        const std::string identity = identityKey(read.student);
         if (!matricule.empty()) {
             const auto [first, added] = m_lineOfMatricule.emplace(matricule, read.line);
             if (!added)
@@ -242,12 +242,12 @@ public:
 
         if (!planned.stored) {
             planned.action = Action::Create;
-            planned.values = createdValues(read.pupil);
+            planned.values = createdValues(read.student);
         } else if (!m_update) {
             planned.action = Action::Skip;
             planned.values = planned.stored->values;
         } else {
-            planned.values = updatedValues(planned.stored->values, read.pupil);
+            planned.values = updatedValues(planned.stored->values, read.student);
             planned.action = planned.values == planned.stored->values ? Action::Unchanged : Action::Update;
         }
         if (!lineProblems.empty())
@@ -257,10 +257,10 @@ public:
     }
 
 private:
-    std::vector<StoredPupil> m_stored;  // the maps point into it
+    std::vector<StoredStudent> m_stored;  // the maps point into it
     bool m_update;
-    std::unordered_map<std::string, const StoredPupil*> m_storedByMatricule;
-    std::unordered_map<std::string, std::vector<const StoredPupil*>> m_storedByIdentity;
+    std::unordered_map<std::string, const StoredStudent*> m_storedByMatricule;
+    std::unordered_map<std::string, std::vector<const StoredStudent*>> m_storedByIdentity;
     std::unordered_map<std::string, long long> m_lineOfMatricule;
     std::unordered_map<std::string, long long> m_lineOfIdentity;
     std::unordered_map<long long, long long> m_lineOfStored;
@@ -305,7 +305,7 @@ long long store(db::Database& db, const std::vector<Planned>& plan, const Json& 
     return enrolled;
 }
 
-bool hasPupilContent(const Json& row, const PupilHeader& header)
+bool hasStudentContent(const Json& row, const StudentHeader& header)
 {
     const Json& cells = memberOrNull(row, "cells");
     for (const RecognisedColumn& column : header.columns)
@@ -359,7 +359,7 @@ Json importStudents(db::Database& db, const Json& activeYear, const Json& body)
         return result;
     };
 
-    const auto header = findPupilHeader(request.rows);
+    const auto header = findStudentHeader(request.rows);
     if (!header) {
         problems.push_back(noNameColumnProblem(request.rows));
         return finish();
@@ -374,14 +374,14 @@ Json importStudents(db::Database& db, const Json& activeYear, const Json& body)
     // program's pupil slips in between the check and the writing. A dry run
     // is rolled back.
     db::Transaction transaction(db, request.dryRun ? db::Lock::Deferred : db::Lock::Immediate);
-    Planner planner(storedPupils(db), request.update);
+    Planner planner(storedStudents(db), request.update);
     std::vector<Planned> plan;
     for (size_t r = header->row + 1; r < request.rows.size(); ++r) {
         // A row whose recognised columns are all empty is no pupil (a
         // total, a note under the list).
-        if (!hasPupilContent(request.rows[r], *header))
+        if (!hasStudentContent(request.rows[r], *header))
             continue;
-        plan.push_back(planner.plan(readPupilLine(request.rows[r], *header), problems));
+        plan.push_back(planner.plan(readStudentLine(request.rows[r], *header), problems));
     }
     if (plan.empty() && problems.empty())
         problems.push_back("Aucun élève sous la ligne d’en-têtes (ligne " + std::to_string(header->line) + ").");

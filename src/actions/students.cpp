@@ -6,7 +6,7 @@
 
 namespace kerovane::actions {
 
-Json withCleanPupilTexts(const Json& body)
+Json withCleanStudentTexts(const Json& body)
 {
     using enum TextLines;
     return withCleanTexts(body, {{"matricule", Single},
@@ -34,7 +34,7 @@ void appendDetails(Json& values, const Json& body)
 
 Json createStudent(db::Database& db, const Json& activeYear, const Json& request)
 {
-    const Json body = withCleanPupilTexts(request);
+    const Json body = withCleanStudentTexts(request);
     // Names go as received: a missing one is refused by the NOT NULL constraint.
     Json values = Json::array(
         {valueOr(member(body, "matricule"), nullptr), asReceived(body, "first_name"), asReceived(body, "last_name")});
@@ -53,7 +53,7 @@ Json createStudent(db::Database& db, const Json& activeYear, const Json& request
 
 Json updateStudent(db::Database& db, const Json& id, const Json& request)
 {
-    const Json body = withCleanPupilTexts(request);
+    const Json body = withCleanStudentTexts(request);
     Json values = Json::array({valueOr(member(body, "matricule"), nullptr), valueOr(member(body, "first_name"), ""),
                                valueOr(member(body, "last_name"), "")});
     appendDetails(values, body);

@@ -11,7 +11,7 @@ namespace kerovane::actions {
 
 // The pupil's texts without control characters: one line each, but for the
 // postal address (see withCleanTexts).
-Json withCleanPupilTexts(const Json& body);
+Json withCleanStudentTexts(const Json& body);
 
 // A new pupil; with a non-empty `class_id`, also enrolled in that class for
 // the active year. When the enrolment fails the pupil stays created. Returns

@@ -118,7 +118,7 @@ const StudentRow* WindowState::student(std::int64_t id) const
     return found == m_studentById.end() ? nullptr : &students[found->second];
 }
 
-void WindowState::indexPupils()
+void WindowState::indexStudents()
 {
     m_studentById.clear();
     m_studentById.reserve(students.size());

@@ -45,7 +45,7 @@ struct WindowState {
 
     // Builds student() once the pupils are read (the enrolments take their
     // names from it), then the other lookups once every list is filled.
-    void indexPupils();
+    void indexStudents();
     void indexRows();
 
 private:

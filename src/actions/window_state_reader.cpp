@@ -123,13 +123,13 @@ WindowState loadWindowState(db::Database& db)
                                   r.text(7), r.text(8), r.text(9), hasPhoto,
                                   photo != photos.end() ? photo->second.second : 0});
     });
-    state.indexPupils();
+    state.indexStudents();
     std::vector<Json> classOrders;
     db.eachRow(kEnrollments, year, [&](const db::RowReader& r) {
-        const StudentRow* pupil = state.student(r.integer(1));
-        if (!pupil)
+        const StudentRow* found = state.student(r.integer(1));
+        if (!found)
             return;  // as GET /bootstrap's join leaves out an enrolment without its pupil
-        const StudentRow& student = *pupil;
+        const StudentRow& student = *found;
         state.enrollments.push_back({r.integer(0), r.integer(1), r.integer(2), r.text(3), r.text(4), r.text(5),
                                      r.text(6), student.first_name, student.last_name, student.matricule});
         classOrders.push_back(r.value(7));

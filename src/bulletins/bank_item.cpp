@@ -7,12 +7,12 @@ namespace kerovane::bulletins {
 
 Json bankItemFromBulletin(const Json& bulletin, std::string dataUri)
 {
-    const Json& pupil = memberOrNull(bulletin, "student");
+    const Json& student = memberOrNull(bulletin, "student");
     const Json& group = memberOrNull(bulletin, "class");
-    return Json{{"student_id", memberOrNull(pupil, "id")},
+    return Json{{"student_id", memberOrNull(student, "id")},
                 {"class_id", memberOrNull(group, "id")},
                 {"period", memberOrNull(bulletin, "period")},
-                {"student_name", studentDisplayName(pupil)},
+                {"student_name", studentDisplayName(student)},
                 {"class_name", textOrEmpty(member(group, "name"))},
                 {"school_year", textOrEmpty(member(group, "school_year"))},
                 {"average", memberOrNull(bulletin, "average")},

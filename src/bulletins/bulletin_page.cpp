@@ -232,20 +232,21 @@ void drawSchoolHeading(const PageGeometry& p, const Json& school, const Json& sc
 // The fields stay narrow even when the photo turns out not to be an image.
 // The photo fills its square without distortion, cropped around its centre
 // as the window shows it.
-void drawPupilBlock(const PageGeometry& p, const Json& student, const Json& schoolClass, bool photoShown,
-                    FitReport& report)
+void drawStudentBlock(const PageGeometry& p, const Json& student, const Json& schoolClass, bool photoShown,
+                      FitReport& report)
 {
     pdf::Canvas& canvas = p.canvas;
     const double u = p.u;
     using enum FitNote::Scope;
-    report.note("Nom", drawLabelledField(canvas, u, 10 * u, 52 * u, 72 * u, "Nom", text(student, "last_name")), Pupil);
+    report.note("Nom", drawLabelledField(canvas, u, 10 * u, 52 * u, 72 * u, "Nom", text(student, "last_name")),
+                Student);
     report.note("Prénoms", drawLabelledField(canvas, u, 10 * u, 59 * u, 72 * u, "Prénoms", text(student, "first_name")),
-                Pupil);
+                Student);
     const double fieldWidth = (photoShown ? 38 : 55) * u;
     report.note("Classe",
                 drawLabelledField(canvas, u, 104 * u, 52 * u, fieldWidth, "Classe", text(schoolClass, "name")), Class);
     report.note("N°", drawLabelledField(canvas, u, 104 * u, 59 * u, fieldWidth, "N°", text(student, "matricule")),
-                Pupil);
+                Student);
     if (photoShown &&
         canvas.image(text(student, "photo"), p.W - 40 * u, 42 * u, 24 * u, 24 * u, pdf::ImageFit::Cover)) {
         canvas.setStrokeColor(kDotGrey);
@@ -337,7 +338,7 @@ void drawSubjectRows(const PageGeometry& p, const Json& bulletin, const TableCol
                 report.note(subject + ", colonne " + inGuillemets(columns.titles[i]),
                             drawCellText(canvas, u, cellValue(columns.contents[i], row), x, y, columns.widths[i],
                                          height, 7 * u, false),
-                            FitNote::Scope::Pupil);
+                            FitNote::Scope::Student);
             x += columns.widths[i];
         }
     }
@@ -373,7 +374,7 @@ void drawSummaryTable(const PageGeometry& p, double top, const Json& bulletin, c
                     drawCellText(canvas, u,
                                  summaryValue(summaryRow.key, bulletin, classAverage, bestAverage, settings.gradeMax),
                                  12 * u + labelWidth, y, valueWidth, rowHeight, 7 * u, false),
-                    FitNote::Scope::Pupil);
+                    FitNote::Scope::Student);
     }
 }
 
@@ -410,7 +411,7 @@ void drawConductAndAppreciation(const PageGeometry& p, double top, const Json& b
     const double first = firstBaseline(fitted.size);
     for (size_t i = 0; i < fitted.lines.size(); ++i)
         canvas.text(fitted.lines[i], 100 * u, first + static_cast<double>(i) * pdf::Canvas::linePitch(fitted.size));
-    report.note("Appréciation générale", fitted.fit, FitNote::Scope::Pupil);
+    report.note("Appréciation générale", fitted.fit, FitNote::Scope::Student);
 }
 
 // Fixed near the bottom edge, whatever the content above.
@@ -440,7 +441,7 @@ void drawBulletinPage(pdf::Canvas& canvas, const Json& bulletin, const Json& sch
 
     drawPaper(p, settings);
     drawSchoolHeading(p, school, schoolClass, title, report);
-    drawPupilBlock(p, student, schoolClass, photoShown, report);
+    drawStudentBlock(p, student, schoolClass, photoShown, report);
     drawPeriodBand(p, text(bulletin, "period"), pdf::hexColorToRgb(settings.tableBorderColor), title);
     const TableColumns columns = tableColumns(p, settings);
     drawColumnTitles(p, columns, pdf::hexColorToRgb(settings.tableHeaderColor), report);

@@ -22,7 +22,7 @@ std::string text(const Json& object, std::string_view key)
     return textOrEmpty(member(object, key));
 }
 
-std::string pupilName(const Json& student)
+std::string studentName(const Json& student)
 {
     std::string name = text(student, "last_name");
     const std::string first = text(student, "first_name");
@@ -95,9 +95,9 @@ bool hasAnyGrade(const Json& bulletin)
 
 class Collector {
 public:
-    void add(const Json& studentId, const std::string& pupil, FindingKind kind, std::string text)
+    void add(const Json& studentId, const std::string& name, FindingKind kind, std::string text)
     {
-        m_findings.push_back({studentId, pupil, kind, std::move(text)});
+        m_findings.push_back({studentId, name, kind, std::move(text)});
     }
 
     void addForClass(FindingKind kind, std::string text) { add(Json(nullptr), "", kind, std::move(text)); }
@@ -116,7 +116,7 @@ std::vector<Finding> checkClass(const ClassData& data)
     const Json& settings = set["settings"];
     const double gradeMax = gradeScale(settings);
     const std::string& period = data.period;
-    Collector pupilFindings;
+    Collector studentFindings;
     Collector classFindings;
 
     for (const Json& subject : data.subjects)
@@ -147,10 +147,10 @@ std::vector<Finding> checkClass(const ClassData& data)
         bulletin["classSize"] = bulletins.size();
         const Json& student = bulletin["student"];
         const Json studentId = valueOr(member(student, "id"), Json(nullptr));
-        const std::string pupil = pupilName(student);
-        const std::optional<std::int64_t> pupilId = idOf(member(student, "id"));
+        const std::string name = studentName(student);
+        const std::optional<std::int64_t> studentKey = idOf(member(student, "id"));
         auto add = [&](FindingKind kind, std::string message) {
-            pupilFindings.add(studentId, pupil, kind, std::move(message));
+            studentFindings.add(studentId, name, kind, std::move(message));
         };
 
         if (text(student, "matricule").empty())
@@ -163,8 +163,8 @@ std::vector<Finding> checkClass(const ClassData& data)
             const std::string subject = text(row, "subject");
             const auto subjectId = idOf(member(row, "subject_id"));
             const RawCell* cell = nullptr;
-            if (pupilId && subjectId)
-                if (auto found = raw.find({*pupilId, *subjectId}); found != raw.end())
+            if (studentKey && subjectId)
+                if (auto found = raw.find({*studentKey, *subjectId}); found != raw.end())
                     cell = &found->second;
             if (cell != nullptr) {
                 for (const Json* value : cell->notNumbers)
@@ -183,8 +183,8 @@ std::vector<Finding> checkClass(const ClassData& data)
         }
         const bool hasInvalid = std::any_of(rows.begin(), rows.end(), [&](const Json& row) {
             const auto subjectId = idOf(member(row, "subject_id"));
-            return pupilId && subjectId && raw.contains({*pupilId, *subjectId}) &&
-                   !raw.at({*pupilId, *subjectId}).notNumbers.empty();
+            return studentKey && subjectId && raw.contains({*studentKey, *subjectId}) &&
+                   !raw.at({*studentKey, *subjectId}).notNumbers.empty();
         });
         if (!rows.empty() && !anyGrade && !hasInvalid) {
             // One line says it better than one per subject.
@@ -206,7 +206,7 @@ std::vector<Finding> checkClass(const ClassData& data)
             std::string others;
             for (size_t j : byRank[*rank])
                 if (j != i)
-                    others += (others.empty() ? "" : ", ") + pupilName(bulletins[j]["student"]);
+                    others += (others.empty() ? "" : ", ") + studentName(bulletins[j]["student"]);
             add(FindingKind::SharedRank, "Même rang (" + std::to_string(*rank) + ") que " + others + ".");
         }
 
@@ -230,7 +230,7 @@ std::vector<Finding> checkClass(const ClassData& data)
                                   "du bas jusqu’aux signatures. Réduire le nombre de lignes dans les réglages.");
 
     std::vector<Finding> findings = classFindings.take();
-    for (Finding& finding : pupilFindings.take())
+    for (Finding& finding : studentFindings.take())
         findings.push_back(std::move(finding));
     return findings;
 }
@@ -274,7 +274,7 @@ Json findingsJson(const std::vector<Finding>& findings)
     Json list = Json::array();
     for (const Finding& finding : findings)
         list.push_back({{"studentId", finding.studentId},
-                        {"pupil", finding.pupil},
+                        {"pupil", finding.name},
                         {"kind", findingKindName(finding.kind)},
                         {"information", isInformation(finding.kind)},
                         {"text", finding.text}});

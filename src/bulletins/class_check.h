@@ -25,7 +25,7 @@ enum class FindingKind {
 
 struct Finding {
     Json studentId;  // null for what concerns the whole class
-    std::string pupil;  // "NOM Prénoms", empty for the whole class
+    std::string name;  // "NOM Prénoms", empty for the whole class
     FindingKind kind = FindingKind::MissingGrade;
     std::string text;  // in French, saying what to fix
 };

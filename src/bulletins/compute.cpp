@@ -201,7 +201,7 @@ Json computeBulletinSet(ClassData data)
         if (const auto student = rowId(member(termRows[i], "student_id")))
             termByStudent.emplace(*student, i);  // keeps the first
 
-    const size_t pupilCount = students.size();
+    const size_t studentCount = students.size();
     const size_t subjectCount = subjects.size();
     std::vector<double> coefficients(subjectCount);
     std::vector<std::optional<std::int64_t>> subjectIds(subjectCount);
@@ -211,9 +211,9 @@ Json computeBulletinSet(ClassData data)
     }
 
     // means[j][i]: pupil i's mean in subject j, NaN when there is none.
-    std::vector<std::vector<double>> means(subjectCount, std::vector<double>(pupilCount, kNoMean));
-    std::vector<std::vector<const Json*>> observations(subjectCount, std::vector<const Json*>(pupilCount));
-    for (size_t i = 0; i < pupilCount; ++i) {
+    std::vector<std::vector<double>> means(subjectCount, std::vector<double>(studentCount, kNoMean));
+    std::vector<std::vector<const Json*>> observations(subjectCount, std::vector<const Json*>(studentCount));
+    for (size_t i = 0; i < studentCount; ++i) {
         const auto student = rowId(member(students[i], "id"));
         for (size_t j = 0; j < subjectCount; ++j) {
             if (!student || !subjectIds[j])
@@ -233,8 +233,8 @@ Json computeBulletinSet(ClassData data)
     const double passingAverage = toNumber(member(settings, "passing_average"), 10.0);
     const double gradeMax = gradeScale(settings);
     Json bulletins = Json::array();
-    std::vector<double> averages(pupilCount);
-    for (size_t i = 0; i < pupilCount; ++i) {
+    std::vector<double> averages(studentCount);
+    for (size_t i = 0; i < studentCount; ++i) {
         double totalCoef = 0;
         double totalWeighted = 0;
         Json rows = Json::array();
@@ -282,14 +282,14 @@ Json computeBulletinSet(ClassData data)
     // Class ranks compare the rounded averages: pupils shown with the same
     // average share a rank.
     const std::vector<int> ranks = competitionRanks(averages);
-    for (size_t i = 0; i < pupilCount; ++i)
+    for (size_t i = 0; i < studentCount; ++i)
         bulletins[i]["rank"] = ranks[i];
 
     double classAverage = 0;
     double bestAverage = 0;
-    if (pupilCount > 0) {
+    if (studentCount > 0) {
         const double sum = std::accumulate(averages.begin(), averages.end(), 0.0);
-        classAverage = roundDecimals(sum / static_cast<double>(pupilCount), 2);
+        classAverage = roundDecimals(sum / static_cast<double>(studentCount), 2);
         bestAverage = roundDecimals(*std::max_element(averages.begin(), averages.end()), 2);
     }
 

@@ -12,11 +12,11 @@ namespace kerovane::bulletins {
 struct FitNote {
     // Class: the same on every card of the class (the school, the class's
     // name, column titles, subject names, summary titles); Pupil: the pupil's own.
-    enum class Scope { Class, Pupil };
+    enum class Scope { Class, Student };
 
     std::string element;  // in French, as a person finds it on the card: "Nom", "Appréciation générale"…
     pdf::Fit fit = pdf::Fit::Shrunk;
-    Scope scope = Scope::Pupil;
+    Scope scope = Scope::Student;
 };
 
 // What drawing one card had to adjust to keep every text in its box.

@@ -64,8 +64,8 @@ int runCheck(CommandContext& context)
                                                                         "&period=" + percentEncoded(options->period),
                                                                     "GET", Json::object()});
         for (const Json& finding : answer["findings"]) {
-            const std::string pupil = textOrEmpty(member(finding, "pupil"));
-            context.out << (pupil.empty() ? std::string("Classe") : pupil) << " : "
+            const std::string student = textOrEmpty(member(finding, "pupil"));
+            context.out << (student.empty() ? std::string("Classe") : student) << " : "
                         << textOrEmpty(member(finding, "text"))
                         << (finding.value("information", false) ? " (information)" : "") << "\n";
             ++count;

@@ -25,7 +25,7 @@ constexpr std::array<DemoSubject, 8> kSubjects = {{{"FRANCAIS", 3},
                                                    {"ANGLAIS", 2},
                                                    {"E.P.S", 1}}};
 
-struct DemoPupil {
+struct DemoStudent {
     const char* matricule;
     const char* firstName;
     const char* lastName;
@@ -33,10 +33,10 @@ struct DemoPupil {
 };
 
 // The first two are siblings, so the sample shows how namesakes are ordered.
-constexpr std::array<DemoPupil, 4> kPupils = {{{"001", "Hery", "RAKOTO", "M"},
-                                               {"002", "Voahirana", "RAKOTO", "F"},
-                                               {"003", "Tiana", "RANDRIA", "M"},
-                                               {"004", "Fanja", "RASOA", "F"}}};
+constexpr std::array<DemoStudent, 4> kStudents = {{{"001", "Hery", "RAKOTO", "M"},
+                                                   {"002", "Voahirana", "RAKOTO", "F"},
+                                                   {"003", "Tiana", "RANDRIA", "M"},
+                                                   {"004", "Fanja", "RASOA", "F"}}};
 
 }  // namespace
 
@@ -59,12 +59,12 @@ Json seedDemoData(db::Database& db)
         db.execute("INSERT INTO subjects (class_id, name, coefficient, teacher, sort_order) VALUES (?, ?, ?, ?, ?)",
                    Json::array({classId, subject.name, subject.coefficient, "", ++position}));
 
-    for (const auto& pupil : kPupils) {
+    for (const auto& student : kStudents) {
         const auto studentId =
             db.execute("INSERT INTO students (matricule, first_name, last_name, gender, guardian, phone) "
                        "VALUES (?, ?, ?, ?, ?, ?)",
-                       Json::array(
-                           {pupil.matricule, pupil.firstName, pupil.lastName, pupil.gender, "Parent / Tuteur", "+261"}))
+                       Json::array({student.matricule, student.firstName, student.lastName, student.gender,
+                                    "Parent / Tuteur", "+261"}))
                 .lastInsertId;
         db.execute("INSERT INTO enrollments (student_id, class_id, school_year) VALUES (?, ?, ?)",
                    Json::array({studentId, classId, yearName}));

@@ -13,7 +13,7 @@ class BackupRoutesTest : public kerovane::test::RouterTest { };
 // connection with no transaction open, so a refused row undoes everything.
 TEST_F(BackupRoutesTest, BackupAndRestoreThroughTheRouterInAClosedYear)
 {
-    const auto ids = addClassWithPupils();
+    const auto ids = addClassWithStudents();
     call("POST", "/academic-years/1/close", {{"code", kerovane::build::kInitialClosureCode}});
     const Json document = call("GET", "/backup/export");
     ASSERT_EQ(document["tables"]["students"].size(), 2u);

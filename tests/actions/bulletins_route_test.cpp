@@ -13,7 +13,7 @@ class BulletinsRouteTest : public kerovane::test::RouterTest { };
 
 TEST_F(BulletinsRouteTest, ReadsClassIdAndPeriodFromTheQuery)
 {
-    const auto ids = addClassWithPupils();
+    const auto ids = addClassWithStudents();
     call("POST", "/grades/bulk",
          {{"items", Json::array({{{"student_id", ids.firstStudent},
                                   {"class_id", ids.classId},
@@ -47,14 +47,14 @@ TEST_F(BulletinsRouteTest, ReadsClassIdAndPeriodFromTheQuery)
 
 TEST_F(BulletinsRouteTest, ClosedYearStillComputes)
 {
-    const auto ids = addClassWithPupils();
+    const auto ids = addClassWithStudents();
     call("POST", "/academic-years/1/close", {{"code", kerovane::build::kInitialClosureCode}});
     EXPECT_EQ(call("GET", "/bulletins?classId=" + std::to_string(ids.classId))["bulletins"].size(), 2u);
 }
 
 TEST_F(BulletinsRouteTest, CheckListsWhatToFixForTheClassAndPeriodOfTheQuery)
 {
-    const auto ids = addClassWithPupils();
+    const auto ids = addClassWithStudents();
     call("POST", "/grades/bulk",
          {{"items", Json::array({{{"student_id", ids.firstStudent},
                                   {"class_id", ids.classId},

@@ -15,9 +15,9 @@ class RecordInputTest : public kerovane::test::RouterTest { };
 // breaks stay only in the texts meant to span lines.
 TEST_F(RecordInputTest, ControlCharactersAreDroppedAndLineBreaksKeptOnlyInMultiLineTexts)
 {
-    const Ids ids = addClassWithPupils();
+    const Ids ids = addClassWithStudents();
     const std::string classId = std::to_string(ids.classId);
-    const std::string pupilId = std::to_string(ids.firstStudent);
+    const std::string studentId = std::to_string(ids.firstStudent);
     const Json gradeKey = {{"student_id", ids.firstStudent}, {"class_id", ids.classId}, {"subject_id", ids.subject}};
     const Json termKey = {{"student_id", ids.firstStudent}, {"class_id", ids.classId}, {"period", "Annuel"}};
     auto withMember = [](Json item, const char* name, const std::string& text) {
@@ -61,7 +61,7 @@ TEST_F(RecordInputTest, ControlCharactersAreDroppedAndLineBreaksKeptOnlyInMultiL
          1},
         {"the address keeps its lines, the guardian does not",
          "PUT",
-         "/students/" + pupilId,
+         "/students/" + studentId,
          {{"first_name", "Élodie 😀"},
           {"last_name", "\x1b"},
           {"address", "Lot II\r\nAntananarivo\x01"},
@@ -70,7 +70,7 @@ TEST_F(RecordInputTest, ControlCharactersAreDroppedAndLineBreaksKeptOnlyInMultiL
                     "034"}},
          "SELECT first_name || '|' || last_name || '|' || address || '|' || guardian || '|' || phone FROM students "
          "WHERE id=" +
-             pupilId,
+             studentId,
          "Élodie 😀||Lot II\r\nAntananarivo|Père Mère|034"},
         {"subject name and teacher",
          "POST",

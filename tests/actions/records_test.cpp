@@ -101,7 +101,7 @@ TEST_F(RecordsTest, SubjectUpdateNeverMovesItToAnotherClass)
               "error returned from database: (code: 787) FOREIGN KEY constraint failed");
 }
 
-TEST_F(RecordsTest, PupilMatriculeAndNames)
+TEST_F(RecordsTest, StudentMatriculeAndNames)
 {
     EXPECT_TRUE(
         call("POST", "/students", {{"first_name", "A"}, {"last_name", "B"}, {"matricule", ""}})["matricule"].is_null());
@@ -122,7 +122,7 @@ TEST_F(RecordsTest, PupilMatriculeAndNames)
     EXPECT_TRUE(call("PUT", "/students/999", Json::object()).is_null());
 }
 
-TEST_F(RecordsTest, CreatingAPupilEnrolsItOnlyWithAClass)
+TEST_F(RecordsTest, CreatingAStudentEnrolsItOnlyWithAClass)
 {
     const Json classId = call("POST", "/classes", {{"name", "6e"}})["id"];
     call("POST", "/students", {{"first_name", "A"}, {"last_name", "B"}, {"class_id", classId}});
@@ -139,7 +139,7 @@ TEST_F(RecordsTest, CreatingAPupilEnrolsItOnlyWithAClass)
 
 TEST_F(RecordsTest, EnrolmentIsIdempotentAndSkipsMissingIds)
 {
-    const Ids ids = addClassWithPupils();  // both pupils enrolled already
+    const Ids ids = addClassWithStudents();  // both pupils enrolled already
     const Json body = {{"student_id", std::to_string(ids.firstStudent)}, {"class_id", ids.classId}};
     EXPECT_EQ(call("POST", "/enrollments", body), (Json{{"ok", true}}));
     EXPECT_EQ(call("POST", "/enrollments", {{"class_id", ids.classId}}), (Json{{"ok", true}}));
@@ -161,7 +161,7 @@ TEST_F(RecordsTest, EnrolmentIsIdempotentAndSkipsMissingIds)
 
 TEST_F(RecordsTest, DeletionsCascadeAcrossYearsButKeepTheBank)
 {
-    const Ids ids = addClassWithPupils();
+    const Ids ids = addClassWithStudents();
     call("POST", "/term-records/bulk",
          {{"items", {{{"student_id", ids.firstStudent}, {"class_id", ids.classId}, {"period", "Trimestre 1"}}}}});
     call("POST", "/grades/bulk",
@@ -192,7 +192,7 @@ TEST_F(RecordsTest, DeletionsCascadeAcrossYearsButKeepTheBank)
 
 TEST_F(RecordsTest, GradeConversions)
 {
-    const Ids ids = addClassWithPupils();
+    const Ids ids = addClassWithStudents();
     struct Case {
         Json grade;
         Json stored;
@@ -219,7 +219,7 @@ TEST_F(RecordsTest, GradeConversions)
 
 TEST_F(RecordsTest, SavingAGradeAgainKeepsItsCreationStamp)
 {
-    const Ids ids = addClassWithPupils();
+    const Ids ids = addClassWithStudents();
     const Json item = {{"student_id", ids.firstStudent},
                        {"class_id", ids.classId},
                        {"subject_id", ids.subject},
@@ -238,7 +238,7 @@ TEST_F(RecordsTest, SavingAGradeAgainKeepsItsCreationStamp)
 
 TEST_F(RecordsTest, TermRecordCountsAreWholeAndNeverNegative)
 {
-    const Ids ids = addClassWithPupils();
+    const Ids ids = addClassWithStudents();
     struct Case {
         Json absences;
         long long stored;
@@ -266,7 +266,7 @@ TEST_F(RecordsTest, TermRecordCountsAreWholeAndNeverNegative)
 
 TEST_F(RecordsTest, BulkSaveCountsTheItemsSent)
 {
-    const Ids ids = addClassWithPupils();
+    const Ids ids = addClassWithStudents();
     EXPECT_EQ(call("POST", "/grades/bulk", {{"items", Json::array()}}), (Json{{"ok", true}, {"saved", 0}}));
     EXPECT_EQ(count("grades"), 0);
     const Json item = {{"student_id", ids.firstStudent}, {"class_id", ids.classId}, {"subject_id", ids.subject}};

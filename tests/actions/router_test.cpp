@@ -180,7 +180,7 @@ TEST_F(Dispatch, UnknownActionsNameTheMethodAndThePathWithoutQuery)
 
 TEST_F(Dispatch, OddPathIdsMatchNothingOrTheTrimmedId)
 {
-    const Ids ids = addClassWithPupils();
+    const Ids ids = addClassWithStudents();
     EXPECT_EQ(call("DELETE", "/classes/abc"), (Json{{"ok", true}}));
     EXPECT_EQ(call("DELETE", "/classes/"), (Json{{"ok", true}}));
     EXPECT_EQ(count("classes"), 1);
@@ -194,7 +194,7 @@ TEST_F(Dispatch, OddPathIdsMatchNothingOrTheTrimmedId)
 // (committed, as another connection sees) and stops the rest.
 TEST_F(Dispatch, FailingBulkItemKeepsEarlierItemsAndStopsTheRest)
 {
-    const Ids ids = addClassWithPupils();
+    const Ids ids = addClassWithStudents();
     auto item = [&](long long student, long long subject, double grade) {
         return Json{{"student_id", student},
                     {"class_id", ids.classId},

@@ -53,7 +53,7 @@ protected:
 TEST_F(SafetyCopyRoutesTest, ARestoredBackupLeavesACopyOfTheStateBefore)
 {
     const Json empty = call("GET", "/backup/export");
-    addClassWithPupils();
+    addClassWithStudents();
     const Json before = contentOf(db());
 
     EXPECT_EQ(call("POST", "/backup/import", empty), (Json{{"ok", true}}));
@@ -73,7 +73,7 @@ TEST_F(SafetyCopyRoutesTest, AnInvalidBackupIsRefusedWithoutACopy)
 TEST_F(SafetyCopyRoutesTest, ABackupIsNotRestoredWhenItsCopyFails)
 {
     const Json empty = call("GET", "/backup/export");
-    addClassWithPupils();
+    addClassWithStudents();
     std::filesystem::remove_all(folder());
     std::ofstream(folder()) << "pas un dossier";
 
@@ -85,7 +85,7 @@ TEST_F(SafetyCopyRoutesTest, ABackupIsNotRestoredWhenItsCopyFails)
 
 TEST_F(SafetyCopyRoutesTest, AClosureLeavesACopyOfTheStateBefore)
 {
-    addClassWithPupils();
+    addClassWithStudents();
     const Json before = contentOf(db());
 
     const Json year = call("POST", "/academic-years/1/close", {{"code", kerovane::build::kInitialClosureCode}});
@@ -125,7 +125,7 @@ TEST_F(SafetyCopyRoutesTest, ListsMakesAndRestoresCopies)
     EXPECT_EQ(listed["copies"][0]["reason_label"], "quotidienne");
     EXPECT_GT(listed["copies"][0]["size"].get<long long>(), 0);
 
-    addClassWithPupils();
+    addClassWithStudents();
     const Json before = contentOf(db());
     const Json made = call("POST", "/copies", Json::object());
     EXPECT_EQ(made["reason"], "manuelle");

@@ -18,14 +18,15 @@ namespace sheets = kerovane::sheets;
 
 namespace {
 
-const char* const kPupilColumns = "SELECT matricule, last_name, first_name, gender, birth_date, birth_place, address, "
-                                  "guardian, phone FROM students ORDER BY last_name, first_name";
+const char* const kStudentColumns =
+    "SELECT matricule, last_name, first_name, gender, birth_date, birth_place, address, "
+    "guardian, phone FROM students ORDER BY last_name, first_name";
 
 class SheetExportTest : public kerovane::test::RouterTest {
 protected:
     void SetUp() override { m_classId = call("POST", "/classes", {{"name", "6e A"}})["id"]; }
 
-    long long addPupil(const Json& values)
+    long long addStudent(const Json& values)
     {
         Json body = values;
         body["class_id"] = m_classId;
@@ -56,21 +57,21 @@ Json rowStartingWith(const Json& sheet, const std::string& first)
 // values, nothing more, whichever format she chose.
 TEST_F(SheetExportTest, AnExportedClassListImportsBackUnchanged)
 {
-    addPupil({{"matricule", "0012"},
-              {"last_name", "RAKOTO"},
-              {"first_name", "Jean Marie"},
-              {"gender", "M"},
-              {"birth_date", "2012-03-05"},
-              {"birth_place", "Antsirabe"},
-              {"address", "Lot 12\nAmpefiloha"},
-              {"guardian", "Mme Rasoa ; tutrice"},
-              {"phone", "0341234567"}});
+    addStudent({{"matricule", "0012"},
+                {"last_name", "RAKOTO"},
+                {"first_name", "Jean Marie"},
+                {"gender", "M"},
+                {"birth_date", "2012-03-05"},
+                {"birth_place", "Antsirabe"},
+                {"address", "Lot 12\nAmpefiloha"},
+                {"guardian", "Mme Rasoa ; tutrice"},
+                {"phone", "0341234567"}});
     // Without a matricule, a pupil is found again by names and birth date.
-    addPupil({{"last_name", "Rabé"}, {"first_name", "Aïna \"Lova\""}, {"gender", "F"}, {"birth_date", "2012-01-09"}});
-    addPupil({{"matricule", "A-3"}, {"last_name", "RAVO"}, {"first_name", "Hery"}, {"birth_date", "2011-12-31"}});
+    addStudent({{"last_name", "Rabé"}, {"first_name", "Aïna \"Lova\""}, {"gender", "F"}, {"birth_date", "2012-01-09"}});
+    addStudent({{"matricule", "A-3"}, {"last_name", "RAVO"}, {"first_name", "Hery"}, {"birth_date", "2011-12-31"}});
     // Not in the class: not in its list.
     call("POST", "/students", {{"last_name", "AUTRE"}, {"first_name", "Élève"}});
-    const Json before = rows(kPupilColumns);
+    const Json before = rows(kStudentColumns);
 
     for (const char* name : {"eleves.xlsx", "eleves.csv"}) {
         SCOPED_TRACE(name);
@@ -84,14 +85,14 @@ TEST_F(SheetExportTest, AnExportedClassListImportsBackUnchanged)
         EXPECT_EQ(again["pupils"], 3);
         EXPECT_EQ(again["unchanged"], 3);
         EXPECT_EQ(again["created"], 0);
-        EXPECT_EQ(rows(kPupilColumns), before);
+        EXPECT_EQ(rows(kStudentColumns), before);
 
         // Into a store that lost them: the same records come back.
         db().execute("DELETE FROM students WHERE last_name <> 'AUTRE'");
         const Json restored = call("POST", "/students/import", {{"rows", sheet["rows"]}, {"class_id", m_classId}});
         EXPECT_EQ(restored["created"], 3);
         EXPECT_EQ(restored["enrolled"], 3);
-        EXPECT_EQ(rows(kPupilColumns), before);
+        EXPECT_EQ(rows(kStudentColumns), before);
     }
 }
 
@@ -105,11 +106,11 @@ TEST_F(SheetExportTest, TheGradeSheetHoldsTheCardsFiguresAsNumbers)
     const long long french =
         call("POST", "/subjects",
              {{"class_id", m_classId}, {"name", "Français"}, {"coefficient", 1.5}, {"sort_order", 2}})["id"];
-    const long long aina = addPupil({{"matricule", "1"}, {"last_name", "RABE"}, {"first_name", "Aina"}});
-    const long long bako = addPupil({{"matricule", "2"}, {"last_name", "RAKOTO"}, {"first_name", "Bako"}});
-    addPupil({{"matricule", "3"}, {"last_name", "RAVO"}, {"first_name", "Hery"}});  // no grade at all
-    auto grade = [&](long long pupil, long long subject, double value) {
-        return Json{{"student_id", pupil},
+    const long long aina = addStudent({{"matricule", "1"}, {"last_name", "RABE"}, {"first_name", "Aina"}});
+    const long long bako = addStudent({{"matricule", "2"}, {"last_name", "RAKOTO"}, {"first_name", "Bako"}});
+    addStudent({{"matricule", "3"}, {"last_name", "RAVO"}, {"first_name", "Hery"}});  // no grade at all
+    auto grade = [&](long long student, long long subject, double value) {
+        return Json{{"student_id", student},
                     {"class_id", m_classId},
                     {"subject_id", subject},
                     {"period", "Trimestre 2"},

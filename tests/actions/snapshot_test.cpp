@@ -28,7 +28,7 @@ protected:
     {
         return call("POST", "/classes", {{"name", name}, {"sort_order", order}})["id"];
     }
-    long long addPupil(const std::string& first, const std::string& last, long long classId)
+    long long addStudent(const std::string& first, const std::string& last, long long classId)
     {
         return call("POST", "/students", {{"first_name", first}, {"last_name", last}, {"class_id", classId}})["id"];
     }
@@ -52,19 +52,19 @@ TEST_F(SnapshotTest, MembersComeInTheirOrder)
 TEST_F(SnapshotTest, ShowsOnlyTheActiveYearByName)
 {
     const long long oldClass = addClass("Ancienne", 0);
-    const long long pupil = addPupil("Aina", "Rabe", oldClass);
+    const long long student = addStudent("Aina", "Rabe", oldClass);
     const long long subject = call("POST", "/subjects", {{"class_id", oldClass}, {"name", "Maths"}})["id"];
     call("POST", "/grades/bulk",
-         {{"items", {{{"student_id", pupil}, {"class_id", oldClass}, {"subject_id", subject}, {"grade", 12}}}}});
+         {{"items", {{{"student_id", student}, {"class_id", oldClass}, {"subject_id", subject}, {"grade", 12}}}}});
     call("POST", "/term-records/bulk",
-         {{"items", {{{"student_id", pupil}, {"class_id", oldClass}, {"period", "Trimestre 1"}}}}});
+         {{"items", {{{"student_id", student}, {"class_id", oldClass}, {"period", "Trimestre 1"}}}}});
 
     call("POST", "/academic-years", {{"name", "2026-2027"}});
     call("POST", "/academic-years/2/activate");
     const long long newClass = addClass("Nouvelle", 0);
-    addPupil("Bako", "Rakoto", newClass);
+    addStudent("Bako", "Rakoto", newClass);
     // An enrolment of the new year in the old class is shown, by its own year.
-    call("POST", "/enrollments", {{"student_id", pupil}, {"class_id", oldClass}});
+    call("POST", "/enrollments", {{"student_id", student}, {"class_id", oldClass}});
     db().execute("INSERT INTO bulletin_bank (student_id, class_id, period, student_name, class_name, school_year, "
                  "pdf_data) VALUES (1, 1, 'Trimestre 1', 'x', 'y', '2025-2026', '')");
 
@@ -87,16 +87,16 @@ TEST_F(SnapshotTest, ShowsOnlyTheActiveYearByName)
     EXPECT_EQ(old["termRecords"].size(), 1u);
 }
 
-TEST_F(SnapshotTest, EnrolmentsAreWidenedAndOrderedByClassThenPupil)
+TEST_F(SnapshotTest, EnrolmentsAreWidenedAndOrderedByClassThenStudent)
 {
     const long long second = addClass("b", 1);
     const long long firstB = addClass("B", 0);  // binary order: "B" before "a"
     const long long firstA = addClass("a", 0);
-    addPupil("Zo", "Rabe", second);
-    addPupil("Ny", "rabe", firstA);
-    addPupil("Aina", "Rabe", firstA);
-    addPupil("Éric", "Rabe", firstA);  // accented letters after z
-    addPupil("Lova", "Zafy", firstB);
+    addStudent("Zo", "Rabe", second);
+    addStudent("Ny", "rabe", firstA);
+    addStudent("Aina", "Rabe", firstA);
+    addStudent("Éric", "Rabe", firstA);  // accented letters after z
+    addStudent("Lova", "Zafy", firstB);
     db().execute("UPDATE students SET matricule = 'M' || id");
 
     const Json snapshot = call("GET", "/bootstrap");

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "actions/pupil_lines.h"
+#include "actions/student_lines.h"
 #include "common/build_config.h"
 #include "sheets/sheet_reader.h"
 #include "support/router_fixture.h"
@@ -18,7 +18,7 @@ namespace sheets = kerovane::sheets;
 
 namespace {
 
-const char* const kPupilColumns =
+const char* const kStudentColumns =
     "SELECT matricule, last_name, first_name, gender, birth_date, birth_place, address, guardian, phone FROM students";
 
 std::string fixture(const char* name)
@@ -43,10 +43,10 @@ protected:
 
     // The stored pupils' imported fields, in creation order, each row as a
     // list.
-    Json pupils()
+    Json students()
     {
         Json out = Json::array();
-        for (const Json& row : rows(std::string(kPupilColumns) + " ORDER BY id")) {
+        for (const Json& row : rows(std::string(kStudentColumns) + " ORDER BY id")) {
             Json values = Json::array();
             for (const auto& [name, value] : row.items())
                 values.push_back(value);
@@ -85,7 +85,7 @@ std::string fileBytes(const char* name)
 TEST_F(StudentImportTest, ImportsEveryFixtureFileIntoTheClass)
 {
     // Both kinds of strings of a workbook give the same pupils.
-    const Json workbookPupils = Json::parse(R"x([
+    const Json workbookStudents = Json::parse(R"x([
             ["1024", "RAKOTO", "Jean Marie", "M", "2012-03-05", "Antsirabe", "Lot 12\nAmpefiloha", "", ""],
             ["A-2", "RABE", "Aina", "F", "2011-12-31", "Toamasina", "", "", ""],
             ["1026", "RASOA", "Lova", "F", "2012-03-11", "", "", "", ""],
@@ -109,17 +109,17 @@ TEST_F(StudentImportTest, ImportsEveryFixtureFileIntoTheClass)
             ["13", "DE LA FONTAINE", "Jean", "M", "2012-05-06", "Antsiranana", "", "", ""]
          ])x"),
          "2 élève(s) importé(s), 0 mis à jour, 2 inscrit(s) en 6e A."},
-        {"pupilWorkbook (shared strings)", kerovane::test::pupilWorkbook(kerovane::test::WorkbookStrings::Shared),
-         workbookPupils, "4 élève(s) importé(s), 0 mis à jour, 4 inscrit(s) en 6e A."},
-        {"pupilWorkbook (inline strings)", kerovane::test::pupilWorkbook(kerovane::test::WorkbookStrings::Inline),
-         workbookPupils, "4 élève(s) importé(s), 0 mis à jour, 4 inscrit(s) en 6e A."},
+        {"pupilWorkbook (shared strings)", kerovane::test::studentWorkbook(kerovane::test::WorkbookStrings::Shared),
+         workbookStudents, "4 élève(s) importé(s), 0 mis à jour, 4 inscrit(s) en 6e A."},
+        {"pupilWorkbook (inline strings)", kerovane::test::studentWorkbook(kerovane::test::WorkbookStrings::Inline),
+         workbookStudents, "4 élève(s) importé(s), 0 mis à jour, 4 inscrit(s) en 6e A."},
     };
     for (const FixtureCase& c : cases) {
         SCOPED_TRACE(c.name);
         db().execute("DELETE FROM students");
         const Json result = importWithClass(sheets::readSheet(c.bytes)["rows"]);
         EXPECT_EQ(result["problems"], Json::array());
-        EXPECT_EQ(pupils(), c.stored);
+        EXPECT_EQ(students(), c.stored);
         EXPECT_EQ(actions::importSummary(result), c.summary);
         EXPECT_EQ(firstRow("SELECT COUNT(*) AS n FROM enrollments WHERE class_id = ? AND school_year = '2025-2026'",
                            Json::array({m_classId}))["n"],
@@ -251,21 +251,21 @@ TEST_F(StudentImportTest, ExistingMatriculesAreUpdatedOrSkippedAsAsked)
               {"birth_place", "Antsirabe"},
               {"phone", "034 00 000 00"}});
         const Json result = importWithClass(rows, c.existing);
-        EXPECT_EQ(pupils(), c.stored);
+        EXPECT_EQ(students(), c.stored);
         EXPECT_EQ(actions::importSummary(result), c.summary);
         // Importing the same file again changes nothing and adds nobody.
         const Json again = importWithClass(rows, c.existing);
         EXPECT_EQ(again["created"], 0);
         EXPECT_EQ(again["updated"], 0);
         EXPECT_EQ(again["enrolled"], 0);
-        EXPECT_EQ(pupils(), c.stored);
+        EXPECT_EQ(students(), c.stored);
     }
 }
 
 // Without a matricule, the same names and birth date are the same pupil (its
 // record then takes the file's spelling); without a birth date, names alone
 // never are.
-TEST_F(StudentImportTest, APupilWithoutMatriculeIsFoundByNamesAndBirthDate)
+TEST_F(StudentImportTest, AStudentWithoutMatriculeIsFoundByNamesAndBirthDate)
 {
     const long long stored =
         call("POST", "/students", {{"first_name", "Aina"}, {"last_name", "RABE"}, {"birth_date", "2011-12-31"}})["id"];
@@ -326,7 +326,7 @@ TEST_F(StudentImportTest, TextsAreCleanedOfControlCharacters)
               (Json{{"last_name", "RAKO TO"}, {"first_name", "Jean"}, {"address", "Lot 1\r\nVille"}}));
 }
 
-TEST_F(StudentImportTest, WithoutAClassPupilsAreStoredAndEnrolledNowhere)
+TEST_F(StudentImportTest, WithoutAClassStudentsAreStoredAndEnrolledNowhere)
 {
     const Json result = import(Json::parse(R"x([["Nom"], ["RABE"], ["RAKOTO"]])x"));
     EXPECT_EQ(actions::importSummary(result), "2 élève(s) importé(s), 0 mis à jour.");

@@ -39,14 +39,14 @@ protected:
                 call("POST", "/subjects",
                      {{"class_id", classId}, {"name", numbered("Matière ", s)}, {"coefficient", 1 + s * 0.5}});
             for (int p = 0; p < 5; ++p) {
-                Json pupil{{"first_name", p == 1 ? "Aina" : numbered("Élève ", p)},
-                           {"last_name", p < 2 ? "RABE" : numbered("RAKOTO ", c)},
-                           {"class_id", classId}};
+                Json student{{"first_name", p == 1 ? "Aina" : numbered("Élève ", p)},
+                             {"last_name", p < 2 ? "RABE" : numbered("RAKOTO ", c)},
+                             {"class_id", classId}};
                 if (p != 3)
-                    pupil["matricule"] = numbered("M", c) + std::to_string(p);
+                    student["matricule"] = numbered("M", c) + std::to_string(p);
                 if (p == 2)
-                    pupil["photo"] = numbered("data:image/png;base64,AAAA", c);
-                call("POST", "/students", pupil);
+                    student["photo"] = numbered("data:image/png;base64,AAAA", c);
+                call("POST", "/students", student);
             }
         }
         call("POST", "/students", {{"first_name", "Sans"}, {"last_name", "CLASSE"}});
@@ -126,15 +126,15 @@ protected:
         };
         EXPECT_EQ(byId(lists["grades"]).dump(), byId(without(snapshot["grades"], {"created_at", "updated_at"})).dump());
         EXPECT_EQ(byId(lists["termRecords"]).dump(), byId(without(snapshot["termRecords"], {"updated_at"})).dump());
-        Json pupils = snapshot["students"];
-        ASSERT_EQ(pupils.size(), state.students.size());
-        for (size_t i = 0; i < pupils.size(); ++i) {
-            const Json& photo = pupils[i]["photo"];
+        Json students = snapshot["students"];
+        ASSERT_EQ(students.size(), state.students.size());
+        for (size_t i = 0; i < students.size(); ++i) {
+            const Json& photo = students[i]["photo"];
             EXPECT_EQ(state.students[i].hasPhoto, photo.is_string() && !photo.get<std::string>().empty()) << i;
-            pupils[i].erase("photo");
-            pupils[i].erase("created_at");
+            students[i].erase("photo");
+            students[i].erase("created_at");
         }
-        EXPECT_EQ(lists["students"].dump(), pupils.dump());
+        EXPECT_EQ(lists["students"].dump(), students.dump());
 
         const Json merged = actions::stateFromSnapshot(snapshot);
         EXPECT_EQ(state.school, merged["school"]);
@@ -161,8 +161,8 @@ protected:
                 EXPECT_EQ(state.termRecordsOf(schoolClass.id, period), records) << schoolClass.name << period;
             }
         }
-        for (const actions::StudentRow& pupil : state.students)
-            EXPECT_EQ(state.student(pupil.id), &pupil);
+        for (const actions::StudentRow& student : state.students)
+            EXPECT_EQ(state.student(student.id), &student);
         EXPECT_EQ(state.student(999999), nullptr);
     }
 };
@@ -197,38 +197,38 @@ TEST_F(WindowStateTest, FreshFileGivesTheDefaultsAndEmptyLists)
 // with the photo and only with it, and the photo is read by id.
 TEST_F(WindowStateTest, PhotoVersionMovesOnlyWhenThePhotoChanges)
 {
-    const Ids ids = addClassWithPupils();
+    const Ids ids = addClassWithStudents();
     const std::string path = numbered("/students/", ids.firstStudent);
-    auto pupil = [&](const actions::WindowState& state) { return *state.student(ids.firstStudent); };
-    const actions::StudentRow before = pupil(load());
+    auto student = [&](const actions::WindowState& state) { return *state.student(ids.firstStudent); };
+    const actions::StudentRow before = student(load());
     EXPECT_FALSE(before.hasPhoto);
     EXPECT_EQ(call("GET", path + "/photo"), (Json{{"id", ids.firstStudent}, {"photo", ""}}));
 
     Json body{{"first_name", "Aina"}, {"last_name", "Rabe"}, {"photo", "data:image/png;base64,AAAA"}};
     call("PUT", path, body);
-    const actions::StudentRow withPhoto = pupil(load());
+    const actions::StudentRow withPhoto = student(load());
     EXPECT_TRUE(withPhoto.hasPhoto);
     EXPECT_NE(withPhoto.photoVersion, before.photoVersion);
     EXPECT_EQ(call("GET", path + "/photo")["photo"], "data:image/png;base64,AAAA");
 
     body["first_name"] = "Aina Soa";
     call("PUT", path, body);
-    EXPECT_EQ(pupil(load()).photoVersion, withPhoto.photoVersion);
+    EXPECT_EQ(student(load()).photoVersion, withPhoto.photoVersion);
 
     body["photo"] = "data:image/png;base64,BBBB";
     call("PUT", path, body);
-    EXPECT_NE(pupil(load()).photoVersion, withPhoto.photoVersion);
+    EXPECT_NE(student(load()).photoVersion, withPhoto.photoVersion);
 
     body["photo"] = "";
     call("PUT", path, body);
-    EXPECT_FALSE(pupil(load()).hasPhoto);
+    EXPECT_FALSE(student(load()).hasPhoto);
 
     EXPECT_EQ(call("GET", "/students/424242/photo"), Json());
 }
 
 // A restore rewrites every pupil: each comes back with a version and the
 // right photo flag.
-TEST_F(WindowStateTest, RestoredPupilsKeepTheirPhotoFlags)
+TEST_F(WindowStateTest, RestoredStudentsKeepTheirPhotoFlags)
 {
     generateSchool();
     const Json backup = call("GET", "/backup/export");
@@ -243,7 +243,7 @@ namespace {
 
 // A file of an early version whose pupils have only their names: the state
 // still loads, the missing columns empty.
-TEST(WindowStateOfAnOldFile, PupilsWithoutTheLaterColumnsLoad)
+TEST(WindowStateOfAnOldFile, StudentsWithoutTheLaterColumnsLoad)
 {
     kerovane::test::TempDir dir;
     const auto file = dir / "bulletin_scolaire.sqlite";

@@ -18,7 +18,7 @@ class YearLockTest : public kerovane::test::RouterTest {
 protected:
     void SetUp() override
     {
-        m_ids = addClassWithPupils();
+        m_ids = addClassWithStudents();
         call("POST", "/grades/bulk",
              {{"items", Json::array({{{"student_id", m_ids.firstStudent},
                                       {"class_id", m_ids.classId},

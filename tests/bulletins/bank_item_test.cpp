@@ -7,7 +7,7 @@ using kerovane::bulletins::bankItemFromBulletin;
 
 namespace {
 
-TEST(BankItem, TakesPupilClassAndResults)
+TEST(BankItem, TakesStudentClassAndResults)
 {
     const Json bulletin = {
         {"student", {{"id", 7}, {"last_name", "RABE"}, {"first_name", "Soa"}}},

@@ -379,7 +379,7 @@ TEST(BulletinPage, APhotoThatIsNotAnImageDrawsNeitherPhotoNorFrame)
     }
 }
 
-TEST(BulletinPage, APupilWithoutTermRecordGetsZerosAndTheComputedAppreciation)
+TEST(BulletinPage, AStudentWithoutTermRecordGetsZerosAndTheComputedAppreciation)
 {
     Json bulletin = makeBulletin();
     bulletin["term"] = Json::object();

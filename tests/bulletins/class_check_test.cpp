@@ -95,15 +95,15 @@ Seen seen(const std::vector<Finding>& findings)
 {
     Seen out;
     for (const Finding& finding : findings)
-        out.emplace_back(finding.pupil, findingKindName(finding.kind));
+        out.emplace_back(finding.name, findingKindName(finding.kind));
     std::sort(out.begin(), out.end());
     return out;
 }
 
-const Finding& only(const std::vector<Finding>& findings, const std::string& pupilStart, FindingKind kind)
+const Finding& only(const std::vector<Finding>& findings, const std::string& studentStart, FindingKind kind)
 {
-    const auto matches = [&](const Finding& f) { return f.kind == kind && f.pupil.rfind(pupilStart, 0) == 0; };
-    EXPECT_EQ(std::count_if(findings.begin(), findings.end(), matches), 1) << pupilStart << " " << int(kind);
+    const auto matches = [&](const Finding& f) { return f.kind == kind && f.name.rfind(studentStart, 0) == 0; };
+    EXPECT_EQ(std::count_if(findings.begin(), findings.end(), matches), 1) << studentStart << " " << int(kind);
     static const Finding kNone;
     const auto found = std::find_if(findings.begin(), findings.end(), matches);
     return found == findings.end() ? kNone : *found;
@@ -113,11 +113,11 @@ TEST(ClassCheck, ACleanClassGivesNoFinding)
 {
     const std::vector<Finding> findings = checkClass(cleanClass());
     for (const Finding& finding : findings)
-        ADD_FAILURE() << finding.pupil << " : " << finding.text;
+        ADD_FAILURE() << finding.name << " : " << finding.text;
     EXPECT_TRUE(findings.empty());
 }
 
-TEST(ClassCheck, ListsEachFindingOfTheClassOnceWithItsPupil)
+TEST(ClassCheck, ListsEachFindingOfTheClassOnceWithItsStudent)
 {
     const std::string longName = "RAKOTONDRAZAFY ANDRIANAMBININTSOA RANDRIAMAHEFA RAZAFINDRAKO Lova";
     Seen expected = {

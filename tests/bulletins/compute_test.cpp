@@ -25,8 +25,8 @@ protected:
         return insert("INSERT INTO classes (name, school_year) VALUES (?, ?)", Json::array({name, year}));
     }
     // Enrolled in `classId` under `year` (the class's own year by default).
-    std::int64_t addPupil(std::int64_t classId, const std::string& lastName, const std::string& firstName = "Ny",
-                          const std::string& year = kYear)
+    std::int64_t addStudent(std::int64_t classId, const std::string& lastName, const std::string& firstName = "Ny",
+                            const std::string& year = kYear)
     {
         const auto id =
             insert("INSERT INTO students (first_name, last_name) VALUES (?, ?)", Json::array({firstName, lastName}));
@@ -39,17 +39,18 @@ protected:
         return insert("INSERT INTO subjects (class_id, name, coefficient, sort_order) VALUES (?, ?, ?, ?)",
                       Json::array({classId, name, coefficient, sortOrder}));
     }
-    void addGrade(std::int64_t classId, std::int64_t pupil, std::int64_t subject, const std::string& period,
+    void addGrade(std::int64_t classId, std::int64_t student, std::int64_t subject, const std::string& period,
                   const Json& grade, const std::string& observation = "")
     {
         insert("INSERT INTO grades (student_id, class_id, subject_id, period, grade, observation) "
                "VALUES (?, ?, ?, ?, ?, ?)",
-               Json::array({pupil, classId, subject, period, grade, observation}));
+               Json::array({student, classId, subject, period, grade, observation}));
     }
-    void addTermRecord(std::int64_t classId, std::int64_t pupil, const std::string& period, const std::string& conduct)
+    void addTermRecord(std::int64_t classId, std::int64_t student, const std::string& period,
+                       const std::string& conduct)
     {
         insert("INSERT INTO term_records (student_id, class_id, period, conduct) VALUES (?, ?, ?, ?)",
-               Json::array({pupil, classId, period, conduct}));
+               Json::array({student, classId, period, conduct}));
     }
     Json compute(const Json& classId, const Json& period = "Trimestre 1")
     {
@@ -68,7 +69,7 @@ std::vector<std::string> keys(const Json& object)
 // The numbers of the worked examples, each a class of its own. Expected
 // numbers are written as their JSON text, so 10 must come out as 10, not 10.0.
 struct GradeEntry {
-    int pupil;
+    int student;
     int subject;
     const char* period;
     Json grade;
@@ -77,7 +78,7 @@ struct NumbersCase {
     const char* name;
     const char* period;
     std::vector<Json> coefficients;
-    int pupils;
+    int students;
     std::vector<GradeEntry> grades;
     std::vector<std::string> averages;
     std::vector<int> ranks;
@@ -214,21 +215,21 @@ TEST_F(ComputeBulletinsTest, WorkedExamplesGiveTheirAveragesRanksAndDecisions)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto classId = addClass(c.name);
-        std::vector<std::int64_t> pupils;
-        for (int i = 0; i < c.pupils; ++i)
-            pupils.push_back(addPupil(classId, "Eleve " + std::to_string(i)));
+        std::vector<std::int64_t> students;
+        for (int i = 0; i < c.students; ++i)
+            students.push_back(addStudent(classId, "Eleve " + std::to_string(i)));
         std::vector<std::int64_t> subjects;
         for (size_t j = 0; j < c.coefficients.size(); ++j)
             subjects.push_back(addSubject(classId, "Matiere " + std::to_string(j), c.coefficients[j], int(j)));
         for (const auto& g : c.grades)
-            addGrade(classId, pupils[g.pupil], subjects[g.subject], g.period, g.grade);
+            addGrade(classId, students[g.student], subjects[g.subject], g.period, g.grade);
 
         const Json set = compute(classId, c.period);
-        ASSERT_EQ(set["bulletins"].size(), pupils.size());
-        for (size_t i = 0; i < pupils.size(); ++i) {
+        ASSERT_EQ(set["bulletins"].size(), students.size());
+        for (size_t i = 0; i < students.size(); ++i) {
             SCOPED_TRACE("pupil " + std::to_string(i));
             const Json& bulletin = set["bulletins"][i];
-            EXPECT_EQ(bulletin["student"]["id"], pupils[i]);
+            EXPECT_EQ(bulletin["student"]["id"], students[i]);
             EXPECT_EQ(bulletin["average"].dump(), c.averages[i]);
             EXPECT_EQ(bulletin["rank"], c.ranks[i]);
             EXPECT_EQ(bulletin["rows"][0]["subjectRank"], c.firstSubjectRanks[i]);
@@ -243,12 +244,12 @@ TEST_F(ComputeBulletinsTest, WorkedExamplesGiveTheirAveragesRanksAndDecisions)
 TEST_F(ComputeBulletinsTest, ResultKeepsMemberOrderAndWholeNumbersWithoutDecimals)
 {
     const auto classId = addClass();
-    const auto pupil = addPupil(classId, "Rabe");
+    const auto student = addStudent(classId, "Rabe");
     const auto maths = addSubject(classId, "Maths", 2, 1);
     const auto history = addSubject(classId, "Histoire", 1.5, 2);
     addSubject(classId, "Dessin", 1, 3);
-    addGrade(classId, pupil, maths, "Trimestre 1", 12.5, "Bien");
-    addGrade(classId, pupil, history, "Trimestre 1", 11);
+    addGrade(classId, student, maths, "Trimestre 1", 12.5, "Bien");
+    addGrade(classId, student, history, "Trimestre 1", 11);
 
     const Json set = compute(std::to_string(classId));
     EXPECT_EQ(keys(set), (std::vector<std::string>{"school", "settings", "class", "period", "classAverage",
@@ -283,16 +284,16 @@ TEST_F(ComputeBulletinsTest, ResultKeepsMemberOrderAndWholeNumbersWithoutDecimal
 TEST_F(ComputeBulletinsTest, ObservationIsTheEarliestStoredNonEmptyOneEvenWithoutGrade)
 {
     const auto classId = addClass();
-    const auto pupil = addPupil(classId, "Rabe");
+    const auto student = addStudent(classId, "Rabe");
     const auto maths = addSubject(classId, "Maths", 1, 1);
     const auto french = addSubject(classId, "Français", 1, 2);
     const auto music = addSubject(classId, "Musique", 1, 3);
-    addGrade(classId, pupil, maths, "Trimestre 1", 12, "");
-    addGrade(classId, pupil, maths, "Trimestre 3", 13, "stockée d’abord");
-    addGrade(classId, pupil, maths, "Trimestre 2", 14, "stockée ensuite");
-    addGrade(classId, pupil, french, "Trimestre 1", "", "Absent");
-    addGrade(classId, pupil, music, "Trimestre 1", 15, "  ");
-    addGrade(classId, pupil, music, "Trimestre 2", 15, "Bien");
+    addGrade(classId, student, maths, "Trimestre 1", 12, "");
+    addGrade(classId, student, maths, "Trimestre 3", 13, "stockée d’abord");
+    addGrade(classId, student, maths, "Trimestre 2", 14, "stockée ensuite");
+    addGrade(classId, student, french, "Trimestre 1", "", "Absent");
+    addGrade(classId, student, music, "Trimestre 1", 15, "  ");
+    addGrade(classId, student, music, "Trimestre 2", 15, "Bien");
 
     const Json annual = compute(classId, "Annuel")["bulletins"][0];
     EXPECT_EQ(annual["rows"][0]["observation"], "stockée d’abord");
@@ -310,33 +311,33 @@ TEST_F(ComputeBulletinsTest, ObservationIsTheEarliestStoredNonEmptyOneEvenWithou
 TEST_F(ComputeBulletinsTest, TermRecordIsTheOneStoredUnderTheExactPeriod)
 {
     const auto classId = addClass();
-    const auto pupil = addPupil(classId, "Rabe");
-    const auto other = addPupil(classId, "Soa");
+    const auto student = addStudent(classId, "Rabe");
+    const auto other = addStudent(classId, "Soa");
     for (const char* term : {"Trimestre 1", "Trimestre 2", "Trimestre 3"})
-        addTermRecord(classId, pupil, term, std::string("Conduite ") + term);
+        addTermRecord(classId, student, term, std::string("Conduite ") + term);
 
     EXPECT_EQ(compute(classId, "Annuel")["bulletins"][0]["term"], Json::object());
     EXPECT_EQ(compute(classId, "Trimestre 2")["bulletins"][0]["term"]["conduct"], "Conduite Trimestre 2");
 
-    addTermRecord(classId, pupil, "Annuel", "Très bonne");
+    addTermRecord(classId, student, "Annuel", "Très bonne");
     const Json annual = compute(classId, "Annuel");
     EXPECT_EQ(annual["bulletins"][0]["term"]["conduct"], "Très bonne");
-    EXPECT_EQ(annual["bulletins"][0]["term"]["student_id"], pupil);
+    EXPECT_EQ(annual["bulletins"][0]["term"]["student_id"], student);
     EXPECT_EQ(annual["bulletins"][1]["student"]["id"], other);
     EXPECT_EQ(annual["bulletins"][1]["term"], Json::object());
 }
 
-TEST_F(ComputeBulletinsTest, PupilsComeInByteOrderAndOnlyUnderTheClassYear)
+TEST_F(ComputeBulletinsTest, StudentsComeInByteOrderAndOnlyUnderTheClassYear)
 {
     // A past year's class: its own year counts, not the active one.
     const auto classId = addClass("5e B", "2019-2020");
-    addPupil(classId, "Élan", "Aina", "2019-2020");
-    addPupil(classId, "Zola", "Bako", "2019-2020");
-    addPupil(classId, "adam", "Hery", "2019-2020");
-    addPupil(classId, "Zola", "Aina", "2019-2020");
-    addPupil(classId, "Ailleurs", "Tiana", kYear);
+    addStudent(classId, "Élan", "Aina", "2019-2020");
+    addStudent(classId, "Zola", "Bako", "2019-2020");
+    addStudent(classId, "adam", "Hery", "2019-2020");
+    addStudent(classId, "Zola", "Aina", "2019-2020");
+    addStudent(classId, "Ailleurs", "Tiana", kYear);
     const auto elsewhere = addClass("5e C", "2019-2020");
-    addPupil(elsewhere, "Autre", "Classe", "2019-2020");
+    addStudent(elsewhere, "Autre", "Classe", "2019-2020");
 
     const Json set = compute(classId);
     std::vector<std::string> names;
@@ -349,7 +350,7 @@ TEST_F(ComputeBulletinsTest, PupilsComeInByteOrderAndOnlyUnderTheClassYear)
 TEST_F(ComputeBulletinsTest, SubjectsComeInSortOrderThenByteOrderOfName)
 {
     const auto classId = addClass();
-    addPupil(classId, "Rabe");
+    addStudent(classId, "Rabe");
     addSubject(classId, "Physique", 2, 2);
     addSubject(classId, "Éducation", 1, 1);
     addSubject(classId, "Anglais", 1, 1);
@@ -365,8 +366,8 @@ TEST_F(ComputeBulletinsTest, SubjectsComeInSortOrderThenByteOrderOfName)
 TEST_F(ComputeBulletinsTest, ClassWithoutSubjectsGivesZeroAveragesSharingFirstRank)
 {
     const auto classId = addClass();
-    addPupil(classId, "Rabe");
-    addPupil(classId, "Soa");
+    addStudent(classId, "Rabe");
+    addStudent(classId, "Soa");
 
     const Json set = compute(classId);
     ASSERT_EQ(set["bulletins"].size(), 2u);
@@ -385,8 +386,8 @@ TEST_F(ComputeBulletinsTest, ClassWithoutSubjectsGivesZeroAveragesSharingFirstRa
 TEST_F(ComputeBulletinsTest, DecisionFollowsTheStoredPassingAverageThroughNormalisation)
 {
     const auto classId = addClass();
-    const auto graded = addPupil(classId, "Rabe");
-    addPupil(classId, "Soa");
+    const auto graded = addStudent(classId, "Rabe");
+    addStudent(classId, "Soa");
     addGrade(classId, graded, addSubject(classId, "Maths", 1, 1), "Trimestre 1", 11.5);
     const struct {
         Json stored;
@@ -419,7 +420,7 @@ TEST_F(ComputeBulletinsTest, MissingZeroOrUnreadableClassIdIsRefused)
 
 TEST_F(ComputeBulletinsTest, UnknownClassGivesAnEmptySetUnderTheDefaultPeriod)
 {
-    addPupil(addClass(), "Rabe");
+    addStudent(addClass(), "Rabe");
     const Json set = compute("999", "");
     EXPECT_TRUE(set["class"].is_null());
     EXPECT_EQ(set["period"], "Trimestre 1");

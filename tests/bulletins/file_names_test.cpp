@@ -7,7 +7,7 @@ using namespace kerovane::bulletins;
 
 namespace {
 
-Json pupil(Json lastName, Json firstName)
+Json student(Json lastName, Json firstName)
 {
     Json row = {{"id", 1}};
     if (!lastName.is_discarded())
@@ -19,7 +19,7 @@ Json pupil(Json lastName, Json firstName)
 
 const Json kAbsent = Json::value_t::discarded;
 
-TEST(FileNames, PupilPdfNames)
+TEST(FileNames, StudentPdfNames)
 {
     const struct {
         Json student;
@@ -27,14 +27,14 @@ TEST(FileNames, PupilPdfNames)
         Json paper;
         const char* expected;
     } cases[] = {
-        {pupil("NOM", "Prenom"), "Trimestre 1", "A4", "bulletin_NOM_Prenom_Trimestre_1_A4.pdf"},
-        {pupil("", ""), "Trimestre 1", "A4", "bulletin_bulletin_Trimestre_1_A4.pdf"},
-        {pupil(kAbsent, kAbsent), "Trimestre 1", "A4", "bulletin_bulletin_Trimestre_1_A4.pdf"},
-        {pupil(kAbsent, "Aina"), "Annuel", "a5", "bulletin_Aina_Annuel_A5.pdf"},
-        {pupil(nullptr, " Aina "), "Trimestre 2", "", "bulletin_Aina_Trimestre_2_A4.pdf"},
-        {pupil("RAKOTO", "Jean  Marc"), "Trimestre 3", "A3", "bulletin_RAKOTO_Jean_Marc_Trimestre_3_A3.pdf"},
-        {pupil("N'DIAYE", "Élodie"), "Trimestre 1", "letter", "bulletin_N'DIAYE_Élodie_Trimestre_1_A4.pdf"},
-        {pupil("A/B", "c:d"), "", "A4", "bulletin_A-B_c-d_bulletin_A4.pdf"},
+        {student("NOM", "Prenom"), "Trimestre 1", "A4", "bulletin_NOM_Prenom_Trimestre_1_A4.pdf"},
+        {student("", ""), "Trimestre 1", "A4", "bulletin_bulletin_Trimestre_1_A4.pdf"},
+        {student(kAbsent, kAbsent), "Trimestre 1", "A4", "bulletin_bulletin_Trimestre_1_A4.pdf"},
+        {student(kAbsent, "Aina"), "Annuel", "a5", "bulletin_Aina_Annuel_A5.pdf"},
+        {student(nullptr, " Aina "), "Trimestre 2", "", "bulletin_Aina_Trimestre_2_A4.pdf"},
+        {student("RAKOTO", "Jean  Marc"), "Trimestre 3", "A3", "bulletin_RAKOTO_Jean_Marc_Trimestre_3_A3.pdf"},
+        {student("N'DIAYE", "Élodie"), "Trimestre 1", "letter", "bulletin_N'DIAYE_Élodie_Trimestre_1_A4.pdf"},
+        {student("A/B", "c:d"), "", "A4", "bulletin_A-B_c-d_bulletin_A4.pdf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -104,9 +104,9 @@ TEST(FileNames, LongNamesAreCutAt200BytesOnACharacterBoundaryBeforeTheExtension)
         std::string got;
         std::string expected;
     } cases[] = {
-        {studentPdfFileName(pupil(std::string(70'000, 'N'), "Soa"), "Trimestre 1", "A4"),
+        {studentPdfFileName(student(std::string(70'000, 'N'), "Soa"), "Trimestre 1", "A4"),
          "bulletin_" + std::string(191, 'N') + ".pdf"},
-        {studentPdfFileName(pupil(accented, ""), "Trimestre 1", "A4"), accentedStem + ".pdf"},
+        {studentPdfFileName(student(accented, ""), "Trimestre 1", "A4"), accentedStem + ".pdf"},
         {classZipFileName(std::string(300, 'C'), "Annuel", "A3"), "bulletins_" + std::string(190, 'C') + ".zip"},
         {bankEntryFileName(accented), accentedStem + ".pdf"},
         // Exactly 200 bytes before the extension: kept whole.
@@ -120,10 +120,10 @@ TEST(FileNames, LongNamesAreCutAt200BytesOnACharacterBoundaryBeforeTheExtension)
 
 TEST(FileNames, DisplayNameTrimsAndJoins)
 {
-    EXPECT_EQ(studentDisplayName(pupil("RAKOTO", "Jean")), "RAKOTO Jean");
-    EXPECT_EQ(studentDisplayName(pupil("", "Jean")), "Jean");
-    EXPECT_EQ(studentDisplayName(pupil("RAKOTO", nullptr)), "RAKOTO");
-    EXPECT_EQ(studentDisplayName(pupil(" A ", " B ")), "A   B");
+    EXPECT_EQ(studentDisplayName(student("RAKOTO", "Jean")), "RAKOTO Jean");
+    EXPECT_EQ(studentDisplayName(student("", "Jean")), "Jean");
+    EXPECT_EQ(studentDisplayName(student("RAKOTO", nullptr)), "RAKOTO");
+    EXPECT_EQ(studentDisplayName(student(" A ", " B ")), "A   B");
     EXPECT_EQ(studentDisplayName(nullptr), "");
 }
 

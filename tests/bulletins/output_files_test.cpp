@@ -88,8 +88,8 @@ protected:
             const char* last;
             const char* first;
             double maths, french;
-        } pupils[] = {{"RABE", "Soa", 14, 11.5}, {"ANDRY", "Élodie", 9, 12}, {"RABE", "Soa", 16.25, 15}};
-        for (const auto& p : pupils) {
+        } students[] = {{"RABE", "Soa", 14, 11.5}, {"ANDRY", "Élodie", 9, 12}, {"RABE", "Soa", 16.25, 15}};
+        for (const auto& p : students) {
             const std::int64_t id =
                 insert("INSERT INTO students (first_name, last_name) VALUES (?, ?)", Json::array({p.first, p.last}));
             m_students.push_back(id);
@@ -132,7 +132,7 @@ protected:
     std::vector<std::int64_t> m_students;
 };
 
-TEST_F(OutputFilesTest, ClassArchiveHoldsEveryCardOfTheBankEvenForPupilsNamedAlike)
+TEST_F(OutputFilesTest, ClassArchiveHoldsEveryCardOfTheBankEvenForStudentsNamedAlike)
 {
     const Json set = computedSet();
     std::vector<SavedFile> files;
@@ -172,7 +172,7 @@ TEST_F(OutputFilesTest, ClassArchiveHoldsEveryCardOfTheBankEvenForPupilsNamedAli
     EXPECT_EQ(bank[0]["rank"], 3);
 }
 
-TEST_F(OutputFilesTest, ClassPdfHasOnePagePerPupilInOrderAndTheBankEveryCard)
+TEST_F(OutputFilesTest, ClassPdfHasOnePagePerStudentInOrderAndTheBankEveryCard)
 {
     using kerovane::test::imageDataUri;
     db().execute("UPDATE schools SET logo=?",
@@ -227,7 +227,7 @@ TEST_F(OutputFilesTest, ClassPdfHasOnePagePerPupilInOrderAndTheBankEveryCard)
     }
 }
 
-TEST_F(OutputFilesTest, PupilCardIsBankedThenOffered)
+TEST_F(OutputFilesTest, StudentCardIsBankedThenOffered)
 {
     const Json set = computedSet();
     std::vector<SavedFile> files;

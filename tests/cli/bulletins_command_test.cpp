@@ -100,7 +100,7 @@ TEST_F(BulletinsCommandTest, ClassArchiveIsBankedThenWritten)
     EXPECT_EQ(archiveNames(m_dir / "classe.zip").size(), 2u);
 }
 
-TEST_F(BulletinsCommandTest, ClassPdfWithoutAPupilIsBankedThenWritten)
+TEST_F(BulletinsCommandTest, ClassPdfWithoutAStudentIsBankedThenWritten)
 {
     const std::filesystem::path folder = m_dir / "impression";
     std::filesystem::create_directory(folder);
@@ -124,7 +124,7 @@ TEST_F(BulletinsCommandTest, ClassPdfWithoutAPupilIsBankedThenWritten)
                   0u);
 }
 
-TEST_F(BulletinsCommandTest, PupilCardIsBankedThenWritten)
+TEST_F(BulletinsCommandTest, StudentCardIsBankedThenWritten)
 {
     const Outcome result = run("bulletins --class 1 --student 2 --pdf '" + (m_dir / "carte.pdf").string() + "'");
     ASSERT_EQ(result.status, 0) << result.err;
@@ -178,7 +178,7 @@ TEST_F(BulletinsCommandTest, WrongArgumentsPrintUsageAndExitTwo)
 // Names written by another program or an older version, as a restore
 // brings them back: control characters and absurd lengths reach the file
 // names unless these clean them.
-TEST_F(BulletinsCommandTest, EveryCardReachesTheArchiveWhateverThePupilsNames)
+TEST_F(BulletinsCommandTest, EveryCardReachesTheArchiveWhateverTheStudentsNames)
 {
     const std::string longName(70'000, 'x');
     std::string accented;

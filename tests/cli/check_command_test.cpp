@@ -29,8 +29,8 @@ protected:
              {{"items", Json::array({{{"student_id", 1}, {"class_id", 1}, {"subject_id", 1}, {"grade", 14}},
                                      {{"student_id", 2}, {"class_id", 1}, {"subject_id", 1}, {"grade", 9}}})}});
         Json records = Json::array();
-        for (int pupil : {1, 2})
-            records.push_back({{"student_id", pupil},
+        for (int student : {1, 2})
+            records.push_back({{"student_id", student},
                                {"class_id", 1},
                                {"period", "Trimestre 1"},
                                {"conduct", "Bonne"},

@@ -42,7 +42,7 @@ protected:
         session.close();
         return result;
     }
-    Json pupils() { return request("/bootstrap", nullptr, "GET")["students"]; }
+    Json students() { return request("/bootstrap", nullptr, "GET")["students"]; }
 
     std::filesystem::path database() const { return m_dir / "ecole.sqlite"; }
 
@@ -60,12 +60,12 @@ TEST_F(SheetsCommandsTest, ImportStudentsChecksThenImportsAndSaysWhatItDid)
                              "en 6e A."),
               std::string::npos)
         << check.out;
-    EXPECT_EQ(pupils().size(), 1u);
+    EXPECT_EQ(students().size(), 1u);
 
     const Outcome imported = run("import-students liste.csv --class 1 --existing update");
     ASSERT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(imported.out, "1 élève(s) importé(s), 1 mis à jour, 1 inscrit(s) en 6e A.\n");
-    const Json stored = pupils();
+    const Json stored = students();
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[1]["phone"], "034 00 000 00");  // RAKOTO, updated
 }
@@ -93,7 +93,7 @@ TEST_F(SheetsCommandsTest, RefusedFilesAndWrongArgumentsStoreNothing)
         const Outcome outcome = run(c.arguments);
         EXPECT_EQ(outcome.status, c.status) << outcome.err;
         EXPECT_NE(outcome.err.find(c.errorPart), std::string::npos) << outcome.err;
-        EXPECT_EQ(pupils().size(), 1u);
+        EXPECT_EQ(students().size(), 1u);
     }
 }
 

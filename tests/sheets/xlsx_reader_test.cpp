@@ -30,7 +30,7 @@ TEST(XlsxReader, ReadsTheFirstTabOfAClassList)
     ])x");
     for (const WorkbookStrings strings : {WorkbookStrings::Shared, WorkbookStrings::Inline}) {
         SCOPED_TRACE(strings == WorkbookStrings::Shared ? "shared strings" : "inline strings");
-        const Json sheet = sheets::readSheet(kerovane::test::pupilWorkbook(strings));
+        const Json sheet = sheets::readSheet(kerovane::test::studentWorkbook(strings));
         EXPECT_EQ(sheet["format"], "xlsx");
         EXPECT_EQ(sheet["sheet"], "6e A");
         EXPECT_EQ(sheet["rows"], expected);

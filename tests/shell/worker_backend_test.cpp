@@ -48,17 +48,17 @@ struct Fixture {
     }
 
     // A computed set of `pupils` pupils with two graded subjects.
-    std::shared_ptr<const Json> classOf(int pupils)
+    std::shared_ptr<const Json> classOf(int students)
     {
         const Json schoolClass = request("/classes", "POST", {{"name", "6ème B"}});
         const Json subject = request("/subjects", "POST", {{"class_id", schoolClass["id"]}, {"name", "Maths"}});
         Json grades = Json::array();
-        for (int i = 0; i < pupils; ++i) {
-            const Json pupil = request("/students", "POST",
-                                       {{"last_name", "NOM " + std::to_string(i)},
-                                        {"first_name", "Élève"},
-                                        {"class_id", schoolClass["id"]}});
-            grades.push_back({{"student_id", pupil["id"]},
+        for (int i = 0; i < students; ++i) {
+            const Json student = request("/students", "POST",
+                                         {{"last_name", "NOM " + std::to_string(i)},
+                                          {"first_name", "Élève"},
+                                          {"class_id", schoolClass["id"]}});
+            grades.push_back({{"student_id", student["id"]},
                               {"class_id", schoolClass["id"]},
                               {"subject_id", subject["id"]},
                               {"period", "Trimestre 1"},
@@ -67,7 +67,7 @@ struct Fixture {
         request("/grades/bulk", "POST", {{"items", grades}});
         Json set = request("/bulletins?classId=" + schoolClass["id"].dump() + "&period=Trimestre%201", "GET");
         for (Json& bulletin : set["bulletins"])
-            bulletin["classSize"] = pupils;
+            bulletin["classSize"] = students;
         return std::make_shared<const Json>(std::move(set));
     }
 };

@@ -50,29 +50,29 @@ TEST_F(DemoDataTest, FillsTheActiveYearOpenOrClosed)
                   R"({"name":"ANGLAIS","coefficient":2.0,"sort_order":7,"teacher":"","code":""},)"
                   R"({"name":"E.P.S","coefficient":1.0,"sort_order":8,"teacher":"","code":""}])");
 
-        const Json pupils =
+        const Json students =
             rows("SELECT s.*, e.school_year AS enrolled_in FROM students s JOIN enrollments e ON e.student_id=s.id "
                  "WHERE e.class_id=? ORDER BY s.id",
                  Json::array({klass["id"]}));
-        ASSERT_EQ(pupils.size(), 4u);
+        ASSERT_EQ(students.size(), 4u);
         const char* matricules[] = {"001", "002", "003", "004"};
         const char* genders[] = {"M", "F", "M", "F"};
         for (size_t i = 0; i < 4; ++i) {
-            const Json& pupil = pupils[i];
+            const Json& student = students[i];
             SCOPED_TRACE(matricules[i]);
-            EXPECT_EQ(pupil["matricule"], matricules[i]);
-            EXPECT_EQ(pupil["gender"], genders[i]);
-            EXPECT_EQ(pupil["guardian"], "Parent / Tuteur");
-            EXPECT_EQ(pupil["phone"], "+261");
-            EXPECT_EQ(pupil["enrolled_in"], "2025-2026");
-            const std::string lastName = pupil["last_name"];
+            EXPECT_EQ(student["matricule"], matricules[i]);
+            EXPECT_EQ(student["gender"], genders[i]);
+            EXPECT_EQ(student["guardian"], "Parent / Tuteur");
+            EXPECT_EQ(student["phone"], "+261");
+            EXPECT_EQ(student["enrolled_in"], "2025-2026");
+            const std::string lastName = student["last_name"];
             EXPECT_FALSE(lastName.empty());
             EXPECT_EQ(kerovane::upperCase(lastName), lastName);
-            EXPECT_FALSE(pupil["first_name"].get<std::string>().empty());
+            EXPECT_FALSE(student["first_name"].get<std::string>().empty());
             for (const char* column : {"birth_date", "birth_place", "address", "photo"})
-                EXPECT_EQ(pupil[column], "") << column;
+                EXPECT_EQ(student[column], "") << column;
         }
-        EXPECT_EQ(pupils[0]["last_name"], pupils[1]["last_name"]);
+        EXPECT_EQ(students[0]["last_name"], students[1]["last_name"]);
         EXPECT_EQ(count("enrollments"), 4);
         EXPECT_EQ(count("grades") + count("term_records") + count("bulletin_bank"), 0);
     }
@@ -89,7 +89,7 @@ TEST_F(DemoDataTest, ASecondCallInTheSameYearIsSkipped)
               before);
 }
 
-TEST_F(DemoDataTest, ANewYearFailsOnPupil001AfterTheClassAndSubjectsAreIn)
+TEST_F(DemoDataTest, ANewYearFailsOnStudent001AfterTheClassAndSubjectsAreIn)
 {
     seedDemoData(db());
     db().execute("UPDATE academic_years SET is_active=0");

@@ -33,7 +33,7 @@ protected:
     struct Ids {
         long long classId, firstStudent, secondStudent, subject;
     };
-    Ids addClassWithPupils()
+    Ids addClassWithStudents()
     {
         Ids ids{};
         ids.classId = call("POST", "/classes", {{"name", "6e A"}})["id"];

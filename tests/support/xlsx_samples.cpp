@@ -80,7 +80,7 @@ std::string xlsxFrozenCell(const std::string& workbook)
     return std::string(pane.attribute("state").value()) == "frozen" ? pane.attribute("topLeftCell").value() : "";
 }
 
-std::string pupilWorkbook(WorkbookStrings strings)
+std::string studentWorkbook(WorkbookStrings strings)
 {
     const TempDir dir;
     const auto file = dir / "liste.xlsx";

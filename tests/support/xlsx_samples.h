@@ -20,7 +20,7 @@ enum class WorkbookStrings { Shared, Inline };
 //   7  1026 | RASOA | Lova | f | 40979 (a plain number: a day number) | |
 //   8  (only the name) RAVO
 // and a second tab "Autre" that must not be read.
-std::string pupilWorkbook(WorkbookStrings strings);
+std::string studentWorkbook(WorkbookStrings strings);
 
 // A ZIP archive of these parts (name, content), for workbooks written by
 // hand the way other programs write them.

@@ -191,7 +191,7 @@ private slots:
         QVERIFY(!accepted);  // Enter did not delete
     }
 
-    void thePupilSearchKeepsNamesAndMatricules()
+    void theStudentSearchKeepsNamesAndMatricules()
     {
         FrameFixture fixture;
         fixture.request("/students", "POST", {{"first_name", "Éloïse"}, {"last_name", "RASOA"}, {"matricule", "A-17"}});

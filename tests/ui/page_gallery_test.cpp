@@ -62,20 +62,20 @@ void settleLayouts()
 // a cell without grade, one grade above the maximum (shown in red).
 void fillDemoClass(FrameFixture& fixture)
 {
-    const Json pupils = fixture.sql("SELECT s.id FROM students s JOIN enrollments e ON e.student_id = s.id "
-                                    "ORDER BY s.last_name, s.first_name");
+    const Json students = fixture.sql("SELECT s.id FROM students s JOIN enrollments e ON e.student_id = s.id "
+                                      "ORDER BY s.last_name, s.first_name");
     const Json subjects = fixture.sql("SELECT id, class_id FROM subjects ORDER BY sort_order");
     const char* observations[] = {"Très bon travail", "", "Peut mieux faire", "", "Bien", "", "Assidu", ""};
     Json grades = Json::array();
     Json records = Json::array();
-    for (size_t p = 0; p < pupils.size(); ++p) {
+    for (size_t p = 0; p < students.size(); ++p) {
         for (size_t s = 0; s < subjects.size(); ++s) {
             Json grade = 8 + double((p * 7 + s * 5) % 25) / 2;
             if (p == 1 && s == 2)
                 grade = "";
             if (p == 2 && s == 3)
                 grade = 23;
-            grades.push_back({{"student_id", pupils[p]["id"]},
+            grades.push_back({{"student_id", students[p]["id"]},
                               {"class_id", subjects[s]["class_id"]},
                               {"subject_id", subjects[s]["id"]},
                               {"period", "Trimestre 1"},
@@ -83,7 +83,7 @@ void fillDemoClass(FrameFixture& fixture)
                               {"observation", observations[(p + s) % 8]}});
         }
         const char* conduct[] = {"Bonne", "Moyenne", "", "Mauvaise"};
-        records.push_back({{"student_id", pupils[p]["id"]},
+        records.push_back({{"student_id", students[p]["id"]},
                            {"class_id", subjects[0]["class_id"]},
                            {"period", "Trimestre 1"},
                            {"conduct", conduct[p % 4]},

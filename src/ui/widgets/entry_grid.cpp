@@ -33,7 +33,7 @@ EntryGrid::EntryGrid(QWidget* parent) : QTableView(parent)
     m_delegate = new EntryDelegate(*this);
     setItemDelegate(m_delegate);
     m_columns = new TwoLineHeader(Qt::Horizontal, TwoLineHeader::Look::Dark, this);
-    m_rows = new TwoLineHeader(Qt::Vertical, TwoLineHeader::Look::Pupil, this);
+    m_rows = new TwoLineHeader(Qt::Vertical, TwoLineHeader::Look::Student, this);
     setHorizontalHeader(m_columns);
     setVerticalHeader(m_rows);
     m_rows->hide();
@@ -67,7 +67,7 @@ void EntryGrid::setEntryModel(EntryModel* model)
     fitHeight();
 }
 
-void EntryGrid::showPupilColumn(const QString& caption, int width)
+void EntryGrid::showStudentColumn(const QString& caption, int width)
 {
     m_cornerCaption = caption;
     m_rows->setThickness(width);

@@ -33,7 +33,7 @@ public:
 
     // Shows the rows' headers as the fixed first column (pupil names), with
     // `caption` above it.
-    void showPupilColumn(const QString& caption, int width);
+    void showStudentColumn(const QString& caption, int width);
     TwoLineHeader* columnHeader() const { return m_columns; }
     void setRowHeight(int height);
     // Widths of the columns, in order (the last width for any further

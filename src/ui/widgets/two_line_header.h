@@ -12,7 +12,7 @@ namespace kerovane::ui {
 class TwoLineHeader : public QHeaderView {
     Q_OBJECT
 public:
-    enum class Look { Dark, Pupil };
+    enum class Look { Dark, Student };
 
     TwoLineHeader(Qt::Orientation orientation, Look look, QWidget* parent = nullptr);
 

@@ -22,7 +22,7 @@ constexpr int kShadow = 8;  // room right of and under the sheet for its shadow
 constexpr int kCellPadding = 10;
 constexpr int kLogo = 78;
 constexpr int kPhoto = 96;
-constexpr int kPupilRow = 32;
+constexpr int kStudentRow = 32;
 
 const QColor kInk(0x0f, 0x17, 0x2a);
 const QColor kCellInk(0x11, 0x11, 0x11);
@@ -114,8 +114,8 @@ void BulletinPreview::setCard(const Json& bulletin, const Json& school, const Js
         !layout.showStudentPhoto || photo.empty()
             ? QPixmap()
             : m_photos.pixmap(PhotoCache::keyOf(photo), photo, QSize(kPhoto, kPhoto), PhotoCache::Fit::Cover, ratio);
-    m_pupil = {text(student, "last_name"), text(schoolClass, "name"), text(student, "first_name"),
-               text(student, "matricule")};
+    m_student = {text(student, "last_name"), text(schoolClass, "name"), text(student, "first_name"),
+                 text(student, "matricule")};
 
     m_cells.clear();
     m_cells.push_back({QString::fromStdString(bulletins::periodHeading(textOrEmpty(member(bulletin, "period"))))});
@@ -234,27 +234,27 @@ int BulletinPreview::layOut(QPainter* p) const
     y = std::max(y, m + 92) + 18;
 
     // Pupil block: Nom and Classe, then Prénoms and N°.
-    const int pupilTop = y;
+    const int studentTop = y;
     const QString labels[] = {QStringLiteral("Nom :"), QStringLiteral("Classe :"), QStringLiteral("Prénoms :"),
                               QStringLiteral("N° :")};
     const int photoLeft = width - m - 10 - kPhoto;
     for (int i = 0; i < 4; ++i) {
         const int left = m + (i % 2) * content / 2;
-        const int top = pupilTop + (i / 2) * kPupilRow;
+        const int top = studentTop + (i / 2) * kStudentRow;
         if (!p)
             continue;
         p->setFont(bold);
-        p->drawText(QRect(left, top, content / 2, kPupilRow), Qt::AlignLeft | Qt::AlignVCenter, labels[i]);
+        p->drawText(QRect(left, top, content / 2, kStudentRow), Qt::AlignLeft | Qt::AlignVCenter, labels[i]);
         const int labelWidth = QFontMetrics(bold).horizontalAdvance(labels[i]) + 6;
         // Right-hand values stop short of the photo.
         const int right = (i % 2 == 1 && !m_photo.isNull()) ? photoLeft - 8 : left + content / 2 - 8;
         p->setFont(body);
         const QString value =
-            QFontMetrics(body).elidedText(m_pupil.value(i), Qt::ElideRight, std::max(0, right - left - labelWidth));
-        p->drawText(QRect(left + labelWidth, top, std::max(0, right - left - labelWidth), kPupilRow),
+            QFontMetrics(body).elidedText(m_student.value(i), Qt::ElideRight, std::max(0, right - left - labelWidth));
+        p->drawText(QRect(left + labelWidth, top, std::max(0, right - left - labelWidth), kStudentRow),
                     Qt::AlignLeft | Qt::AlignVCenter, value);
     }
-    y = pupilTop + 2 * kPupilRow;
+    y = studentTop + 2 * kStudentRow;
     if (p && !m_photo.isNull()) {
         // Raised beside the pupil block, in a thin dark frame.
         const QRect frame(photoLeft, y - 92, kPhoto, kPhoto);

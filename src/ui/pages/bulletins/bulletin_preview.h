@@ -67,7 +67,7 @@ private:
     PhotoCache& m_photos;
     QPixmap m_logo;
     QPixmap m_photo;
-    QStringList m_pupil;  // last name, class, first names, number
+    QStringList m_student;  // last name, class, first names, number
     std::vector<QStringList> m_cells;
     QStringList m_summary;
     int m_height = kMinimumHeight;

@@ -92,12 +92,12 @@ void ClassCheckPanel::showFindings(const Json& answer, const QString& classId, c
         group.clear();
     };
     for (const Json& finding : findings) {
-        QString pupil = textOf(finding, "pupil");
-        if (pupil.isEmpty())
-            pupil = QStringLiteral("Classe");
-        if (pupil != title || group.empty()) {
+        QString student = textOf(finding, "pupil");
+        if (student.isEmpty())
+            student = QStringLiteral("Classe");
+        if (student != title || group.empty()) {
             flush();
-            title = pupil;
+            title = student;
         }
         group.push_back(&finding);
     }

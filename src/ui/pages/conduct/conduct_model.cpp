@@ -20,10 +20,10 @@ ConductModel::ConductModel(ConductSheet& sheet, QObject* parent) : EntryModel(pa
 {
 }
 
-void ConductModel::refresh(bool samePupils)
+void ConductModel::refresh(bool sameStudents)
 {
-    const int rows = static_cast<int>(m_sheet.pupils().size());
-    if (!samePupils || rows != m_rows) {
+    const int rows = static_cast<int>(m_sheet.students().size());
+    if (!sameStudents || rows != m_rows) {
         beginResetModel();
         m_rows = rows;
         endResetModel();
@@ -54,11 +54,11 @@ QVariant ConductModel::headerData(int section, Qt::Orientation orientation, int 
     }
     if (!holds(section))
         return {};
-    const RosterPupil& pupil = m_sheet.pupils()[static_cast<size_t>(section)];
+    const RosterStudent& student = m_sheet.students()[static_cast<size_t>(section)];
     if (role == Qt::DisplayRole)
-        return pupil.name;
+        return student.name;
     if (role == kSecondLineRole)
-        return pupil.matricule;
+        return student.matricule;
     return {};
 }
 
@@ -82,7 +82,7 @@ InputKind ConductModel::inputKind(const QModelIndex& index, int) const
 bool ConductModel::holds(int row) const
 {
     // The sheet is rebuilt before the rows shown are replaced.
-    return row >= 0 && row < m_rows && static_cast<size_t>(row) < m_sheet.pupils().size();
+    return row >= 0 && row < m_rows && static_cast<size_t>(row) < m_sheet.students().size();
 }
 
 QString ConductModel::inputText(const QModelIndex& index, int) const

@@ -15,7 +15,7 @@ public:
 
     // The sheet was rebuilt. With the same pupils in the same order, the
     // texts are only redrawn: an input being typed in stays open.
-    void refresh(bool samePupils);
+    void refresh(bool sameStudents);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

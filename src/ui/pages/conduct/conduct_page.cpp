@@ -29,7 +29,7 @@ ConductPage::ConductPage(PageHost& host, QWidget* parent)
     m_grid->setObjectName(QStringLiteral("conductGrid"));
     m_grid->setAccessibleName(QStringLiteral("Conduite et assiduité de la classe"));
     m_grid->setEntryModel(m_model);
-    m_grid->showPupilColumn(QStringLiteral("Élève"), 220);
+    m_grid->showStudentColumn(QStringLiteral("Élève"), 220);
     m_grid->setRowHeight(84);
     // The select at least 140 px wide, the appreciation box at least 260.
     m_grid->setColumnWidths({156, 110, 110, 276}, true);
@@ -39,7 +39,7 @@ ConductPage::ConductPage(PageHost& host, QWidget* parent)
 
 void ConductPage::rebuild(const actions::WindowState& state, std::optional<std::uint64_t> carryAfter)
 {
-    const std::vector<RosterPupil> before = m_sheet.pupils();
+    const std::vector<RosterStudent> before = m_sheet.students();
     if (carryAfter) {
         const ConductSheet previous = m_sheet;
         m_sheet.build(state, chosenClass(), chosenPeriod());
@@ -47,8 +47,8 @@ void ConductPage::rebuild(const actions::WindowState& state, std::optional<std::
     } else {
         m_sheet.build(state, chosenClass(), chosenPeriod());
     }
-    const bool sameRows = std::equal(before.begin(), before.end(), m_sheet.pupils().begin(), m_sheet.pupils().end(),
-                                     [](const RosterPupil& a, const RosterPupil& b) { return a.key == b.key; });
+    const bool sameRows = std::equal(before.begin(), before.end(), m_sheet.students().begin(), m_sheet.students().end(),
+                                     [](const RosterStudent& a, const RosterStudent& b) { return a.key == b.key; });
     m_model->setReadOnly(isYearClosed(state));
     m_model->refresh(sameRows);
 }

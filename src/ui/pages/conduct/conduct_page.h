@@ -20,7 +20,7 @@ public:
 
 protected:
     void rebuild(const actions::WindowState& state, std::optional<std::uint64_t> carryAfter) override;
-    int changedCount() const override { return m_sheet.changedPupils(); }
+    int changedCount() const override { return m_sheet.changedStudents(); }
     std::uint64_t editMark() const override { return m_sheet.editMark(); }
     SaveRequest saveRequest(const Json& classId) override;
 

@@ -47,12 +47,12 @@ long long storedCount(const QString& text)
 
 void ConductSheet::build(const actions::WindowState& state, const QString& classId, const QString& period)
 {
-    m_pupils = pupilsOfClass(state, classId);
+    m_students = studentsOfClass(state, classId);
     m_period = period;
-    m_rows.reset(m_pupils.size());
+    m_rows.reset(m_students.size());
     std::unordered_map<long long, int> index;
-    for (size_t i = 0; i < m_pupils.size(); ++i)
-        index.emplace(m_pupils[i].key, static_cast<int>(i));
+    for (size_t i = 0; i < m_students.size(); ++i)
+        index.emplace(m_students[i].key, static_cast<int>(i));
     const std::optional<long long> chosenClass = idNumber(Json(classId.toStdString()));
     if (!chosenClass)
         return;
@@ -70,9 +70,9 @@ void ConductSheet::build(const actions::WindowState& state, const QString& class
     }
 }
 
-QString ConductSheet::text(int pupil, Field field) const
+QString ConductSheet::text(int student, Field field) const
 {
-    const QString& value = m_rows[static_cast<size_t>(pupil)].current[field];
+    const QString& value = m_rows[static_cast<size_t>(student)].current[field];
     return isCount(field) ? shownCount(value) : value;
 }
 
@@ -87,9 +87,9 @@ QString ConductSheet::countProblem(const QString& text)
         .arg(stored);
 }
 
-void ConductSheet::setText(int pupil, Field field, const QString& typed)
+void ConductSheet::setText(int student, Field field, const QString& typed)
 {
-    const auto i = static_cast<size_t>(pupil);
+    const auto i = static_cast<size_t>(student);
     m_rows.current(i)[field] = typed;
     m_rows.touch(i, differ(m_rows[i].current, m_rows[i].stored));
 }
@@ -109,9 +109,9 @@ Json ConductSheet::items(const Json& classId) const
 {
     Json items = Json::array();
     const std::string period = m_period.toStdString();
-    for (size_t p = 0; p < m_pupils.size(); ++p) {
+    for (size_t p = 0; p < m_students.size(); ++p) {
         const Texts& row = m_rows[p].current;
-        items.push_back(Json{{"student_id", m_pupils[p].id},
+        items.push_back(Json{{"student_id", m_students[p].id},
                              {"class_id", classId},
                              {"period", period},
                              {"conduct", row[Conduct].toStdString()},
@@ -125,12 +125,12 @@ Json ConductSheet::items(const Json& classId) const
 void ConductSheet::carryEditsAfter(const ConductSheet& previous, std::uint64_t mark)
 {
     std::unordered_map<long long, size_t> index;
-    for (size_t i = 0; i < m_pupils.size(); ++i)
-        index.emplace(m_pupils[i].key, i);
+    for (size_t i = 0; i < m_students.size(); ++i)
+        index.emplace(m_students[i].key, i);
     m_rows.carryAfter(
         previous.m_rows, mark,
         [&](size_t old) -> std::optional<size_t> {
-            const auto found = index.find(previous.m_pupils[old].key);
+            const auto found = index.find(previous.m_students[old].key);
             return found == index.end() ? std::nullopt : std::optional<size_t>(found->second);
         },
         [](const Texts& typed, EditedSlots<Texts>::Slot& target) {

@@ -22,17 +22,17 @@ public:
 
     void build(const actions::WindowState& state, const QString& classId, const QString& period);
 
-    const std::vector<RosterPupil>& pupils() const { return m_pupils; }
+    const std::vector<RosterStudent>& students() const { return m_students; }
     const QString& period() const { return m_period; }
 
     // What the input shows: a count that is empty or 0 shows 0.
-    QString text(int pupil, Field field) const;
+    QString text(int student, Field field) const;
     // Why a count is shown in red (it is not a whole number from 0 up,
     // saying what will be stored), or empty text.
     static QString countProblem(const QString& text);
-    void setText(int pupil, Field field, const QString& typed);
+    void setText(int student, Field field, const QString& typed);
 
-    int changedPupils() const { return m_rows.changedCount(); }
+    int changedStudents() const { return m_rows.changedCount(); }
 
     // One term-record item per pupil, in order.
     Json items(const Json& classId) const;
@@ -44,7 +44,7 @@ private:
     using Texts = std::array<QString, kFields>;
     static bool differ(const Texts& current, const Texts& stored);
 
-    std::vector<RosterPupil> m_pupils;
+    std::vector<RosterStudent> m_students;
     EditedSlots<Texts> m_rows;
     QString m_period;
 };

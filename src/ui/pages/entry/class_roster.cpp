@@ -18,12 +18,12 @@ std::optional<long long> idNumber(const Json& id)
     return static_cast<long long>(*number);
 }
 
-std::vector<RosterPupil> pupilsOfClass(const actions::WindowState& state, const QString& classId)
+std::vector<RosterStudent> studentsOfClass(const actions::WindowState& state, const QString& classId)
 {
-    std::vector<RosterPupil> pupils;
+    std::vector<RosterStudent> students;
     const std::optional<long long> chosen = idNumber(Json(classId.toStdString()));
     if (!chosen)
-        return pupils;
+        return students;
     std::unordered_set<long long> enrolled;
     for (const std::uint32_t i : state.enrollmentsOfClass(*chosen))
         enrolled.insert(state.enrollments[i].student_id);
@@ -31,9 +31,9 @@ std::vector<RosterPupil> pupilsOfClass(const actions::WindowState& state, const 
         if (!enrolled.count(student.id))
             continue;
         const QString name = (qText(student.last_name) + QLatin1Char(' ') + qText(student.first_name)).trimmed();
-        pupils.push_back({student.id, student.id, name, valueText(student.matricule)});
+        students.push_back({student.id, student.id, name, valueText(student.matricule)});
     }
-    return pupils;
+    return students;
 }
 
 std::vector<RosterSubject> subjectsOfClass(const actions::WindowState& state, const QString& classId)

@@ -14,7 +14,7 @@ namespace kerovane::ui {
 // are the same id; a value that is not a whole number is no id.
 std::optional<long long> idNumber(const Json& id);
 
-struct RosterPupil {
+struct RosterStudent {
     Json id;  // as the window state holds it
     long long key = 0;
     QString name;  // last name, a space and first name, trimmed
@@ -30,7 +30,7 @@ struct RosterSubject {
 
 // The pupils enrolled in the class in the active year, in the window state's
 // pupil order (last name, then first name).
-std::vector<RosterPupil> pupilsOfClass(const actions::WindowState& state, const QString& classId);
+std::vector<RosterStudent> studentsOfClass(const actions::WindowState& state, const QString& classId);
 
 // The subjects of the class, in the order received (order, then name).
 std::vector<RosterSubject> subjectsOfClass(const actions::WindowState& state, const QString& classId);

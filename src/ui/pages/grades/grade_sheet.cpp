@@ -49,18 +49,18 @@ QString gradeText(const Json& grade)
 
 void GradeSheet::build(const actions::WindowState& state, const QString& classId, const QString& period)
 {
-    m_pupils = pupilsOfClass(state, classId);
+    m_students = studentsOfClass(state, classId);
     m_subjects = subjectsOfClass(state, classId);
     m_period = period;
     m_gradeMax = toNumber(member(state.settings, "grade_max"), 20.0);
-    m_cells.reset(m_pupils.size() * m_subjects.size());
+    m_cells.reset(m_students.size() * m_subjects.size());
     if (isEmpty())
         return;
 
-    std::unordered_map<long long, int> pupilIndex;
+    std::unordered_map<long long, int> studentIndex;
     std::unordered_map<long long, int> subjectIndex;
-    for (size_t i = 0; i < m_pupils.size(); ++i)
-        pupilIndex.emplace(m_pupils[i].key, static_cast<int>(i));
+    for (size_t i = 0; i < m_students.size(); ++i)
+        studentIndex.emplace(m_students[i].key, static_cast<int>(i));
     for (size_t i = 0; i < m_subjects.size(); ++i)
         subjectIndex.emplace(m_subjects[i].key, static_cast<int>(i));
     const std::optional<long long> chosenClass = idNumber(Json(classId.toStdString()));
@@ -68,24 +68,24 @@ void GradeSheet::build(const actions::WindowState& state, const QString& classId
         return;
     for (const std::uint32_t i : state.gradesOf(*chosenClass, period.toStdString())) {
         const actions::GradeRow& row = state.grades[i];
-        const auto p = pupilIndex.find(row.student_id);
+        const auto p = studentIndex.find(row.student_id);
         const auto s = subjectIndex.find(row.subject_id);
-        if (p == pupilIndex.end() || s == subjectIndex.end())
+        if (p == studentIndex.end() || s == subjectIndex.end())
             continue;
         m_cells.store(slot(p->second, s->second),
                       Entry{row.grade.is_null() ? Json("") : row.grade, qText(row.observation)});
     }
 }
 
-QString GradeSheet::gradeText(int pupil, int subject) const
+QString GradeSheet::gradeText(int student, int subject) const
 {
-    const Entry& current = entry(pupil, subject);
+    const Entry& current = entry(student, subject);
     return current.grade ? ui::gradeText(*current.grade) : QString();
 }
 
-QString GradeSheet::observation(int pupil, int subject) const
+QString GradeSheet::observation(int student, int subject) const
 {
-    return entry(pupil, subject).observation.value_or(QString());
+    return entry(student, subject).observation.value_or(QString());
 }
 
 QString GradeSheet::gradeProblem(const QString& text) const
@@ -104,37 +104,37 @@ QString GradeSheet::gradeProblem(const QString& text) const
     return {};
 }
 
-void GradeSheet::setGrade(int pupil, int subject, const QString& typed)
+void GradeSheet::setGrade(int student, int subject, const QString& typed)
 {
-    m_cells.current(slot(pupil, subject)).grade = Json(typed.toStdString());
-    touch(pupil, subject);
+    m_cells.current(slot(student, subject)).grade = Json(typed.toStdString());
+    touch(student, subject);
 }
 
-void GradeSheet::setObservation(int pupil, int subject, const QString& typed)
+void GradeSheet::setObservation(int student, int subject, const QString& typed)
 {
-    m_cells.current(slot(pupil, subject)).observation = typed;
-    touch(pupil, subject);
+    m_cells.current(slot(student, subject)).observation = typed;
+    touch(student, subject);
 }
 
-void GradeSheet::touch(int pupil, int subject)
+void GradeSheet::touch(int student, int subject)
 {
-    const std::size_t i = slot(pupil, subject);
+    const std::size_t i = slot(student, subject);
     m_cells.touch(i, !sameEntry(m_cells[i].current, m_cells[i].stored));
 }
 
-Json GradeSheet::items(const Json& classId, std::optional<long long> onlyPupil) const
+Json GradeSheet::items(const Json& classId, std::optional<long long> onlyStudent) const
 {
     Json items = Json::array();
     const std::string period = m_period.toStdString();
-    for (size_t p = 0; p < m_pupils.size(); ++p) {
-        if (onlyPupil && m_pupils[p].key != *onlyPupil)
+    for (size_t p = 0; p < m_students.size(); ++p) {
+        if (onlyStudent && m_students[p].key != *onlyStudent)
             continue;
         for (size_t s = 0; s < m_subjects.size(); ++s) {
             const Entry& current = entry(static_cast<int>(p), static_cast<int>(s));
             const bool observed = current.observation && !current.observation->isEmpty();
             if (!current.grade && !observed)
                 continue;
-            items.push_back(Json{{"student_id", m_pupils[p].id},
+            items.push_back(Json{{"student_id", m_students[p].id},
                                  {"class_id", classId},
                                  {"subject_id", m_subjects[s].id},
                                  {"period", period},
@@ -147,19 +147,19 @@ Json GradeSheet::items(const Json& classId, std::optional<long long> onlyPupil) 
 
 void GradeSheet::carryEditsAfter(const GradeSheet& previous, std::uint64_t mark)
 {
-    std::unordered_map<long long, int> pupilIndex;
+    std::unordered_map<long long, int> studentIndex;
     std::unordered_map<long long, int> subjectIndex;
-    for (size_t i = 0; i < m_pupils.size(); ++i)
-        pupilIndex.emplace(m_pupils[i].key, static_cast<int>(i));
+    for (size_t i = 0; i < m_students.size(); ++i)
+        studentIndex.emplace(m_students[i].key, static_cast<int>(i));
     for (size_t i = 0; i < m_subjects.size(); ++i)
         subjectIndex.emplace(m_subjects[i].key, static_cast<int>(i));
     const size_t previousSubjects = previous.m_subjects.size();
     m_cells.carryAfter(
         previous.m_cells, mark,
         [&](size_t old) -> std::optional<size_t> {
-            const auto row = pupilIndex.find(previous.m_pupils[old / previousSubjects].key);
+            const auto row = studentIndex.find(previous.m_students[old / previousSubjects].key);
             const auto column = subjectIndex.find(previous.m_subjects[old % previousSubjects].key);
-            if (row == pupilIndex.end() || column == subjectIndex.end())
+            if (row == studentIndex.end() || column == subjectIndex.end())
                 return std::nullopt;
             return slot(row->second, column->second);
         },

@@ -29,31 +29,31 @@ public:
     // Rebuilds the sheet from the window state, dropping every edit.
     void build(const actions::WindowState& state, const QString& classId, const QString& period);
 
-    const std::vector<RosterPupil>& pupils() const { return m_pupils; }
+    const std::vector<RosterStudent>& students() const { return m_students; }
     const std::vector<RosterSubject>& subjects() const { return m_subjects; }
     const QString& period() const { return m_period; }
     double gradeMax() const { return m_gradeMax; }
     // The class has no pupil or no subject: there is no grid to show.
-    bool isEmpty() const { return m_pupils.empty() || m_subjects.empty(); }
+    bool isEmpty() const { return m_students.empty() || m_subjects.empty(); }
 
-    const Entry& entry(int pupil, int subject) const { return m_cells[slot(pupil, subject)].current; }
-    QString gradeText(int pupil, int subject) const;
-    QString observation(int pupil, int subject) const;
+    const Entry& entry(int student, int subject) const { return m_cells[slot(student, subject)].current; }
+    QString gradeText(int student, int subject) const;
+    QString observation(int student, int subject) const;
     // Why the grade is shown in red (not a number, or outside 0 to the
     // settings' maximum), or empty text. It is sent as typed all the same.
     QString gradeProblem(const QString& text) const;
 
-    void setGrade(int pupil, int subject, const QString& typed);
-    void setObservation(int pupil, int subject, const QString& typed);
+    void setGrade(int student, int subject, const QString& typed);
+    void setObservation(int student, int subject, const QString& typed);
 
     // Cells whose grade or observation differs from what was stored.
     int changedCells() const { return m_cells.changedCount(); }
-    bool isChanged(int pupil, int subject) const { return m_cells[slot(pupil, subject)].changed; }
+    bool isChanged(int student, int subject) const { return m_cells[slot(student, subject)].changed; }
 
     // The grade items of the save: for each pupil in scope (every pupil, or
     // only the one of that id) and each subject, in order, the cells that
     // have a grade member or a non-empty observation.
-    Json items(const Json& classId, std::optional<long long> onlyPupil = std::nullopt) const;
+    Json items(const Json& classId, std::optional<long long> onlyStudent = std::nullopt) const;
 
     // Each edit is numbered: what was typed after the number a save took
     // can be carried over the state that follows the save.
@@ -61,13 +61,13 @@ public:
     void carryEditsAfter(const GradeSheet& previous, std::uint64_t mark);
 
 private:
-    std::size_t slot(int pupil, int subject) const
+    std::size_t slot(int student, int subject) const
     {
-        return static_cast<std::size_t>(pupil) * m_subjects.size() + static_cast<std::size_t>(subject);
+        return static_cast<std::size_t>(student) * m_subjects.size() + static_cast<std::size_t>(subject);
     }
-    void touch(int pupil, int subject);
+    void touch(int student, int subject);
 
-    std::vector<RosterPupil> m_pupils;
+    std::vector<RosterStudent> m_students;
     std::vector<RosterSubject> m_subjects;
     EditedSlots<Entry> m_cells;
     QString m_period;

@@ -8,7 +8,7 @@
 #include "ui/frame/state_fields.h"
 #include "ui/messages.h"
 #include "ui/pages/grades/grouped_grade_model.h"
-#include "ui/pages/grades/pupil_grade_model.h"
+#include "ui/pages/grades/student_grade_model.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/entry_grid.h"
 #include "ui/widgets/field.h"
@@ -25,15 +25,15 @@ namespace kerovane::ui {
 
 namespace {
 
-constexpr int kPupilColumn = 220;
+constexpr int kStudentColumn = 220;
 constexpr int kSubjectColumn = 176;
 constexpr int kGroupedRow = 84;
-constexpr int kPupilRow = 52;
+constexpr int kStudentRow = 52;
 
-bool sameKeys(const std::vector<RosterPupil>& a, const std::vector<RosterPupil>& b)
+bool sameKeys(const std::vector<RosterStudent>& a, const std::vector<RosterStudent>& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const RosterPupil& x, const RosterPupil& y) { return x.key == y.key; });
+                      [](const RosterStudent& x, const RosterStudent& y) { return x.key == y.key; });
 }
 
 bool sameKeys(const std::vector<RosterSubject>& a, const std::vector<RosterSubject>& b)
@@ -64,15 +64,15 @@ GradesPage::GradesPage(PageHost& host, QWidget* parent)
     addControl(alignedWithInputs(m_modeSwitch));
     addSaveButton();
 
-    m_pupilPanel = new Panel(Panel::Direction::Horizontal, this);
-    m_pupilPanel->setObjectName(QStringLiteral("pupilPanel"));
-    m_pupilSelect = new SelectField(QStringLiteral("Élève"), m_pupilPanel);
-    m_pupilSelect->setObjectName(QStringLiteral("gradePupil"));
-    m_pupilSelect->setMinimumWidth(300);
-    m_pupilPanel->box()->addWidget(m_pupilSelect);
-    m_pupilPanel->box()->addStretch(1);
-    m_pupilPanel->hide();
-    stack()->addWidget(m_pupilPanel);
+    m_studentPanel = new Panel(Panel::Direction::Horizontal, this);
+    m_studentPanel->setObjectName(QStringLiteral("pupilPanel"));
+    m_studentSelect = new SelectField(QStringLiteral("Élève"), m_studentPanel);
+    m_studentSelect->setObjectName(QStringLiteral("gradePupil"));
+    m_studentSelect->setMinimumWidth(300);
+    m_studentPanel->box()->addWidget(m_studentSelect);
+    m_studentPanel->box()->addStretch(1);
+    m_studentPanel->hide();
+    stack()->addWidget(m_studentPanel);
 
     m_empty = makeLabel(QStringLiteral("Créez d’abord une classe, des élèves inscrits et des matières."), "emptyRow",
                         gridPanel());
@@ -83,16 +83,16 @@ GradesPage::GradesPage(PageHost& host, QWidget* parent)
     m_grouped->setObjectName(QStringLiteral("groupedGrid"));
     m_grouped->setAccessibleName(QStringLiteral("Notes de la classe"));
     m_grouped->setEntryModel(m_groupedModel);
-    m_grouped->showPupilColumn(QStringLiteral("Élève"), kPupilColumn);
+    m_grouped->showStudentColumn(QStringLiteral("Élève"), kStudentColumn);
     m_grouped->setRowHeight(kGroupedRow);
     m_grouped->setColumnWidths({kSubjectColumn});
-    m_singleModel = new PupilGradeModel(m_sheet, this);
+    m_singleModel = new StudentGradeModel(m_sheet, this);
     m_single = new EntryGrid(gridPanel());
     m_single->setObjectName(QStringLiteral("pupilGrid"));
     m_single->setAccessibleName(QStringLiteral("Notes de l’élève"));
     m_single->setEntryModel(m_singleModel);
     m_single->columnHeader()->setThickness(44);
-    m_single->setRowHeight(kPupilRow);
+    m_single->setRowHeight(kStudentRow);
     m_single->setColumnWidths({260, 90, 180, 320}, true);
     m_single->hide();
     gridPanel()->box()->addWidget(m_empty);
@@ -106,9 +106,9 @@ GradesPage::GradesPage(PageHost& host, QWidget* parent)
     });
     connect(m_modeSwitch, &TwoWaySwitch::changed, this,
             [this](int half) { chooseMode(half == 0 ? Mode::Grouped : Mode::Individual); });
-    connect(m_pupilSelect, &SelectField::changed, this, [this](const QVariant& value) {
+    connect(m_studentSelect, &SelectField::changed, this, [this](const QVariant& value) {
         m_single->finishEditing();
-        m_pupil = idNumber(Json(value.toString().toStdString()));
+        m_student = idNumber(Json(value.toString().toStdString()));
         showGrids(true);
     });
 }
@@ -120,7 +120,7 @@ void GradesPage::showPrimaryColor(const QColor& color)
 
 void GradesPage::rebuild(const actions::WindowState& state, std::optional<std::uint64_t> carryAfter)
 {
-    const std::vector<RosterPupil> pupilsBefore = m_sheet.pupils();
+    const std::vector<RosterStudent> studentsBefore = m_sheet.students();
     const std::vector<RosterSubject> subjectsBefore = m_sheet.subjects();
     if (carryAfter) {
         const GradeSheet previous = m_sheet;
@@ -129,18 +129,18 @@ void GradesPage::rebuild(const actions::WindowState& state, std::optional<std::u
     } else {
         m_sheet.build(state, chosenClass(), chosenPeriod());
     }
-    const bool sameSheet = sameKeys(pupilsBefore, m_sheet.pupils()) && sameKeys(subjectsBefore, m_sheet.subjects());
+    const bool sameSheet = sameKeys(studentsBefore, m_sheet.students()) && sameKeys(subjectsBefore, m_sheet.subjects());
 
     // A pupil is chosen while none is, or when the chosen one is not in the class.
-    std::vector<SelectField::Option> pupils;
+    std::vector<SelectField::Option> students;
     bool chosenHere = false;
-    for (const RosterPupil& pupil : m_sheet.pupils()) {
-        pupils.emplace_back(pupil.name, QString::number(pupil.key));
-        chosenHere = chosenHere || m_pupil == pupil.key;
+    for (const RosterStudent& student : m_sheet.students()) {
+        students.emplace_back(student.name, QString::number(student.key));
+        chosenHere = chosenHere || m_student == student.key;
     }
-    if (!chosenHere && !m_sheet.pupils().empty())
-        m_pupil = m_sheet.pupils().front().key;
-    m_pupilSelect->setOptions(pupils, m_pupil ? QString::number(*m_pupil) : QString());
+    if (!chosenHere && !m_sheet.students().empty())
+        m_student = m_sheet.students().front().key;
+    m_studentSelect->setOptions(students, m_student ? QString::number(*m_student) : QString());
 
     const bool closed = isYearClosed(state);
     m_groupedModel->setReadOnly(closed);
@@ -151,31 +151,31 @@ void GradesPage::rebuild(const actions::WindowState& state, std::optional<std::u
 void GradesPage::showGrids(bool sameSheet)
 {
     const QString search = m_searchText.toLower();
-    std::vector<int> pupils;
+    std::vector<int> students;
     std::vector<int> subjects;
-    for (size_t i = 0; i < m_sheet.pupils().size(); ++i) {
-        const RosterPupil& pupil = m_sheet.pupils()[i];
-        if (search.isEmpty() || pupil.name.toLower().contains(search) || pupil.matricule.toLower().contains(search))
-            pupils.push_back(static_cast<int>(i));
+    for (size_t i = 0; i < m_sheet.students().size(); ++i) {
+        const RosterStudent& student = m_sheet.students()[i];
+        if (search.isEmpty() || student.name.toLower().contains(search) || student.matricule.toLower().contains(search))
+            students.push_back(static_cast<int>(i));
     }
     const bool everySubject = search.isEmpty() || chosenPeriod().toLower().contains(search);
     for (size_t i = 0; i < m_sheet.subjects().size(); ++i) {
         if (everySubject || m_sheet.subjects()[i].name.toLower().contains(search))
             subjects.push_back(static_cast<int>(i));
     }
-    int pupilIndex = -1;
-    for (size_t i = 0; i < m_sheet.pupils().size(); ++i) {
-        if (m_pupil == m_sheet.pupils()[i].key)
-            pupilIndex = static_cast<int>(i);
+    int studentIndex = -1;
+    for (size_t i = 0; i < m_sheet.students().size(); ++i) {
+        if (m_student == m_sheet.students()[i].key)
+            studentIndex = static_cast<int>(i);
     }
-    m_groupedModel->show(std::move(pupils), subjects, sameSheet);
-    m_singleModel->show(pupilIndex, std::move(subjects), sameSheet);
+    m_groupedModel->show(std::move(students), subjects, sameSheet);
+    m_singleModel->show(studentIndex, std::move(subjects), sameSheet);
 
     const bool empty = m_sheet.isEmpty();
     m_empty->setVisible(empty);
     m_grouped->setVisible(!empty && m_mode == Mode::Grouped);
     m_single->setVisible(!empty && m_mode == Mode::Individual);
-    m_pupilPanel->setVisible(m_mode == Mode::Individual);
+    m_studentPanel->setVisible(m_mode == Mode::Individual);
 }
 
 void GradesPage::chooseMode(Mode mode)
@@ -198,7 +198,7 @@ EntryPage::SaveRequest GradesPage::saveRequest(const Json& classId)
     // "Individuel" sends the chosen pupil's cells only: none while no pupil
     // of the class is chosen.
     Json items = m_mode == Mode::Grouped ? m_sheet.items(classId)
-                 : m_pupil               ? m_sheet.items(classId, *m_pupil)
+                 : m_student             ? m_sheet.items(classId, *m_student)
                                          : Json::array();
     const auto count = static_cast<int>(items.size());
     return {{"/grades/bulk", "POST", Json{{"items", std::move(items)}}},

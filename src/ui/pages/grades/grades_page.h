@@ -13,7 +13,7 @@ namespace kerovane::ui {
 class EntryGrid;
 class GroupedGradeModel;
 class Panel;
-class PupilGradeModel;
+class StudentGradeModel;
 class SelectField;
 class TextField;
 class TwoWaySwitch;
@@ -32,11 +32,11 @@ public:
 
     const GradeSheet& sheet() const { return m_sheet; }
     Mode mode() const { return m_mode; }
-    std::optional<long long> chosenPupil() const { return m_pupil; }
+    std::optional<long long> chosenStudent() const { return m_student; }
     EntryGrid* groupedGrid() const { return m_grouped; }
-    EntryGrid* pupilGrid() const { return m_single; }
+    EntryGrid* studentGrid() const { return m_single; }
     GroupedGradeModel* groupedModel() const { return m_groupedModel; }
-    PupilGradeModel* pupilModel() const { return m_singleModel; }
+    StudentGradeModel* studentModel() const { return m_singleModel; }
 
 protected:
     void rebuild(const actions::WindowState& state, std::optional<std::uint64_t> carryAfter) override;
@@ -52,18 +52,18 @@ private:
 
     TextField* m_search;
     TwoWaySwitch* m_modeSwitch;
-    Panel* m_pupilPanel;
-    SelectField* m_pupilSelect;
+    Panel* m_studentPanel;
+    SelectField* m_studentSelect;
     QLabel* m_empty;
     EntryGrid* m_grouped;
     EntryGrid* m_single;
     GroupedGradeModel* m_groupedModel;
-    PupilGradeModel* m_singleModel;
+    StudentGradeModel* m_singleModel;
 
     GradeSheet m_sheet;
     QString m_searchText;
     Mode m_mode = Mode::Grouped;
-    std::optional<long long> m_pupil;
+    std::optional<long long> m_student;
 };
 
 }  // namespace kerovane::ui

@@ -9,9 +9,9 @@ GroupedGradeModel::GroupedGradeModel(GradeSheet& sheet, QObject* parent) : Entry
 {
 }
 
-void GroupedGradeModel::show(std::vector<int> pupils, std::vector<int> subjects, bool sameSheet)
+void GroupedGradeModel::show(std::vector<int> students, std::vector<int> subjects, bool sameSheet)
 {
-    if (sameSheet && pupils == m_pupils && subjects == m_subjects) {
+    if (sameSheet && students == m_students && subjects == m_subjects) {
         if (rowCount() > 0 && columnCount() > 0)
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
         if (rowCount() > 0)
@@ -21,7 +21,7 @@ void GroupedGradeModel::show(std::vector<int> pupils, std::vector<int> subjects,
         return;
     }
     beginResetModel();
-    m_pupils = std::move(pupils);
+    m_students = std::move(students);
     m_subjects = std::move(subjects);
     endResetModel();
 }
@@ -30,15 +30,15 @@ bool GroupedGradeModel::holds(int row, int column) const
 {
     // The sheet is rebuilt before the rows shown are replaced: an index of
     // the previous sheet may be out of the new one for that moment.
-    return (row < 0 || (static_cast<size_t>(row) < m_pupils.size() &&
-                        static_cast<size_t>(m_pupils[static_cast<size_t>(row)]) < m_sheet.pupils().size())) &&
+    return (row < 0 || (static_cast<size_t>(row) < m_students.size() &&
+                        static_cast<size_t>(m_students[static_cast<size_t>(row)]) < m_sheet.students().size())) &&
            (column < 0 || (static_cast<size_t>(column) < m_subjects.size() &&
                            static_cast<size_t>(m_subjects[static_cast<size_t>(column)]) < m_sheet.subjects().size()));
 }
 
 int GroupedGradeModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_pupils.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_students.size());
 }
 
 int GroupedGradeModel::columnCount(const QModelIndex& parent) const
@@ -57,11 +57,11 @@ QVariant GroupedGradeModel::headerData(int section, Qt::Orientation orientation,
         if (role == kSecondLineRole)
             return QStringLiteral("Coef. %1").arg(subject.coefficient);
     } else if (orientation == Qt::Vertical && holds(section, -1)) {
-        const RosterPupil& pupil = m_sheet.pupils()[static_cast<size_t>(pupilAt(section))];
+        const RosterStudent& student = m_sheet.students()[static_cast<size_t>(studentAt(section))];
         if (role == Qt::DisplayRole)
-            return pupil.name;
+            return student.name;
         if (role == kSecondLineRole)
-            return pupil.matricule;
+            return student.matricule;
     }
     return {};
 }
@@ -75,9 +75,9 @@ QString GroupedGradeModel::inputText(const QModelIndex& index, int input) const
 {
     if (!holds(index.row(), index.column()))
         return {};
-    const int pupil = pupilAt(index.row());
+    const int student = studentAt(index.row());
     const int subject = subjectAt(index.column());
-    return input == 0 ? m_sheet.gradeText(pupil, subject) : m_sheet.observation(pupil, subject);
+    return input == 0 ? m_sheet.gradeText(student, subject) : m_sheet.observation(student, subject);
 }
 
 QString GroupedGradeModel::inputName(const QModelIndex&, int input) const
@@ -101,12 +101,12 @@ void GroupedGradeModel::storeText(const QModelIndex& index, int input, const QSt
 {
     if (!holds(index.row(), index.column()))
         return;
-    const int pupil = pupilAt(index.row());
+    const int student = studentAt(index.row());
     const int subject = subjectAt(index.column());
     if (input == 0)
-        m_sheet.setGrade(pupil, subject, text);
+        m_sheet.setGrade(student, subject, text);
     else
-        m_sheet.setObservation(pupil, subject, text);
+        m_sheet.setObservation(student, subject, text);
 }
 
 }  // namespace kerovane::ui

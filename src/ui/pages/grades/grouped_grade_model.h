@@ -18,9 +18,9 @@ public:
     // The rows and columns shown, as indexes into the sheet's pupils and
     // subjects. When they are those shown already, of the same sheet, the
     // texts are only redrawn: an input being typed in stays open.
-    void show(std::vector<int> pupils, std::vector<int> subjects, bool sameSheet);
+    void show(std::vector<int> students, std::vector<int> subjects, bool sameSheet);
 
-    int pupilAt(int row) const { return m_pupils[static_cast<size_t>(row)]; }
+    int studentAt(int row) const { return m_students[static_cast<size_t>(row)]; }
     int subjectAt(int column) const { return m_subjects[static_cast<size_t>(column)]; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -41,7 +41,7 @@ private:
     bool holds(int row, int column) const;
 
     GradeSheet& m_sheet;
-    std::vector<int> m_pupils;
+    std::vector<int> m_students;
     std::vector<int> m_subjects;
 };
 

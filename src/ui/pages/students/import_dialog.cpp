@@ -224,10 +224,10 @@ void ImportDialog::showCheck(const Json& checked)
         const Json& line = preview[static_cast<size_t>(r)];
         m_preview->setItem(r, 0, new QTableWidgetItem(fieldText(line, "line")));
         m_preview->setItem(r, 1, new QTableWidgetItem(actionCaption(textOrEmpty(member(line, "action")))));
-        const Json& pupil = memberOrNull(line, "pupil");
+        const Json& student = memberOrNull(line, "pupil");
         for (int c = 0; c < static_cast<int>(std::size(kPreviewColumns)); ++c) {
             const char* key = kPreviewColumns[c].key;
-            m_preview->setItem(r, 2 + c, new QTableWidgetItem(shownValue(key, fieldText(pupil, key))));
+            m_preview->setItem(r, 2 + c, new QTableWidgetItem(shownValue(key, fieldText(student, key))));
         }
     }
     m_preview->resizeColumnsToContents();

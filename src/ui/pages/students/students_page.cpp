@@ -15,9 +15,9 @@
 #include "ui/frame/state_fields.h"
 #include "ui/messages.h"
 #include "ui/pages/students/import_dialog.h"
-#include "ui/pages/students/pupil_sheets_panel.h"
 #include "ui/pages/students/student_list_model.h"
 #include "ui/pages/students/student_list_view.h"
+#include "ui/pages/students/student_sheets_panel.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/form.h"
 #include "ui/widgets/image_picker.h"
@@ -35,8 +35,8 @@ namespace {
 // 4 cm at 96 dots per inch.
 constexpr int kPhotoPreview = 151;
 
-const char* const kPupilFields[] = {"matricule",   "last_name", "first_name", "gender", "birth_date",
-                                    "birth_place", "address",   "guardian",   "phone",  "photo"};
+const char* const kStudentFields[] = {"matricule",   "last_name", "first_name", "gender", "birth_date",
+                                      "birth_place", "address",   "guardian",   "phone",  "photo"};
 
 }  // namespace
 
@@ -100,10 +100,10 @@ StudentsPage::StudentsPage(PageHost& host, QWidget* parent) : Page(host, parent)
     connect(m_cancel, &QPushButton::clicked, this, &StudentsPage::cancelEdit);
     stack()->addWidget(panel);
 
-    m_sheets = new PupilSheetsPanel(this);
-    connect(m_sheets, &PupilSheetsPanel::importRequested, this, &StudentsPage::importList);
-    connect(m_sheets, &PupilSheetsPanel::exportListRequested, this, &StudentsPage::exportClassList);
-    connect(m_sheets, &PupilSheetsPanel::exportGradesRequested, this, &StudentsPage::exportGradeSheet);
+    m_sheets = new StudentSheetsPanel(this);
+    connect(m_sheets, &StudentSheetsPanel::importRequested, this, &StudentsPage::importList);
+    connect(m_sheets, &StudentSheetsPanel::exportListRequested, this, &StudentsPage::exportClassList);
+    connect(m_sheets, &StudentSheetsPanel::exportGradesRequested, this, &StudentsPage::exportGradeSheet);
     stack()->addWidget(m_sheets);
 
     auto* listPanel = new Panel(Panel::Direction::Vertical, this);
@@ -147,7 +147,7 @@ Json StudentsPage::firstClassId() const
 Json StudentsPage::emptyStudent() const
 {
     Json student = Json::object();
-    for (const char* key : kPupilFields)
+    for (const char* key : kStudentFields)
         student[key] = "";
     student["class_id"] = firstClassId();
     return student;

@@ -12,7 +12,7 @@ namespace kerovane::ui {
 
 class Form;
 class ImagePicker;
-class PupilSheetsPanel;
+class StudentSheetsPanel;
 class RecordBinding;
 class ResponsiveGrid;
 class SelectField;
@@ -43,7 +43,7 @@ public:
     void exportGradeSheet();
 
     StudentListView* list() const { return m_list; }
-    PupilSheetsPanel* sheets() const { return m_sheets; }
+    StudentSheetsPanel* sheets() const { return m_sheets; }
 
 private:
     // Fills the form's photo once the edited pupil's has been read.
@@ -68,7 +68,7 @@ private:
     QPushButton* m_cancel;
     StudentListModel* m_model;
     StudentListView* m_list;
-    PupilSheetsPanel* m_sheets;
+    StudentSheetsPanel* m_sheets;
     Json m_student;  // the form; no "photo" while the edited pupil's is on its way
     RecordBinding* m_binding;
     bool m_saveWhenPhotoComes = false;

@@ -25,15 +25,15 @@ using namespace kerovane::test;
 
 namespace {
 
-struct Pupil {
+struct Student {
     const char* last;
     const char* first;
 };
 
 // A class of the active year with its pupils, subjects (coefficient 1) and
 // first-term grades, written straight into the database.
-long long addClass(FrameFixture& fixture, const std::string& name, const std::vector<Pupil>& pupils, int subjects,
-                   const std::function<double(int pupil, int subject)>& grade)
+long long addClass(FrameFixture& fixture, const std::string& name, const std::vector<Student>& students, int subjects,
+                   const std::function<double(int student, int subject)>& grade)
 {
     const long long id = fixture.request("/classes", "POST", {{"name", name}, {"cycle", "CYCLE SECONDAIRE"}})["id"];
     const std::string year = fixture.sql("SELECT name FROM academic_years WHERE is_active=1")[0]["name"];
@@ -43,9 +43,9 @@ long long addClass(FrameFixture& fixture, const std::string& name, const std::ve
                     Json::array({id, "Matière " + std::to_string(s + 1), s}));
         subjectIds.push_back(fixture.sql("SELECT MAX(id) AS id FROM subjects")[0]["id"]);
     }
-    for (size_t p = 0; p < pupils.size(); ++p) {
+    for (size_t p = 0; p < students.size(); ++p) {
         fixture.sql("INSERT INTO students (last_name, first_name, matricule) VALUES (?, ?, ?)",
-                    Json::array({pupils[p].last, pupils[p].first, name + "-" + std::to_string(p + 1)}));
+                    Json::array({students[p].last, students[p].first, name + "-" + std::to_string(p + 1)}));
         const long long student = fixture.sql("SELECT MAX(id) AS id FROM students")[0]["id"];
         fixture.sql("INSERT INTO enrollments (student_id, class_id, school_year) VALUES (?, ?, ?)",
                     Json::array({student, id, year}));
@@ -57,10 +57,10 @@ long long addClass(FrameFixture& fixture, const std::string& name, const std::ve
     return id;
 }
 
-long long addTwoPupilClass(FrameFixture& fixture)
+long long addTwoStudentClass(FrameFixture& fixture)
 {
     return addClass(fixture, "3ème A/B", {{"RABE", "Soa"}, {"ANDRY", "Élodie"}}, 2,
-                    [](int pupil, int subject) { return pupil == 0 ? 14.0 + subject : 11.0; });
+                    [](int student, int subject) { return student == 0 ? 14.0 + subject : 11.0; });
 }
 
 ui::BulletinsPage* openComputed(FrameFixture& fixture)
@@ -189,7 +189,7 @@ private slots:
                                        QStringLiteral("Moyenne classe : 10,75"),
                                        QStringLiteral("Meilleure moyenne : 12,50")}));
              }},
-            {"A4 then A3 without recomputing: the second file is drawn and named in A3", addTwoPupilClass,
+            {"A4 then A3 without recomputing: the second file is drawn and named in A3", addTwoStudentClass,
              [](FrameFixture& fixture, ui::BulletinsPage* page) {
                  const Json* set = page->computedSet();
                  fixture.dialogs().saveAnswers << savedAs(QStringLiteral("/tmp/a.pdf"))
@@ -209,7 +209,7 @@ private slots:
                  QVERIFY(!a3.match(QString::fromLatin1(saved[0].bytes)).hasMatch());
                  QVERIFY(a3.match(QString::fromLatin1(saved[1].bytes)).hasMatch());
              }},
-            {"another period chosen without recomputing: the shown bulletins are generated", addTwoPupilClass,
+            {"another period chosen without recomputing: the shown bulletins are generated", addTwoStudentClass,
              [](FrameFixture& fixture, ui::BulletinsPage* page) {
                  choose(select(page, "field_period"), QStringLiteral("Annuel"));
                  fixture.settle();
@@ -225,7 +225,7 @@ private slots:
              }},
             {"a closed year disables both generations, computing still works",
              [](FrameFixture& fixture) {
-                 addTwoPupilClass(fixture);
+                 addTwoStudentClass(fixture);
                  fixture.sql("UPDATE academic_years SET is_closed=1 WHERE is_active=1");
              },
              [](FrameFixture& fixture, ui::BulletinsPage* page) {
@@ -261,10 +261,10 @@ private slots:
         }
     }
 
-    void openingComputesTheFirstClassAndChoosesTheFirstPupil()
+    void openingComputesTheFirstClassAndChoosesTheFirstStudent()
     {
         FrameFixture fixture;
-        addTwoPupilClass(fixture);
+        addTwoStudentClass(fixture);
         const long long second = addClass(fixture, "Autre", {{"ZO", "Be"}}, 1, [](int, int) { return 9.0; });
         ui::BulletinsPage* page = openComputed(fixture);
         QCOMPARE(fixture.frame().toastText(), QStringLiteral("Bulletins calculés."));
@@ -291,13 +291,13 @@ private slots:
         QCOMPARE(select(page, "field_class")->value().toString(), QString::number(second));
     }
 
-    void classCheckListsWhatToFixByPupilAndOpensThePageThatFixesIt()
+    void classCheckListsWhatToFixByStudentAndOpensThePageThatFixesIt()
     {
         FrameFixture fixture;
         // Another class first, so that the page's first class is not the
         // one checked.
         addClass(fixture, "Autre", {{"ZO", "Be"}}, 1, [](int, int) { return 9.0; });
-        const long long classId = addTwoPupilClass(fixture);
+        const long long classId = addTwoStudentClass(fixture);
         // Every record entered, so that a clean class says so.
         for (const Json& row :
              fixture.sql("SELECT student_id FROM enrollments WHERE class_id = ?", Json::array({classId})))
@@ -361,7 +361,7 @@ private slots:
         QVERIFY(!fixture.frame().takePageFocus().has_value());
     }
 
-    void upAndDownWalkThroughThePupils()
+    void upAndDownWalkThroughTheStudents()
     {
         FrameFixture fixture;
         addClass(fixture, "Trois", {{"A", "Un"}, {"B", "Deux"}, {"C", "Trois"}}, 1,
@@ -388,7 +388,7 @@ private slots:
     void cardAndClassZipAreBankedBeforeTheyAreOffered()
     {
         FrameFixture fixture;
-        addTwoPupilClass(fixture);
+        addTwoStudentClass(fixture);
         ui::BulletinsPage* page = openComputed(fixture);
         QList<long long> bankAtOffer;
         fixture.dialogs().onSave = [&](const QString&) { bankAtOffer << bankCount(fixture); };
@@ -440,14 +440,14 @@ private slots:
                  js(Json::parse(R"([{"student_name": "ANDRY Élodie"}, {"student_name": "RABE Soa"}])")));
     }
 
-    void classPdfShowsItsProgressAndHoldsAPagePerPupil()
+    void classPdfShowsItsProgressAndHoldsAPagePerStudent()
     {
         FrameFixture fixture;
-        std::vector<Pupil> pupils;
+        std::vector<Student> students;
         static const char* const kNames[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"};
         for (const char* name : kNames)
-            pupils.push_back({name, "Élève"});
-        addClass(fixture, "Douze", pupils, 3, [](int p, int s) { return 8.0 + p % 7 + s; });
+            students.push_back({name, "Élève"});
+        addClass(fixture, "Douze", students, 3, [](int p, int s) { return 8.0 + p % 7 + s; });
         ui::BulletinsPage* page = openComputed(fixture);
         auto* progress = page->findChild<QProgressBar*>(QStringLiteral("generationProgress"));
         QList<int> values;
@@ -486,7 +486,7 @@ private slots:
     void refusedBankSaveOffersNoFile()
     {
         FrameFixture fixture;
-        addTwoPupilClass(fixture);
+        addTwoStudentClass(fixture);
         ui::BulletinsPage* page = openComputed(fixture);
         // Closed behind the page's back: the page still believes it open.
         fixture.sql("UPDATE academic_years SET is_closed=1 WHERE is_active=1");
@@ -510,7 +510,7 @@ private slots:
     void fileThatCannotBeWrittenIsSaidAfterTheBankSave()
     {
         FrameFixture fixture;
-        addTwoPupilClass(fixture);
+        addTwoStudentClass(fixture);
         ui::BulletinsPage* page = openComputed(fixture);
         fixture.dialogs().saveAnswers << ui::SaveResult{ui::SaveOutcome::Failed, QStringLiteral("Disque plein")};
         click(button(page, "studentPdfButton"));
@@ -524,7 +524,7 @@ private slots:
     void formatFollowsANewPaperSize()
     {
         FrameFixture fixture;
-        addTwoPupilClass(fixture);
+        addTwoStudentClass(fixture);
         fixture.request("/settings", "POST", {{"paper_size", "A5"}});
         ui::BulletinsPage* page = openComputed(fixture);
         QCOMPARE(page->chosenFormat(), QStringLiteral("A5"));
@@ -542,7 +542,7 @@ private slots:
     void exactViewDrawsThePageInTheChosenFormat()
     {
         FrameFixture fixture;
-        addTwoPupilClass(fixture);
+        addTwoStudentClass(fixture);
         ui::BulletinsPage* page = openComputed(fixture);
         QVERIFY(!page->exactView()->isVisible());
         click(button(page, "previewSwitchExact"));
@@ -560,7 +560,7 @@ private slots:
     void everyControlIsReachedByTabAndNamedAsShown()
     {
         FrameFixture fixture;
-        addTwoPupilClass(fixture);
+        addTwoStudentClass(fixture);
         ui::BulletinsPage* page = openComputed(fixture);
         QList<QWidget*> reached;
         QWidget* start = select(page, "field_class")->input();
@@ -597,7 +597,7 @@ private slots:
     void wheelPassesOverAnUnfocusedSelect()
     {
         FrameFixture fixture;
-        addTwoPupilClass(fixture);
+        addTwoStudentClass(fixture);
         ui::BulletinsPage* page = openComputed(fixture);
         QComboBox* period = select(page, "field_period")->input();
         button(page, "computeButton")->setFocus();

@@ -51,10 +51,10 @@ School makeSchool(FrameFixture& fixture)
     return school;
 }
 
-Json record(const School& school, const Json& pupil, const char* period, const char* conduct, int absences, int delays,
-            const char* appreciation)
+Json record(const School& school, const Json& student, const char* period, const char* conduct, int absences,
+            int delays, const char* appreciation)
 {
-    return {{"student_id", pupil},
+    return {{"student_id", student},
             {"class_id", school.classId},
             {"period", period},
             {"conduct", conduct},
@@ -126,7 +126,7 @@ private:
 private slots:
     void cleanup() { m_fixture.reset(); }
 
-    void theSaveSendsOneItemPerPupil()
+    void theSaveSendsOneItemPerStudent()
     {
         struct Case {
             const char* name;

@@ -14,7 +14,7 @@
 #include "ui/frame/top_bar.h"
 #include "ui/pages/grades/grades_page.h"
 #include "ui/pages/grades/grouped_grade_model.h"
-#include "ui/pages/grades/pupil_grade_model.h"
+#include "ui/pages/grades/student_grade_model.h"
 #include "ui/support/frame_fixture.h"
 #include "ui/widgets/entry_grid.h"
 #include "ui/widgets/select_field.h"
@@ -32,23 +32,23 @@ namespace {
 struct School {
     Json classId;
     Json otherClassId;
-    std::map<std::string, Json> pupil;  // by matricule
+    std::map<std::string, Json> student;  // by matricule
     std::map<std::string, Json> subject;  // by name
 };
 
-School makeSchool(FrameFixture& fixture, bool withPupils = true, bool withSubjects = true)
+School makeSchool(FrameFixture& fixture, bool withStudents = true, bool withSubjects = true)
 {
     School school;
     school.classId = fixture.request("/classes", "POST", {{"name", "6ème A"}, {"sort_order", 1}})["id"];
     school.otherClassId = fixture.request("/classes", "POST", {{"name", "6ème B"}, {"sort_order", 2}})["id"];
-    if (withPupils) {
-        const char* pupils[][3] = {{"RAKOTO", "Jean", "001"}, {"RABE", "Marie", "012"}, {"ANDRY", "Paul", "204"}};
-        for (const auto& p : pupils) {
-            school.pupil[p[2]] = fixture.request("/students", "POST",
-                                                 {{"last_name", p[0]},
-                                                  {"first_name", p[1]},
-                                                  {"matricule", p[2]},
-                                                  {"class_id", school.classId}})["id"];
+    if (withStudents) {
+        const char* students[][3] = {{"RAKOTO", "Jean", "001"}, {"RABE", "Marie", "012"}, {"ANDRY", "Paul", "204"}};
+        for (const auto& p : students) {
+            school.student[p[2]] = fixture.request("/students", "POST",
+                                                   {{"last_name", p[0]},
+                                                    {"first_name", p[1]},
+                                                    {"matricule", p[2]},
+                                                    {"class_id", school.classId}})["id"];
         }
     }
     fixture.request("/students", "POST",
@@ -74,7 +74,7 @@ School makeSchool(FrameFixture& fixture, bool withPupils = true, bool withSubjec
 Json grade(const School& school, const char* matricule, const char* subject, Json value, const char* observation,
            const char* period = "Trimestre 1")
 {
-    return {{"student_id", school.pupil.at(matricule)},
+    return {{"student_id", school.student.at(matricule)},
             {"class_id", school.classId},
             {"subject_id", school.subject.at(subject)},
             {"period", period},
@@ -92,7 +92,7 @@ QStringList lastGradeItems(const FrameFixture& fixture, const School& school)
         QStringList lines;
         for (const Json& item : it->body["items"]) {
             QString who, what;
-            for (const auto& [matricule, id] : school.pupil)
+            for (const auto& [matricule, id] : school.student)
                 if (id == item["student_id"])
                     who = QString::fromStdString(matricule);
             for (const auto& [name, id] : school.subject)
@@ -196,7 +196,7 @@ private slots:
     {
         struct Case {
             const char* name;
-            bool pupils;
+            bool students;
             bool subjects;
             bool classes;
         };
@@ -207,10 +207,10 @@ private slots:
         for (const Case& c : cases) {
             FrameFixture fixture;
             if (c.classes)
-                makeSchool(fixture, c.pupils, c.subjects);
+                makeSchool(fixture, c.students, c.subjects);
             fixture.reload();
             QWidget* page = fixture.open(QStringLiteral("grades"));
-            const bool empty = !(c.pupils && c.subjects);
+            const bool empty = !(c.students && c.subjects);
             auto* paragraph = page->findChild<QLabel*>(QStringLiteral("emptyGrid"));
             QVERIFY2(paragraph->isVisible() == empty, c.name);
             QCOMPARE(paragraph->text(),
@@ -275,9 +275,9 @@ private slots:
              true,
              [](GradesPageTest& t) {
                  t.individual();
-                 auto* pupil = t.m_page->findChild<ui::SelectField*>(QStringLiteral("gradePupil"));
-                 QCOMPARE(pupil->input()->currentText(), QStringLiteral("ANDRY Paul"));
-                 pupil->input()->setCurrentIndex(2);
+                 auto* student = t.m_page->findChild<ui::SelectField*>(QStringLiteral("gradePupil"));
+                 QCOMPARE(student->input()->currentText(), QStringLiteral("ANDRY Paul"));
+                 student->input()->setCurrentIndex(2);
              },
              QStringLiteral("1 note(s) enregistrée(s)."),
              {"001 FRANCAIS Trimestre 1 12.0 Bien"}},
@@ -349,7 +349,7 @@ private slots:
                  QStringLiteral("Tout est enregistré"));
     }
 
-    void theSearchFiltersPupilsAndSubjects()
+    void theSearchFiltersStudentsAndSubjects()
     {
         struct Case {
             const char* search;
@@ -376,7 +376,7 @@ private slots:
             search(QString::fromUtf8(c.search));
             const QString name = QStringLiteral("\"%1\" %2").arg(c.search).arg(c.individual ? "individuel" : "groupé");
             if (c.individual) {
-                QVERIFY2(subjectRows(m_page->pupilModel()) == c.rows, qPrintable(name));
+                QVERIFY2(subjectRows(m_page->studentModel()) == c.rows, qPrintable(name));
             } else {
                 QVERIFY2(rowHeaders(m_page->groupedModel()) == c.rows, qPrintable(name));
                 QVERIFY2(columnHeaders(m_page->groupedModel()) == c.columns, qPrintable(name));
@@ -386,7 +386,7 @@ private slots:
         QCOMPARE(m_page->findChild<ui::SelectField*>(QStringLiteral("gradePupil"))->count(), 3);
     }
 
-    void choicesSurviveAReloadAndTheChosenPupilFollowsTheClass()
+    void choicesSurviveAReloadAndTheChosenStudentFollowsTheClass()
     {
         open([this](FrameFixture& f, School& s) { storeThree(f, s); });
         m_page->findChild<ui::SelectField*>(QStringLiteral("gradePeriod"))->input()->setCurrentIndex(2);
@@ -398,10 +398,10 @@ private slots:
         QCOMPARE(m_page->chosenPeriod(), QStringLiteral("Trimestre 3"));
         QCOMPARE(m_page->mode(), ui::GradesPage::Mode::Individual);
         QCOMPARE(m_page->findChild<ui::TextField*>(QStringLiteral("gradeSearch"))->text(), QStringLiteral("rak"));
-        QCOMPARE(m_page->chosenPupil(), m_school.pupil["012"].get<long long>());
+        QCOMPARE(m_page->chosenStudent(), m_school.student["012"].get<long long>());
         // Another class: its first pupil, as the one chosen is not in it.
         m_page->findChild<ui::SelectField*>(QStringLiteral("gradeClass"))->input()->setCurrentIndex(1);
-        QCOMPARE(m_page->chosenPupil(), m_fixture->sql("SELECT id FROM students WHERE matricule='999'")[0]["id"]);
+        QCOMPARE(m_page->chosenStudent(), m_fixture->sql("SELECT id FROM students WHERE matricule='999'")[0]["id"]);
         QCOMPARE(m_page->findChild<ui::SelectField*>(QStringLiteral("gradePupil"))->input()->currentText(),
                  QStringLiteral("ZAFY Luc"));
     }
@@ -526,7 +526,7 @@ private slots:
         m_fixture->settle();
         QCOMPARE(m_fixture->frame().toastText(), QStringLiteral("4 note(s) enregistrée(s)."));
         QCOMPARE(js(m_fixture->sql("SELECT observation FROM grades WHERE student_id=? AND subject_id=?",
-                                   Json::array({m_school.pupil["204"], m_school.subject["SVT"]}))),
+                                   Json::array({m_school.student["204"], m_school.subject["SVT"]}))),
                  js(Json::parse(R"([{"observation":"Ok"}])")));
     }
 
@@ -628,7 +628,7 @@ private slots:
         auto* saveButton = m_page->findChild<QPushButton*>(QStringLiteral("saveGrades"));
         QVERIFY(!saveButton->isEnabled());
         for (ui::EntryModel* model : {static_cast<ui::EntryModel*>(m_page->groupedModel()),
-                                      static_cast<ui::EntryModel*>(m_page->pupilModel())}) {
+                                      static_cast<ui::EntryModel*>(m_page->studentModel())}) {
             QVERIFY(model->rowCount() > 0);
             for (int r = 0; r < model->rowCount(); ++r) {
                 for (int c = 0; c < model->columnCount(); ++c)
@@ -662,13 +662,14 @@ private slots:
         open([this](FrameFixture& f, School& s) { storeThree(f, s); });
         QAbstractItemModelTester grouped(m_page->groupedModel(),
                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QAbstractItemModelTester pupil(m_page->pupilModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester student(m_page->studentModel(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         typeInto(m_page->groupedGrid(), 1, 1, 0, QStringLiteral("10"));
         search(QStringLiteral("ra"));
         search(QString());
         individual();
         m_page->findChild<ui::SelectField*>(QStringLiteral("gradePupil"))->input()->setCurrentIndex(1);
-        typeInto(m_page->pupilGrid(), 0, ui::PupilGradeModel::Grade, 0, QStringLiteral("16"));
+        typeInto(m_page->studentGrid(), 0, ui::StudentGradeModel::Grade, 0, QStringLiteral("16"));
         save();
         m_fixture->request("/students", "POST",
                            {{"last_name", "BEN"}, {"first_name", "Ali"}, {"class_id", m_school.classId}});
@@ -677,9 +678,9 @@ private slots:
         click(m_fixture->frame().topBar()->refreshButton());
         m_fixture->settle();
         QCOMPARE(rowHeaders(m_page->groupedModel()).size(), 4);
-        QCOMPARE(m_page->pupilModel()->rowCount(), 2);
+        QCOMPARE(m_page->studentModel()->rowCount(), 2);
         m_page->findChild<ui::SelectField*>(QStringLiteral("gradeClass"))->input()->setCurrentIndex(1);
-        QCOMPARE(m_page->pupilModel()->rowCount(), 1);
+        QCOMPARE(m_page->studentModel()->rowCount(), 1);
     }
 };
 

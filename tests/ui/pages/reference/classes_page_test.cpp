@@ -63,7 +63,7 @@ private slots:
         }
     }
 
-    void foldersShowTheirPupilsAndFollowTheSearch()
+    void foldersShowTheirStudentsAndFollowTheSearch()
     {
         FrameFixture fixture;
         fixture.request("/classes", "POST", {{"name", "TERMINALE"}, {"cycle", "LYCEE"}, {"sort_order", 3}});

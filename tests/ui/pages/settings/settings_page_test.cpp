@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(preview->grab().toImage(), before);
     }
 
-    void theCardShowsTheFirstPupilOrAnInventedOne()
+    void theCardShowsTheFirstStudentOrAnInventedOne()
     {
         FrameFixture fixture;
         ui::SettingsPage* page = openSettings(fixture);

@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(m_page->list()->model()->rowCount(), 0);
     }
 
-    void cardsOfPupilsWithoutNamesOrClasses()
+    void cardsOfStudentsWithoutNamesOrClasses()
     {
         FrameFixture fixture;
         fixture.sql("INSERT INTO students (first_name, last_name) VALUES ('', ''), ('soa', 'rabe')");

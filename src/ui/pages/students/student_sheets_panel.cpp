@@ -1,4 +1,4 @@
-#include "ui/pages/students/pupil_sheets_panel.h"
+#include "ui/pages/students/student_sheets_panel.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -10,7 +10,7 @@
 
 namespace kerovane::ui {
 
-PupilSheetsPanel::PupilSheetsPanel(QWidget* parent) : Panel(Panel::Direction::Vertical, parent)
+StudentSheetsPanel::StudentSheetsPanel(QWidget* parent) : Panel(Panel::Direction::Vertical, parent)
 {
     setObjectName(QStringLiteral("pupilSheetsPanel"));
     box()->addWidget(makeLabel(QStringLiteral("Tableur : importer et exporter"), "heading", this));
@@ -48,13 +48,13 @@ PupilSheetsPanel::PupilSheetsPanel(QWidget* parent) : Panel(Panel::Direction::Ve
     buttons->addStretch(1);
     box()->addSpacing(6);
     box()->addLayout(buttons);
-    connect(m_import, &QPushButton::clicked, this, &PupilSheetsPanel::importRequested);
-    connect(m_exportList, &QPushButton::clicked, this, &PupilSheetsPanel::exportListRequested);
-    connect(m_exportGrades, &QPushButton::clicked, this, &PupilSheetsPanel::exportGradesRequested);
+    connect(m_import, &QPushButton::clicked, this, &StudentSheetsPanel::importRequested);
+    connect(m_exportList, &QPushButton::clicked, this, &StudentSheetsPanel::exportListRequested);
+    connect(m_exportGrades, &QPushButton::clicked, this, &StudentSheetsPanel::exportGradesRequested);
     setClasses({});
 }
 
-void PupilSheetsPanel::setClasses(const std::vector<std::pair<QString, QString>>& classes)
+void StudentSheetsPanel::setClasses(const std::vector<std::pair<QString, QString>>& classes)
 {
     std::vector<SelectField::Option> options;
     for (const auto& [name, id] : classes)
@@ -65,7 +65,7 @@ void PupilSheetsPanel::setClasses(const std::vector<std::pair<QString, QString>>
     m_exportGrades->setEnabled(any);
 }
 
-void PupilSheetsPanel::setLayoutMode(LayoutMode mode)
+void StudentSheetsPanel::setLayoutMode(LayoutMode mode)
 {
     // Only a real change: setting a layout's direction lays the page out anew.
     const auto buttons = mode == LayoutMode::Wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
@@ -76,22 +76,22 @@ void PupilSheetsPanel::setLayoutMode(LayoutMode mode)
         m_choices->setDirection(choices);
 }
 
-void PupilSheetsPanel::setYearClosed(bool closed)
+void StudentSheetsPanel::setYearClosed(bool closed)
 {
     m_import->setEnabled(!closed);
 }
 
-QString PupilSheetsPanel::classId() const
+QString StudentSheetsPanel::classId() const
 {
     return m_class->value().toString();
 }
 
-QString PupilSheetsPanel::className() const
+QString StudentSheetsPanel::className() const
 {
     return m_class->input()->currentText();
 }
 
-QString PupilSheetsPanel::period() const
+QString StudentSheetsPanel::period() const
 {
     return m_period->value().toString();
 }

@@ -10,18 +10,18 @@ class GradeSheet;
 
 // The "Individuel" table: one row per visible subject for the chosen pupil,
 // with the columns "Matière", "Coef.", "Note" and "Observation".
-class PupilGradeModel : public EntryModel {
+class StudentGradeModel : public EntryModel {
     Q_OBJECT
 public:
     enum Column { Subject, Coefficient, Grade, Observation };
 
-    explicit PupilGradeModel(GradeSheet& sheet, QObject* parent = nullptr);
+    explicit StudentGradeModel(GradeSheet& sheet, QObject* parent = nullptr);
 
     // The pupil (index into the sheet's pupils, -1 for none) and the visible
     // subjects. When they are those shown already, of the same sheet, the
     // texts are only redrawn.
-    void show(int pupil, std::vector<int> subjects, bool sameSheet);
-    int pupil() const { return m_pupil; }
+    void show(int student, std::vector<int> subjects, bool sameSheet);
+    int student() const { return m_student; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -41,7 +41,7 @@ private:
     bool holds(int row) const;
 
     GradeSheet& m_sheet;
-    int m_pupil = -1;
+    int m_student = -1;
     std::vector<int> m_subjects;
 };
 

@@ -1,4 +1,4 @@
-#include "actions/pupil_columns.h"
+#include "actions/student_columns.h"
 
 #include <array>
 #include <string_view>
@@ -12,13 +12,13 @@ namespace kerovane::actions {
 
 namespace {
 
-using enum PupilColumn;
+using enum StudentColumn;
 
 constexpr std::size_t kHeaderRowsLooked = 10;
 
 // How sure a header is of what it names: a lower rank wins.
 struct Meaning {
-    PupilColumn kind;
+    StudentColumn kind;
     int rank;
 };
 
@@ -152,9 +152,9 @@ std::optional<Meaning> meaningOf(const std::string& header)
     return std::nullopt;
 }
 
-PupilHeader recognise(const Json& cells, std::size_t row, long long line)
+StudentHeader recognise(const Json& cells, std::size_t row, long long line)
 {
-    PupilHeader header;
+    StudentHeader header;
     header.row = row;
     header.line = line;
     struct Best {
@@ -176,7 +176,7 @@ PupilHeader recognise(const Json& cells, std::size_t row, long long line)
         bool chosen = false;
         for (const auto& [kind, choice] : best) {
             if (choice.index == i) {
-                header.columns.push_back({static_cast<PupilColumn>(kind), i, text});
+                header.columns.push_back({static_cast<StudentColumn>(kind), i, text});
                 chosen = true;
             }
         }
@@ -188,7 +188,7 @@ PupilHeader recognise(const Json& cells, std::size_t row, long long line)
 
 }  // namespace
 
-std::optional<std::size_t> PupilHeader::indexOf(PupilColumn kind) const
+std::optional<std::size_t> StudentHeader::indexOf(StudentColumn kind) const
 {
     for (const RecognisedColumn& column : columns)
         if (column.kind == kind)
@@ -196,21 +196,21 @@ std::optional<std::size_t> PupilHeader::indexOf(PupilColumn kind) const
     return std::nullopt;
 }
 
-std::optional<PupilHeader> findPupilHeader(const Json& rows)
+std::optional<StudentHeader> findStudentHeader(const Json& rows)
 {
     for (std::size_t r = 0; r < rows.size() && r < kHeaderRowsLooked; ++r) {
         const Json& row = rows[r];
         const Json* cells = member(row, "cells");
         if (cells == nullptr || !cells->is_array())
             continue;
-        PupilHeader header = recognise(*cells, r, toNumber(member(row, "line"), 0.0));
+        StudentHeader header = recognise(*cells, r, toNumber(member(row, "line"), 0.0));
         if (header.indexOf(LastName) || header.indexOf(FullName))
             return header;
     }
     return std::nullopt;
 }
 
-std::string columnCaption(PupilColumn kind)
+std::string columnCaption(StudentColumn kind)
 {
     switch (kind) {
     case Matricule:
@@ -239,7 +239,7 @@ std::string columnCaption(PupilColumn kind)
     return {};
 }
 
-std::string columnKey(PupilColumn kind)
+std::string columnKey(StudentColumn kind)
 {
     switch (kind) {
     case Matricule:

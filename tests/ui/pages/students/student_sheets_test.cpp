@@ -10,7 +10,7 @@
 #include "sheets/sheet_reader.h"
 #include "ui/frame/app_frame.h"
 #include "ui/pages/students/import_dialog.h"
-#include "ui/pages/students/pupil_sheets_panel.h"
+#include "ui/pages/students/student_sheets_panel.h"
 #include "ui/pages/students/students_page.h"
 #include "ui/support/frame_fixture.h"
 #include "ui/support/waits.h"
@@ -19,7 +19,7 @@
 using namespace kerovane;
 using namespace kerovane::test;
 
-class PupilSheetsTest : public QObject {
+class StudentSheetsTest : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<FrameFixture> m_fixture;
@@ -56,7 +56,7 @@ private:
         m_fixture->settle();
         return dialog;
     }
-    long long pupils() { return m_fixture->sql("SELECT COUNT(*) AS n FROM students")[0]["n"].get<long long>(); }
+    long long students() { return m_fixture->sql("SELECT COUNT(*) AS n FROM students")[0]["n"].get<long long>(); }
 
 private slots:
     void cleanup() { m_fixture.reset(); }
@@ -85,7 +85,7 @@ private slots:
         QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("importColumns"))
                     ->text()
                     .contains(QStringLiteral("Matricule (« N° »)")));
-        QCOMPARE(pupils(), 0);  // the check stored nothing
+        QCOMPARE(students(), 0);  // the check stored nothing
         const QString folder = QStringLiteral(KEROVANE_BINARY_DIR "/screenshots");
         QDir().mkpath(folder);
         QVERIFY(dialog->grab().save(folder + QStringLiteral("/import-dialog-ready.png")));
@@ -122,7 +122,7 @@ private slots:
         QVERIFY(!dialog->importButton()->isEnabled());
         click(dialog->findChild<QPushButton*>(QStringLiteral("importCancel")));
         m_fixture->settle();
-        QCOMPARE(pupils(), 0);
+        QCOMPARE(students(), 0);
     }
 
     void aFileWithoutNamesSaysWhichHeadersItFound()
@@ -202,5 +202,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PupilSheetsTest)
-#include "pupil_sheets_test.moc"
+QTEST_MAIN(StudentSheetsTest)
+#include "student_sheets_test.moc"

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "actions/pupil_columns.h"
+#include "actions/student_columns.h"
 #include "common/json.h"
 
 namespace kerovane::actions {
 
 // One line of a pupils' list, read.
-struct PupilLine {
+struct StudentLine {
     long long line = 0;
     // The pupil's values the file gives, as they would be stored, each one
     // present only when the file has its column: "matricule", "last_name",
@@ -17,7 +17,7 @@ struct PupilLine {
     // empty), "birth_place", "address", "guardian", "phone". Texts are
     // trimmed and without control characters (one line each, but for the
     // address).
-    Json pupil = Json::object();
+    Json student = Json::object();
     // Complete messages, "Ligne 14 : date de naissance illisible « 31/02/2010 »."
     std::vector<std::string> problems;
 };
@@ -29,7 +29,7 @@ struct PupilLine {
 // spreadsheet date, or a day number typed as text; genders M/F, G/F,
 // masculin/féminin, garçon/fille, homme/femme in any case. A line without a
 // last name, with a date or a gender that does not read, has problems.
-PupilLine readPupilLine(const Json& row, const PupilHeader& header);
+StudentLine readStudentLine(const Json& row, const StudentHeader& header);
 
 // The last name and the first names of a full name: "RAKOTO Jean Marie" ->
 // ("RAKOTO", "Jean Marie"), "DE LA FONTAINE Jean" -> ("DE LA FONTAINE",

@@ -1,4 +1,4 @@
-#include "ui/pages/grades/pupil_grade_model.h"
+#include "ui/pages/grades/student_grade_model.h"
 
 #include <QFont>
 
@@ -6,44 +6,44 @@
 
 namespace kerovane::ui {
 
-PupilGradeModel::PupilGradeModel(GradeSheet& sheet, QObject* parent) : EntryModel(parent), m_sheet(sheet)
+StudentGradeModel::StudentGradeModel(GradeSheet& sheet, QObject* parent) : EntryModel(parent), m_sheet(sheet)
 {
 }
 
-void PupilGradeModel::show(int pupil, std::vector<int> subjects, bool sameSheet)
+void StudentGradeModel::show(int student, std::vector<int> subjects, bool sameSheet)
 {
-    if (pupil < 0)
+    if (student < 0)
         subjects.clear();
-    if (sameSheet && pupil == m_pupil && subjects == m_subjects) {
+    if (sameSheet && student == m_student && subjects == m_subjects) {
         if (rowCount() > 0)
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
         return;
     }
     beginResetModel();
-    m_pupil = pupil;
+    m_student = student;
     m_subjects = std::move(subjects);
     endResetModel();
 }
 
-bool PupilGradeModel::holds(int row) const
+bool StudentGradeModel::holds(int row) const
 {
     // The sheet is rebuilt before the rows shown are replaced.
-    return m_pupil >= 0 && static_cast<size_t>(m_pupil) < m_sheet.pupils().size() && row >= 0 &&
+    return m_student >= 0 && static_cast<size_t>(m_student) < m_sheet.students().size() && row >= 0 &&
            static_cast<size_t>(row) < m_subjects.size() &&
            static_cast<size_t>(m_subjects[static_cast<size_t>(row)]) < m_sheet.subjects().size();
 }
 
-int PupilGradeModel::rowCount(const QModelIndex& parent) const
+int StudentGradeModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_subjects.size());
 }
 
-int PupilGradeModel::columnCount(const QModelIndex& parent) const
+int StudentGradeModel::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : 4;
 }
 
-QVariant PupilGradeModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant StudentGradeModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
@@ -61,30 +61,30 @@ QVariant PupilGradeModel::headerData(int section, Qt::Orientation orientation, i
     }
 }
 
-int PupilGradeModel::inputCount(const QModelIndex& index) const
+int StudentGradeModel::inputCount(const QModelIndex& index) const
 {
     return index.isValid() && index.column() >= Grade ? 1 : 0;
 }
 
-QString PupilGradeModel::inputText(const QModelIndex& index, int) const
+QString StudentGradeModel::inputText(const QModelIndex& index, int) const
 {
     if (!holds(index.row()))
         return {};
     const int subject = subjectAt(index.row());
-    return index.column() == Grade ? m_sheet.gradeText(m_pupil, subject) : m_sheet.observation(m_pupil, subject);
+    return index.column() == Grade ? m_sheet.gradeText(m_student, subject) : m_sheet.observation(m_student, subject);
 }
 
-QString PupilGradeModel::inputName(const QModelIndex& index, int) const
+QString StudentGradeModel::inputName(const QModelIndex& index, int) const
 {
     return index.column() == Grade ? QStringLiteral("Note") : QStringLiteral("Observation");
 }
 
-QString PupilGradeModel::problemOf(const QModelIndex& index, int, const QString& text) const
+QString StudentGradeModel::problemOf(const QModelIndex& index, int, const QString& text) const
 {
     return index.column() == Grade ? m_sheet.gradeProblem(text) : QString();
 }
 
-QVariant PupilGradeModel::cellData(const QModelIndex& index, int role) const
+QVariant StudentGradeModel::cellData(const QModelIndex& index, int role) const
 {
     if (!holds(index.row()))
         return {};
@@ -99,15 +99,15 @@ QVariant PupilGradeModel::cellData(const QModelIndex& index, int role) const
     return {};
 }
 
-void PupilGradeModel::storeText(const QModelIndex& index, int, const QString& text)
+void StudentGradeModel::storeText(const QModelIndex& index, int, const QString& text)
 {
     if (!holds(index.row()))
         return;
     const int subject = subjectAt(index.row());
     if (index.column() == Grade)
-        m_sheet.setGrade(m_pupil, subject, text);
+        m_sheet.setGrade(m_student, subject, text);
     else
-        m_sheet.setObservation(m_pupil, subject, text);
+        m_sheet.setObservation(m_student, subject, text);
 }
 
 }  // namespace kerovane::ui

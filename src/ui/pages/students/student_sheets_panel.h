@@ -18,10 +18,10 @@ class SelectField;
 
 // The pupils page's road to spreadsheets: a list imported, a class's list or
 // its grade sheet for a period exported. It only asks; the page acts.
-class PupilSheetsPanel : public Panel {
+class StudentSheetsPanel : public Panel {
     Q_OBJECT
 public:
-    explicit PupilSheetsPanel(QWidget* parent = nullptr);
+    explicit StudentSheetsPanel(QWidget* parent = nullptr);
 
     // The classes of the active year (name, id); the chosen one stays chosen
     // while it exists, else the first one is.

@@ -1,4 +1,4 @@
-#include "actions/pupil_lines.h"
+#include "actions/student_lines.h"
 
 #include <charconv>
 #include <sstream>
@@ -14,7 +14,7 @@ namespace kerovane::actions {
 
 namespace {
 
-using enum PupilColumn;
+using enum StudentColumn;
 
 constexpr size_t kQuotedLength = 60;
 // A day number is taken for a date only from 1910 on: smaller numbers are
@@ -133,9 +133,9 @@ std::string quotedCell(const std::string& text)
     return "« " + line.substr(0, end) + "… »";
 }
 
-PupilLine readPupilLine(const Json& row, const PupilHeader& header)
+StudentLine readStudentLine(const Json& row, const StudentHeader& header)
 {
-    PupilLine result;
+    StudentLine result;
     result.line = static_cast<long long>(toNumber(member(row, "line"), 0.0));
     const Json& cells = memberOrNull(row, "cells");
 
@@ -143,51 +143,51 @@ PupilLine readPupilLine(const Json& row, const PupilHeader& header)
     Json raw = Json::object();
     for (const RecognisedColumn& column : header.columns)
         raw[columnKey(column.kind)] = cellText(cellAt(cells, column.index));
-    raw = withCleanTexts(withCleanPupilTexts(raw),
+    raw = withCleanTexts(withCleanStudentTexts(raw),
                          {{"full_name", TextLines::Single}, {"birth_date_place", TextLines::Single}});
-    auto text = [&](PupilColumn kind) {
+    auto text = [&](StudentColumn kind) {
         const Json* value = member(raw, columnKey(kind));
         return value && value->is_string() ? trimWhiteSpace(value->get<std::string>()) : std::string();
     };
     auto cleanOne = [](const std::string& value) {
-        return trimWhiteSpace(withCleanPupilTexts(Json{{"first_name", value}})["first_name"].get<std::string>());
+        return trimWhiteSpace(withCleanStudentTexts(Json{{"first_name", value}})["first_name"].get<std::string>());
     };
 
-    Json& pupil = result.pupil;
+    Json& student = result.student;
     auto problem = [&](const std::string& what) { result.problems.push_back(lineMessage(result.line, what)); };
 
     if (header.indexOf(Matricule))
-        pupil["matricule"] = text(Matricule);
+        student["matricule"] = text(Matricule);
     if (header.indexOf(LastName)) {
-        pupil["last_name"] = text(LastName);
+        student["last_name"] = text(LastName);
     } else if (header.indexOf(FullName)) {
         const auto [last, first] = splitFullName(text(FullName));
-        pupil["last_name"] = last;
-        pupil["first_name"] = first;
+        student["last_name"] = last;
+        student["first_name"] = first;
     }
     if (header.indexOf(FirstName)) {
         const std::string first = text(FirstName);
-        if (!first.empty() || !pupil.contains("first_name"))
-            pupil["first_name"] = first;
+        if (!first.empty() || !student.contains("first_name"))
+            student["first_name"] = first;
     }
-    if (pupil["last_name"].get<std::string>().empty())
+    if (student["last_name"].get<std::string>().empty())
         problem("nom manquant.");
 
     if (header.indexOf(Gender)) {
         const std::string written = text(Gender);
         if (const auto gender = genderOf(written)) {
-            pupil["gender"] = *gender;
+            student["gender"] = *gender;
         } else {
-            pupil["gender"] = "";
+            student["gender"] = "";
             problem("sexe illisible " + quotedCell(written) + " (M ou F attendu).");
         }
     }
 
     auto readBirthDate = [&](const Json& cell, const std::string& written) {
         if (const auto date = dateOf(cell, written)) {
-            pupil["birth_date"] = *date;
+            student["birth_date"] = *date;
         } else {
-            pupil["birth_date"] = "";
+            student["birth_date"] = "";
             problem("date de naissance illisible " + quotedCell(written.empty() ? cellText(cell) : written) + ".");
         }
     };
@@ -201,17 +201,17 @@ PupilLine readPupilLine(const Json& row, const PupilHeader& header)
             const auto [date, place] = splitDateAndPlace(text(BirthDateAndPlace));
             readBirthDate(Json(date), date);
             if (!header.indexOf(BirthPlace))
-                pupil["birth_place"] = cleanOne(place);
+                student["birth_place"] = cleanOne(place);
         }
     }
     if (header.indexOf(BirthPlace))
-        pupil["birth_place"] = text(BirthPlace);
+        student["birth_place"] = text(BirthPlace);
     if (header.indexOf(Address))
-        pupil["address"] = text(Address);
+        student["address"] = text(Address);
     if (header.indexOf(Guardian))
-        pupil["guardian"] = text(Guardian);
+        student["guardian"] = text(Guardian);
     if (header.indexOf(Phone))
-        pupil["phone"] = text(Phone);
+        student["phone"] = text(Phone);
     return result;
 }
 

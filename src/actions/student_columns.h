@@ -10,7 +10,7 @@
 namespace kerovane::actions {
 
 // What a column of a pupils' list holds.
-enum class PupilColumn {
+enum class StudentColumn {
     Matricule,
     LastName,
     FirstName,
@@ -25,19 +25,19 @@ enum class PupilColumn {
 };
 
 struct RecognisedColumn {
-    PupilColumn kind;
+    StudentColumn kind;
     std::size_t index;  // zero-based
     std::string header;  // as the file writes it
 };
 
 // The header row of a pupils' list and what its columns hold.
-struct PupilHeader {
+struct StudentHeader {
     std::size_t row = 0;  // position in the rows
     long long line = 0;
     std::vector<RecognisedColumn> columns;  // one per kind at most, in file order
     std::vector<std::string> ignored;  // the other non-empty headers, in file order
 
-    std::optional<std::size_t> indexOf(PupilColumn kind) const;
+    std::optional<std::size_t> indexOf(StudentColumn kind) const;
 };
 
 // The header row among the first ten rows (rows as the sheet readers give
@@ -47,14 +47,14 @@ struct PupilHeader {
 // Prénom(s), Genre, Né(e) le, Tél., Parent / Tuteur...). When two columns hold
 // the same thing the more explicit header wins ("Matricule" over "N°"), then
 // the leftmost. None when no such row exists.
-std::optional<PupilHeader> findPupilHeader(const Json& rows);
+std::optional<StudentHeader> findStudentHeader(const Json& rows);
 
 // The column's name in the interface: "Matricule", "Nom", "Prénoms"...
-std::string columnCaption(PupilColumn kind);
+std::string columnCaption(StudentColumn kind);
 
 // The column's key in results: "matricule", "last_name", ..., "full_name",
 // "birth_date_place".
-std::string columnKey(PupilColumn kind);
+std::string columnKey(StudentColumn kind);
 
 // The text of a cell: texts as they are, numbers in their shortest form
 // (1024, not 1024.0), anything else empty.
