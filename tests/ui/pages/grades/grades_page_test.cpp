@@ -255,7 +255,7 @@ private slots:
     }
 
     // What a save sends, case by case.
-    void theSaveSendsTheCellsThePartSelects()
+    void theSaveSendsTheCellsTheModeSelects()
     {
         struct Case {
             const char* name;
