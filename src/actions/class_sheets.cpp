@@ -42,7 +42,8 @@ sheets::OutputSheet classListSheet(db::Database& db, const Json& classId)
     sheet.rows.push_back(std::move(header));
 
     const Json students = db.select("SELECT s.* FROM students s JOIN enrollments e ON e.student_id = s.id "
-                                    "WHERE e.class_id = ? AND e.school_year = ? ORDER BY s.last_name, s.first_name",
+                                    "WHERE e.class_id = ? AND e.school_year = ? ORDER BY s.last_name COLLATE french, "
+                                    "s.first_name COLLATE french, s.matricule COLLATE french, s.id",
                                     Json::array({schoolClass["id"], valueOr(member(schoolClass, "school_year"), "")}));
     for (const Json& student : students) {
         sheet.rows.push_back({text(student, "matricule"), text(student, "last_name"), text(student, "first_name"),

@@ -10,7 +10,7 @@ class Database;
 namespace kerovane::actions {
 
 // The pupils enrolled in the class (under the class's own year), in class
-// order (last name, then first names), one row each under the headers
+// order (French order of last name, first names, matricule), one row each under the headers
 // Matricule, Nom, Prénoms, Sexe, Date de naissance, Lieu de naissance,
 // Adresse, Parent / Tuteur, Téléphone: the headers the import recognises, so
 // that the file imports back unchanged. Throws "Classe introuvable." for an

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "actions/sql_order.h"
+#include "common/collation.h"
 #include "common/values.h"
 #include "database/database.h"
 #include "store/settings.h"
@@ -22,8 +23,9 @@ namespace {
 constexpr const char* kClasses = "SELECT id, name, level, cycle, school_year, sort_order, created_at FROM classes "
                                  "WHERE school_year = ? ORDER BY sort_order, name";
 
-// Read whole from the pupils' listing index, in its order; `id` keeps pupils
-// of the same name in the order GET /bootstrap's stable sort gives. The photo
+// Read whole from the pupils' listing index, then put in French order (the
+// index's byte order puts ÉMOND after ZÉPHIR); `id` keeps pupils of the same
+// name in the order GET /bootstrap gives. The photo
 // versions are read apart: one pass over their small table costs less than
 // a lookup per pupil.
 // A file of an early version may lack some of the pupils' columns: those
@@ -48,7 +50,33 @@ constexpr const char* kEnrollments =
     "SELECT e.id, e.student_id, e.class_id, e.school_year, e.created_at, c.name, c.cycle, c.sort_order "
     "FROM enrollments e JOIN classes c ON c.id = e.class_id WHERE e.school_year = ?";
 
-void sortEnrollments(std::vector<EnrollmentRow>& enrollments, std::vector<Json>& classOrders)
+std::string matriculeText(const Json& matricule)
+{
+    if (matricule.is_string())
+        return matricule.get<std::string>();
+    return matricule.is_null() ? std::string() : matricule.dump();
+}
+
+void sortStudents(std::vector<StudentRow>& students)
+{
+    std::vector<std::pair<PersonOrder, std::size_t>> order;
+    order.reserve(students.size());
+    for (std::size_t i = 0; i < students.size(); ++i)
+        order.emplace_back(PersonOrder(students[i].last_name, students[i].first_name,
+                                       matriculeText(students[i].matricule)),
+                           i);
+    // Read in id order among equal names, which a stable sort keeps.
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<StudentRow> sorted;
+    sorted.reserve(students.size());
+    for (const auto& entry : order)
+        sorted.push_back(std::move(students[entry.second]));
+    students = std::move(sorted);
+}
+
+// `studentRanks` gives each pupil's place in the (sorted) list of pupils.
+void sortEnrollments(std::vector<EnrollmentRow>& enrollments, std::vector<Json>& classOrders,
+                     const std::unordered_map<std::int64_t, std::size_t>& studentRanks)
 {
     std::vector<std::size_t> order(enrollments.size());
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -60,9 +88,7 @@ void sortEnrollments(std::vector<EnrollmentRow>& enrollments, std::vector<Json>&
             return bySortOrder < 0;
         if (const int byClass = x.class_name.compare(y.class_name); byClass != 0)
             return byClass < 0;
-        if (const int byLast = x.last_name.compare(y.last_name); byLast != 0)
-            return byLast < 0;
-        return x.first_name.compare(y.first_name) < 0;
+        return studentRanks.at(x.student_id) < studentRanks.at(y.student_id);
     });
     std::vector<EnrollmentRow> sorted;
     sorted.reserve(enrollments.size());
@@ -123,7 +149,11 @@ WindowState loadWindowState(db::Database& db)
                                   r.text(7), r.text(8), r.text(9), hasPhoto,
                                   photo != photos.end() ? photo->second.second : 0});
     });
+    sortStudents(state.students);
     state.indexStudents();
+    std::unordered_map<std::int64_t, std::size_t> studentRanks;
+    for (std::size_t i = 0; i < state.students.size(); ++i)
+        studentRanks.emplace(state.students[i].id, i);
     std::vector<Json> classOrders;
     db.eachRow(kEnrollments, year, [&](const db::RowReader& r) {
         const StudentRow* found = state.student(r.integer(1));
@@ -134,7 +164,7 @@ WindowState loadWindowState(db::Database& db)
                                      r.text(6), student.first_name, student.last_name, student.matricule});
         classOrders.push_back(r.value(7));
     });
-    sortEnrollments(state.enrollments, classOrders);
+    sortEnrollments(state.enrollments, classOrders, studentRanks);
     db.eachRow(kSubjects, year, [&](const db::RowReader& r) {
         state.subjects.push_back({r.integer(0), r.integer(1), r.text(2), r.text(3), r.value(4), r.text(5), r.value(6)});
     });

@@ -162,9 +162,11 @@ ClassData readClass(db::Database& db, const Json& classId, const Json& period)
     data.settings = store::normalizeSettings(db::selectFirstRow(db, "SELECT * FROM bulletin_settings WHERE id=1"));
     data.schoolClass = db::selectFirstRow(db, "SELECT * FROM classes WHERE id=?", Json::array({idValue}));
     const Json classYear = data.schoolClass.is_null() ? Json("") : data.schoolClass.value("school_year", Json());
-    data.students = db.select("SELECT s.* FROM students s JOIN enrollments e ON e.student_id = s.id "
-                              "WHERE e.class_id = ? AND e.school_year=? ORDER BY s.last_name, s.first_name",
-                              Json::array({idValue, classYear}));
+    data.students = db.select(
+        "SELECT s.* FROM students s JOIN enrollments e ON e.student_id = s.id "
+        "WHERE e.class_id = ? AND e.school_year=? ORDER BY s.last_name COLLATE french, s.first_name COLLATE french, "
+        "s.matricule COLLATE french, s.id",
+        Json::array({idValue, classYear}));
     data.subjects =
         db.select("SELECT * FROM subjects WHERE class_id=? ORDER BY sort_order, name", Json::array({idValue}));
 

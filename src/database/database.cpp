@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "common/collation.h"
+
 namespace kerovane::db {
 
 namespace {
@@ -13,6 +15,12 @@ namespace {
     const int extended = db ? sqlite3_extended_errcode(db) : code;
     const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     throw DatabaseError(extended, message ? message : "");
+}
+
+int compareFrenchTexts(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    return compareFrench(std::string_view(static_cast<const char*>(a), static_cast<size_t>(lengthA)),
+                         std::string_view(static_cast<const char*>(b), static_cast<size_t>(lengthB)));
 }
 
 }  // namespace
@@ -37,6 +45,10 @@ Database::Database(const std::filesystem::path& file, OpenMode mode, std::chrono
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, static_cast<int>(busyTimeout.count()));
+    // Lists of people are read in French alphabetical order
+    // ("ORDER BY last_name COLLATE french"). Only queries use it: the
+    // schema never names it, so any other SQLite program still reads the file.
+    sqlite3_create_collation_v2(m_db, "french", SQLITE_UTF8, nullptr, &compareFrenchTexts, nullptr);
     try {
         execute("PRAGMA foreign_keys = ON");
         // Reads served from the mapped file instead of copied through the

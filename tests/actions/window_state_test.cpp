@@ -116,25 +116,30 @@ protected:
                     row.erase(column);
             return rows;
         };
-        for (const char* key : {"classes", "enrollments", "subjects"})
+        for (const char* key : {"classes", "subjects"})
             EXPECT_EQ(lists[key].dump(), snapshot[key].dump()) << key;
-        // Neither list has an order of its own (the pages look rows up by
-        // class, period, pupil and subject): compared in the order of their ids.
+        // Grades and term records have no order of their own (the pages look
+        // rows up by class, period, pupil and subject), and the window lists
+        // pupils in French order where GET /bootstrap keeps the bytes' order
+        // (that order is checked on its own): compared in the order of ids.
         auto byId = [](Json rows) {
             std::sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) { return a["id"] < b["id"]; });
             return rows;
         };
+        EXPECT_EQ(byId(lists["enrollments"]).dump(), byId(snapshot["enrollments"]).dump());
         EXPECT_EQ(byId(lists["grades"]).dump(), byId(without(snapshot["grades"], {"created_at", "updated_at"})).dump());
         EXPECT_EQ(byId(lists["termRecords"]).dump(), byId(without(snapshot["termRecords"], {"updated_at"})).dump());
-        Json students = snapshot["students"];
+        Json students = byId(snapshot["students"]);
         ASSERT_EQ(students.size(), state.students.size());
-        for (size_t i = 0; i < students.size(); ++i) {
-            const Json& photo = students[i]["photo"];
-            EXPECT_EQ(state.students[i].hasPhoto, photo.is_string() && !photo.get<std::string>().empty()) << i;
-            students[i].erase("photo");
-            students[i].erase("created_at");
+        for (Json& student : students) {
+            const Json& photo = student["photo"];
+            const actions::StudentRow* row = state.student(student["id"].get<std::int64_t>());
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->hasPhoto, photo.is_string() && !photo.get<std::string>().empty()) << student["id"];
+            student.erase("photo");
+            student.erase("created_at");
         }
-        EXPECT_EQ(lists["students"].dump(), students.dump());
+        EXPECT_EQ(byId(lists["students"]).dump(), students.dump());
 
         const Json merged = actions::stateFromSnapshot(snapshot);
         EXPECT_EQ(state.school, merged["school"]);
