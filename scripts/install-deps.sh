@@ -29,14 +29,18 @@ packages=(
   # pdfinfo, pdffonts, pdftotext and qpdf --check), locales (the French locale
   # below)
   libgtest-dev libgmock-dev libbenchmark-dev clang-format poppler-utils qpdf locales
+  # a second reader of the workbooks the program writes (Python's zipfile and
+  # XML parser), independent of ours
+  python3
   # installing: checking the menu entry, the AppStream metadata and the manual
   # pages (tests/packaging), building the Debian package with CPack and
   # checking it (scripts/check-package.sh)
   desktop-file-utils appstream man-db dpkg-dev file lintian
 )
 
-# The test Rounding.DoesNotDependOnTheProcessNumericLocale sets a locale whose
-# decimal separator is a comma; it fails when none is installed.
+# The window's tests run on a French desktop (LC_ALL=fr_FR.UTF-8), and the
+# test Rounding.DoesNotDependOnTheProcessNumericLocale sets a locale whose
+# decimal separator is a comma: they fail when none is installed.
 locale_entry="fr_FR.UTF-8 UTF-8"
 
 missing=()

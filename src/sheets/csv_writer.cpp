@@ -1,6 +1,7 @@
 #include "sheets/csv_writer.h"
 
-#include <cstdio>
+#include <charconv>
+#include <system_error>
 
 #include "common/safe_file.h"
 #include "sheets/dates.h"
@@ -9,11 +10,12 @@ namespace kerovane::sheets {
 
 namespace {
 
+// A decimal comma whatever the process's locale says (to_chars ignores it).
 std::string decimalText(double value, int decimals)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string out = text;
+    char text[400];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    std::string out(text, written.ec == std::errc() ? written.ptr : text);
     for (char& c : out)
         if (c == '.')
             c = ',';

@@ -7,6 +7,7 @@
 #include <random>
 #include <system_error>
 
+#include "common/classic_numbers.h"
 #include "common/error.h"
 #include "common/safe_file.h"
 #include "sheets/dates.h"
@@ -121,6 +122,8 @@ lxw_error writeCell(lxw_worksheet* worksheet, lxw_row_t row, lxw_col_t column, c
 
 void writeWorkbook(const std::filesystem::path& path, const OutputSheet& sheet)
 {
+    // The library prints numbers with printf: "<v>7,75</v>" on a French desktop.
+    const ClassicNumbers classicNumbers;
     lxw_workbook* workbook = workbook_new(path.string().c_str());
     if (workbook == nullptr)
         throw Error("Impossible de préparer le classeur dans le dossier temporaire.");

@@ -3,6 +3,7 @@
 #include <QSessionManager>
 #endif
 
+#include <clocale>
 #include <cstdio>
 #include <exception>
 
@@ -20,6 +21,11 @@ int main(int argc, char* argv[])
     kerovane::retainFreedMemory();
     try {
         QApplication app(argc, argv);
+        // The toolkit has just adopted the desktop's locale for the C library
+        // too; on a French desktop printf would then write "7,75" and strtod
+        // stop at the point in every library the program uses. The window
+        // shows numbers in French by its own means, never through these.
+        std::setlocale(LC_NUMERIC, "C");
         QApplication::setApplicationName(productName());
         // The window's own preferences (the folders last used) sit beside the
         // database, in the application's folder.
