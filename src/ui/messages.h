@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The window's own texts that more than one place shows.
 namespace kerovane::ui::messages {
@@ -31,6 +32,19 @@ inline QString unsavedCounter(int count)
 {
     return count == 0 ? QStringLiteral("Tout est enregistré")
                       : QStringLiteral("%1 modification(s) non enregistrée(s)").arg(count);
+}
+
+// A save refused because inputs cannot be stored as typed: what happened,
+// then one line per input (the first twelve, then how many more).
+inline QString saveRefused(const QStringList& lines)
+{
+    constexpr int kShown = 12;
+    QString text = QStringLiteral("Rien n’a été enregistré : corrigez d’abord ces saisies.\n");
+    for (int i = 0; i < lines.size() && i < kShown; ++i)
+        text += QStringLiteral("\n") + lines[i];
+    if (lines.size() > kShown)
+        text += QStringLiteral("\n… et %1 autre(s).").arg(lines.size() - kShown);
+    return text;
 }
 
 }  // namespace kerovane::ui::messages

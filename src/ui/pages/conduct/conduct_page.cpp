@@ -59,4 +59,26 @@ EntryPage::SaveRequest ConductPage::saveRequest(const Json& classId)
             QStringLiteral("Conduite, assiduité et appréciations enregistrées.")};
 }
 
+EntryPage::SaveObstacles ConductPage::obstaclesToSave()
+{
+    const std::vector<ConductSheet::Refusal> refused = m_sheet.refusedCounts();
+    SaveObstacles obstacles;
+    for (const ConductSheet::Refusal& refusal : refused) {
+        obstacles.refused.push_back(QStringLiteral("%1, %2 : « %3 » n'est pas un nombre entier de 0 à %4.")
+                                        .arg(m_sheet.students()[static_cast<size_t>(refusal.student)].name,
+                                             m_model->headerData(refusal.field, Qt::Horizontal).toString(),
+                                             refusal.text)
+                                        .arg(ConductSheet::kMaxCount));
+    }
+    if (!refused.empty()) {
+        const QModelIndex first = m_model->index(refused.front().student, refused.front().field);
+        obstacles.showFirstRefused = [this, first] {
+            m_grid->setFocus(Qt::OtherFocusReason);
+            m_grid->setCurrentInput(first, 0);
+            m_grid->scrollTo(first);
+        };
+    }
+    return obstacles;
+}
+
 }  // namespace kerovane::ui

@@ -23,6 +23,7 @@ protected:
     int changedCount() const override { return m_sheet.changedStudents(); }
     std::uint64_t editMark() const override { return m_sheet.editMark(); }
     SaveRequest saveRequest(const Json& classId) override;
+    SaveObstacles obstaclesToSave() override;
 
 private:
     EntryGrid* m_grid;

@@ -34,13 +34,18 @@ Json sentCount(const QString& text)
     return text.toStdString();
 }
 
-// What the store keeps of a count: its leading whole number, 0 when it has
-// none or is negative.
-long long storedCount(const QString& text)
+// Whether the store can keep a count as typed: blank (0), or a whole number
+// from 0 to the most a year can hold.
+bool isStorableCount(const QString& text)
 {
-    const Json sent = sentCount(text);
-    const std::optional<long long> whole = leadingInteger(&sent);
-    return whole && *whole > 0 ? *whole : 0;
+    const std::optional<std::string> number = typedNumberText(text.toStdString());
+    if (!number)
+        return false;
+    if (number->empty())
+        return true;
+    if (number->find_first_not_of("0123456789") != std::string::npos || number->size() > 6)
+        return false;
+    return std::stoll(*number) <= ConductSheet::kMaxCount;
 }
 
 }  // namespace
@@ -78,13 +83,27 @@ QString ConductSheet::text(int student, Field field) const
 
 QString ConductSheet::countProblem(const QString& text)
 {
-    const std::optional<std::string> number = typedNumberText(text.toStdString());
-    const long long stored = storedCount(text);
-    if (number && (number->empty() || *number == std::to_string(stored)))
+    if (isStorableCount(text))
         return {};
-    return QStringLiteral("« %1 » n’est pas un nombre entier à partir de 0 : %2 sera enregistré.")
+    return QStringLiteral("« %1 » n’est pas un nombre entier de 0 à %2 : il ne sera pas enregistré.")
         .arg(text)
-        .arg(stored);
+        .arg(kMaxCount);
+}
+
+std::vector<ConductSheet::Refusal> ConductSheet::refusedCounts() const
+{
+    std::vector<Refusal> refused;
+    for (size_t p = 0; p < m_rows.size(); ++p) {
+        const EditedSlots<Texts>::Slot& row = m_rows[p];
+        if (!row.changed)
+            continue;
+        for (const Field field : {Absences, Delays}) {
+            const QString& typed = row.current[field];
+            if (typed != row.stored[field] && !isStorableCount(typed))
+                refused.push_back({static_cast<int>(p), field, typed});
+        }
+    }
+    return refused;
 }
 
 void ConductSheet::setText(int student, Field field, const QString& typed)

@@ -27,9 +27,21 @@ public:
 
     // What the input shows: a count that is empty or 0 shows 0.
     QString text(int student, Field field) const;
-    // Why a count is shown in red (it is not a whole number from 0 up,
-    // saying what will be stored), or empty text.
+    // The most absences or late arrivals a pupil can have in a year.
+    static constexpr long long kMaxCount = 500;
+
+    // Why a count is shown in red (it is not a whole number from 0 to
+    // kMaxCount: the save refuses it), or empty text.
     static QString countProblem(const QString& text);
+
+    // The typed counts a save must refuse (not a whole number from 0 to
+    // kMaxCount), pupil by pupil. Only what was typed is judged.
+    struct Refusal {
+        int student;
+        Field field;
+        QString text;
+    };
+    std::vector<Refusal> refusedCounts() const;
     void setText(int student, Field field, const QString& typed);
 
     int changedStudents() const { return m_rows.changedCount(); }

@@ -3,10 +3,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
 
+#include "ui/dialogs.h"
 #include "ui/frame/state_fields.h"
 #include "ui/messages.h"
 #include "ui/pages/entry/class_roster.h"
@@ -98,10 +100,16 @@ void EntryPage::addGrid(EntryGrid* grid)
 
 void EntryPage::choose(SelectField* select, QString& chosen, const QVariant& value)
 {
-    if (!mayDropUnsavedChanges()) {
+    const bool askedJustNow = m_refused.select == select && m_refused.value == value;
+    if (askedJustNow || !mayDropUnsavedChanges()) {
+        if (!askedJustNow) {
+            m_refused = {select, value};
+            QTimer::singleShot(0, this, [this] { m_refused = {}; });
+        }
         select->setValue(chosen);
         return;
     }
+    m_refused = {};
     chosen = value.toString();
     m_carryAfter.reset();
     rebuild(host().state(), std::nullopt);
@@ -151,6 +159,15 @@ void EntryPage::save()
 {
     finishEditing();
     if (refuseInClosedYear(Change::Edit))
+        return;
+    const SaveObstacles obstacles = obstaclesToSave();
+    if (!obstacles.refused.isEmpty()) {
+        host().dialogs().alert(this, messages::saveRefused(obstacles.refused));
+        if (obstacles.showFirstRefused)
+            obstacles.showFirstRefused();
+        return;
+    }
+    if (!obstacles.question.isEmpty() && !host().dialogs().confirm(this, obstacles.question))
         return;
     SaveRequest sent = saveRequest(classIdNumber(host().state(), m_classId));
     const std::uint64_t mark = editMark();

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -88,6 +91,18 @@ protected:
     // What the save sends, for the class whose id is `classId`.
     virtual SaveRequest saveRequest(const Json& classId) = 0;
 
+    // What must be settled before the save sends anything: the inputs that
+    // cannot be stored as typed, each named in a line (the save is then
+    // refused whole and nothing typed is lost), with a way to bring the
+    // first of them under the keyboard; and a question to answer yes to
+    // before sending (empty when there is none).
+    struct SaveObstacles {
+        QStringList refused;
+        std::function<void()> showFirstRefused;
+        QString question;
+    };
+    virtual SaveObstacles obstaclesToSave() { return {}; }
+
     // The theme's primary colour, for the page's own controls (the grids
     // are coloured already).
     virtual void showPrimaryColor(const QColor& color) { (void)color; }
@@ -109,6 +124,17 @@ private:
     QString m_saveName;
     QString m_saveToolTip;
     QString m_pastedOutside;
+
+    // The choice refused in this turn of the event loop: the same select
+    // asking for the same value again before the loop turns is the same user
+    // action (the list re-applying the click or key it was handling when the
+    // question closed over it) and gets the same answer without a second
+    // question.
+    struct Refused {
+        SelectField* select = nullptr;
+        QVariant value;
+    };
+    Refused m_refused;
 
     QString m_classId;
     QString m_period;

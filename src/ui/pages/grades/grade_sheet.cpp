@@ -91,17 +91,43 @@ QString GradeSheet::observation(int student, int subject) const
 QString GradeSheet::gradeProblem(const QString& text) const
 {
     const std::optional<std::string> number = typedNumberText(text.toStdString());
+    const QString maximum = QString::fromStdString(shortestNumberText(m_gradeMax));
     if (!number)
         return QStringLiteral("« %1 » n’est pas un nombre : écrivez une note comme 12,5.").arg(text);
     if (number->empty())
         return {};
     const Json value = *number;
     const double grade = toNumber(&value, 0.0);
-    if (grade < 0 || grade > m_gradeMax) {
-        return QStringLiteral("Note hors de 0 à %1 : elle sera enregistrée telle quelle.")
-            .arg(QString::fromStdString(shortestNumberText(m_gradeMax)));
-    }
+    if (grade < 0)
+        return QStringLiteral("Une note va de 0 à %1 : celle-ci ne sera pas enregistrée.").arg(maximum);
+    if (grade > m_gradeMax)
+        return QStringLiteral("Note au-dessus de %1 : l’enregistrement demandera confirmation.").arg(maximum);
     return {};
+}
+
+GradeSheet::SaveCheck GradeSheet::checkSave(std::optional<long long> onlyStudent) const
+{
+    SaveCheck check;
+    for (size_t p = 0; p < m_students.size(); ++p) {
+        if (onlyStudent && m_students[p].key != *onlyStudent)
+            continue;
+        for (size_t s = 0; s < m_subjects.size(); ++s) {
+            const EditedSlots<Entry>::Slot& cell = m_cells[slot(static_cast<int>(p), static_cast<int>(s))];
+            if (!cell.changed || !cell.current.grade || !cell.current.grade->is_string())
+                continue;
+            const QString typed = QString::fromStdString(cell.current.grade->get<std::string>());
+            const std::optional<std::string> number = typedNumberText(typed.toStdString());
+            if (number && number->empty())
+                continue;
+            const Json value = number ? Json(*number) : Json();
+            const double grade = number ? toNumber(&value, -1.0) : -1.0;
+            if (grade < 0)
+                check.refused.push_back({static_cast<int>(p), static_cast<int>(s), typed});
+            else if (grade > m_gradeMax)
+                ++check.aboveMaximum;
+        }
+    }
+    return check;
 }
 
 void GradeSheet::setGrade(int student, int subject, const QString& typed)

@@ -39,9 +39,26 @@ public:
     const Entry& entry(int student, int subject) const { return m_cells[slot(student, subject)].current; }
     QString gradeText(int student, int subject) const;
     QString observation(int student, int subject) const;
-    // Why the grade is shown in red (not a number, or outside 0 to the
-    // settings' maximum), or empty text. It is sent as typed all the same.
+    // Why the grade is shown in red (not a number or below 0: the save
+    // refuses it; above the settings' maximum: the save asks first), or
+    // empty text.
     QString gradeProblem(const QString& text) const;
+
+    // What a save must settle before it sends the cells of its scope (every
+    // pupil, or only the one of that id): the typed grades that cannot be
+    // stored as typed (not a number, or below 0), in pupil then subject
+    // order, and how many typed grades exceed the maximum. Only what was
+    // typed is judged: a stored grade is sent back as it is.
+    struct Refusal {
+        int student;
+        int subject;
+        QString text;
+    };
+    struct SaveCheck {
+        std::vector<Refusal> refused;
+        int aboveMaximum = 0;
+    };
+    SaveCheck checkSave(std::optional<long long> onlyStudent = std::nullopt) const;
 
     void setGrade(int student, int subject, const QString& typed);
     void setObservation(int student, int subject, const QString& typed);

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "common/periods.h"
+#include "common/values.h"
 #include "ui/frame/state_fields.h"
 #include "ui/messages.h"
 #include "ui/pages/grades/grouped_grade_model.h"
@@ -203,6 +204,68 @@ EntryPage::SaveRequest GradesPage::saveRequest(const Json& classId)
     const auto count = static_cast<int>(items.size());
     return {{"/grades/bulk", "POST", Json{{"items", std::move(items)}}},
             QStringLiteral("%1 note(s) enregistrée(s).").arg(count)};
+}
+
+EntryPage::SaveObstacles GradesPage::obstaclesToSave()
+{
+    if (m_mode == Mode::Individual && !m_student)
+        return {};
+    const GradeSheet::SaveCheck check =
+        m_sheet.checkSave(m_mode == Mode::Individual ? m_student : std::optional<long long>());
+    SaveObstacles obstacles;
+    for (const GradeSheet::Refusal& refusal : check.refused) {
+        obstacles.refused.push_back(QStringLiteral("%1, %2 : « %3 » n'est pas une note.")
+                                        .arg(m_sheet.students()[static_cast<size_t>(refusal.student)].name,
+                                             m_sheet.subjects()[static_cast<size_t>(refusal.subject)].name,
+                                             refusal.text));
+    }
+    if (!check.refused.empty()) {
+        const GradeSheet::Refusal first = check.refused.front();
+        obstacles.showFirstRefused = [this, first] { showGradeCell(first.student, first.subject); };
+    }
+    if (check.aboveMaximum > 0) {
+        const QString maximum = QString::fromStdString(shortestNumberText(m_sheet.gradeMax()));
+        obstacles.question = check.aboveMaximum == 1
+                                 ? QStringLiteral("1 note dépasse %1 : enregistrer quand même ?").arg(maximum)
+                                 : QStringLiteral("%1 notes dépassent %2 : enregistrer quand même ?")
+                                       .arg(check.aboveMaximum)
+                                       .arg(maximum);
+    }
+    return obstacles;
+}
+
+void GradesPage::showGradeCell(int student, int subject)
+{
+    EntryGrid* grid = m_mode == Mode::Grouped ? m_grouped : m_single;
+    auto find = [&]() -> QModelIndex {
+        if (m_mode == Mode::Grouped) {
+            for (int row = 0; row < m_groupedModel->rowCount(); ++row) {
+                if (m_groupedModel->studentAt(row) != student)
+                    continue;
+                for (int column = 0; column < m_groupedModel->columnCount(); ++column)
+                    if (m_groupedModel->subjectAt(column) == subject)
+                        return m_groupedModel->index(row, column);
+            }
+            return {};
+        }
+        for (int row = 0; row < m_singleModel->rowCount(); ++row)
+            if (m_singleModel->subjectAt(row) == subject)
+                return m_singleModel->index(row, StudentGradeModel::Grade);
+        return {};
+    };
+    QModelIndex index = find();
+    if (!index.isValid() && !m_searchText.isEmpty()) {
+        // Hidden by the search: shown again with every row and column.
+        m_search->setValue(Json(""));
+        m_searchText.clear();
+        showGrids(true);
+        index = find();
+    }
+    if (!index.isValid())
+        return;
+    grid->setFocus(Qt::OtherFocusReason);
+    grid->setCurrentInput(index, 0);
+    grid->scrollTo(index);
 }
 
 }  // namespace kerovane::ui

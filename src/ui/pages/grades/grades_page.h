@@ -43,7 +43,11 @@ protected:
     int changedCount() const override { return m_sheet.changedCells(); }
     std::uint64_t editMark() const override { return m_sheet.editMark(); }
     SaveRequest saveRequest(const Json& classId) override;
+    SaveObstacles obstaclesToSave() override;
     void showPrimaryColor(const QColor& color) override;
+    // Brings the pupil's grade in the subject under the keyboard, showing
+    // the pupil (and clearing the search) when needed.
+    void showGradeCell(int student, int subject);
 
 private:
     // What the grids show: the search, the mode, the chosen pupil.

@@ -22,6 +22,8 @@ public:
     // texts are only redrawn.
     void show(int student, std::vector<int> subjects, bool sameSheet);
     int student() const { return m_student; }
+    // The sheet's subject shown on the row.
+    int subjectAt(int row) const { return m_subjects[static_cast<size_t>(row)]; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -37,7 +39,6 @@ protected:
     void storeText(const QModelIndex& index, int input, const QString& text) override;
 
 private:
-    int subjectAt(int row) const { return m_subjects[static_cast<size_t>(row)]; }
     bool holds(int row) const;
 
     GradeSheet& m_sheet;

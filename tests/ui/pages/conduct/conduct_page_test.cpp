@@ -153,7 +153,7 @@ private slots:
                  QCOMPARE(text(grid, 0, Delays), QStringLiteral("0"));
              },
              {"DAMA 1 Trimestre 1 \"Bonne\" 0 0 \"Sérieuse\"", "RABE 1 Trimestre 1 \"\" 0 0 \"\""}},
-            {"counts as typed, conduct by its first letter, appreciation over several lines",
+            {"counts corrected after a red one, conduct by its first letter, appreciation over several lines",
              [](ConductPageTest& t) {
                  ui::EntryGrid* grid = t.m_page->grid();
                  grid->setFocus();
@@ -168,18 +168,22 @@ private slots:
                  QVERIFY(grid->openEditor()->property("invalid").toBool());
                  QTest::keyClick(grid->openEditor(), Qt::Key_Tab);
                  QVERIFY(!t.m_page->model()->problem(grid->model()->index(1, Absences), 0).isEmpty());
-                 QTest::keyClick(grid, 'x');
+                 QTest::keyClick(grid, '2');
                  QTest::keyClick(grid->openEditor(), Qt::Key_Tab);
                  QTest::keyClick(grid, 'A');
                  QTest::keyClick(grid->openEditor(), Qt::Key_Return);  // a new line, not a move
                  QTest::keyClicks(grid->openEditor(), "B");
                  QTest::keyClick(grid->openEditor(), Qt::Key_Return, Qt::ControlModifier);
                  QCOMPARE(text(grid, 1, Appreciation), QStringLiteral("A\nB"));
+                 grid->setCurrentInput(grid->model()->index(1, Absences), 0);
+                 QTest::keyClick(grid, '1');
+                 QTest::keyClicks(grid->openEditor(), "2");
+                 QTest::keyClick(grid->openEditor(), Qt::Key_Tab);
                  grid->setCurrentInput(grid->model()->index(0, Conduct), 0);
                  QTest::keyClick(grid, Qt::Key_Delete);
                  QCOMPARE(text(grid, 0, Conduct), QString());
              },
-             {"DAMA 1 Trimestre 1 \"\" 3 1 \"Sérieuse\"", "RABE 1 Trimestre 1 \"Moyenne\" 4.7 \"x\" \"A\\nB\""}},
+             {"DAMA 1 Trimestre 1 \"\" 3 1 \"Sérieuse\"", "RABE 1 Trimestre 1 \"Moyenne\" 12 2 \"A\\nB\""}},
             {"Annuel reads and saves the records stored under Annuel",
              [](ConductPageTest& t) {
                  t.choose("conductPeriod", 3);
@@ -211,6 +215,47 @@ private slots:
         }
     }
 
+    // Absences and lateness are whole numbers a school can reach: anything
+    // else stops the whole save, named, with the keyboard on the first.
+    void aSaveWithACountThatIsNotAWholeNumberIsRefusedWhole()
+    {
+        const struct {
+            const char* typed;
+            bool refused;
+        } cases[] = {{"abc-3", true}, {"4,7", true},   {"-2", true},  {"501", true},
+                     {"500", false},  {"12,0", false}, {" 7 ", false}};
+        for (const auto& c : cases) {
+            open();
+            ui::EntryGrid* grid = m_page->grid();
+            grid->setFocus();
+            grid->setCurrentInput(grid->model()->index(1, Delays), 0);
+            for (const char key : std::string(c.typed)) {
+                QWidget* target = grid->openEditor() ? grid->openEditor() : static_cast<QWidget*>(grid);
+                QTest::keyClick(target, key);
+            }
+            QTest::keyClick(grid->openEditor(), Qt::Key_Tab);
+            grid->setCurrentInput(grid->model()->index(0, Conduct), 0);
+            const size_t sentBefore = m_fixture->sent().size();
+            save();
+            if (!c.refused) {
+                QVERIFY2(m_fixture->dialogs().alerts.isEmpty(), c.typed);
+                QVERIFY2(m_fixture->sent().size() > sentBefore, c.typed);
+                m_fixture.reset();
+                continue;
+            }
+            QVERIFY2(m_fixture->sent().size() == sentBefore, c.typed);
+            QCOMPARE(m_fixture->dialogs().alerts.size(), 1);
+            QVERIFY2(m_fixture->dialogs().alerts.front().endsWith(
+                         QStringLiteral("\nRABE Zo, Retard : « %1 » n'est pas un nombre entier de 0 à 500.")
+                             .arg(QString::fromLatin1(c.typed))),
+                     qPrintable(m_fixture->dialogs().alerts.front()));
+            QCOMPARE(text(grid, 1, Delays), QString::fromLatin1(c.typed));
+            QVERIFY(grid->hasFocus());
+            QCOMPARE(grid->currentIndex(), grid->model()->index(1, Delays));
+            m_fixture.reset();
+        }
+    }
+
     void savedRecordsAreStoredAsTheStoreReadsThem()
     {
         open([this](FrameFixture& f, School& s) { storeRecords(f, s); });
@@ -221,7 +266,7 @@ private slots:
         QCOMPARE(text(grid, 0, Absences), QStringLiteral("3"));
         QCOMPARE(text(grid, 1, Absences), QStringLiteral("0"));  // no record: 0
         grid->setCurrentInput(grid->model()->index(1, Conduct), 0);
-        QApplication::clipboard()->setText(QStringLiteral("bonne\t4,7\t-2\tTrès bien\n"));
+        QApplication::clipboard()->setText(QStringLiteral("bonne\t4,0\t\tTrès bien\n"));
         QTest::keySequence(grid, QKeySequence::Paste);
         QCOMPARE(text(grid, 1, Conduct), QStringLiteral("Bonne"));
         QCOMPARE(m_page->findChild<QLabel*>(QStringLiteral("unsavedCount"))->text(),
@@ -268,6 +313,7 @@ private slots:
                  QStringLiteral("Abandonner les 1 modification(s) non enregistrée(s) ?"));
         QCOMPARE(m_page->findChild<ui::SelectField*>(QStringLiteral("conductPeriod"))->input()->currentIndex(), 0);
         QCOMPARE(text(grid, 0, Appreciation), QStringLiteral("S"));
+        QCoreApplication::processEvents();  // another user action
         m_fixture->dialogs().confirmAnswers << true;
         choose("conductPeriod", 1);
         QCOMPARE(text(grid, 0, Appreciation), QString());

@@ -291,9 +291,10 @@ private slots:
              QStringLiteral("4 note(s) enregistrée(s)."),
              {"204 MATHS Trimestre 1 \"14\" ", "204 SVT Trimestre 1 15.5 ", "012 MATHS Trimestre 1 \"\" Absente",
               "001 FRANCAIS Trimestre 1 12.0 Bien"}},
-            {"25 is sent as typed, a comma as a point, an erased grade as empty text",
+            {"25 is sent once the question is answered yes, a comma as a point, an erased grade as empty text",
              true,
              [](GradesPageTest& t) {
+                 t.m_fixture->dialogs().confirmAnswers.enqueue(true);
                  ui::EntryGrid* grid = t.m_page->groupedGrid();
                  typeInto(grid, 1, 0, 0, QStringLiteral("25"));
                  QVERIFY(!grid->entryModel()->problem(grid->model()->index(1, 0), 0).isEmpty());
@@ -305,16 +306,14 @@ private slots:
              QStringLiteral("5 note(s) enregistrée(s)."),
              {"204 SVT Trimestre 1 \"\" ", "012 FRANCAIS Trimestre 1 \"25\" ", "012 MATHS Trimestre 1 \"\" Absente",
               "001 FRANCAIS Trimestre 1 12.0 Bien", "001 SVT Trimestre 1 \"12.5\" "}},
-            {"an observation alone is sent with an empty grade; text is sent as typed",
+            {"an observation alone is sent with an empty grade",
              false,
              [](GradesPageTest& t) {
                  ui::EntryGrid* grid = t.m_page->groupedGrid();
                  typeInto(grid, 0, 0, 1, QStringLiteral("Assidu"));
-                 typeInto(grid, 1, 0, 0, QStringLiteral("abc"));
-                 QVERIFY(!grid->entryModel()->problem(grid->model()->index(1, 0), 0).isEmpty());
              },
-             QStringLiteral("2 note(s) enregistrée(s)."),
-             {"204 FRANCAIS Trimestre 1 \"\" Assidu", "012 FRANCAIS Trimestre 1 \"abc\" "}},
+             QStringLiteral("1 note(s) enregistrée(s)."),
+             {"204 FRANCAIS Trimestre 1 \"\" Assidu"}},
         };
         for (const Case& c : cases) {
             open([this, &c](FrameFixture& f, School& s) {
@@ -331,6 +330,73 @@ private slots:
         }
     }
 
+    // A grade that cannot be stored as typed stops the whole save: nothing is
+    // sent, nothing typed is lost, each cell is named and the first one gets
+    // the keyboard, even when the search hid it.
+    void aSaveWithAGradeThatIsNotANumberIsRefusedWhole()
+    {
+        struct Case {
+            const char* name;
+            QString searched;
+            QString typed;
+        };
+        const Case cases[] = {
+            {"letters after a comma", {}, QStringLiteral("12,a")},
+            {"a word", {}, QStringLiteral("abc")},
+            {"a negative grade", {}, QStringLiteral("-3")},
+            {"hidden by the search", QStringLiteral("rakoto"), QStringLiteral("abc")},
+        };
+        for (const Case& c : cases) {
+            open();
+            ui::EntryGrid* grid = m_page->groupedGrid();
+            typeInto(grid, 2, 0, 0, QStringLiteral("14"));
+            typeInto(grid, 1, 1, 0, c.typed);
+            typeInto(grid, 0, 2, 0, QStringLiteral("1.5.2"));
+            if (!c.searched.isEmpty())
+                search(c.searched);
+            const size_t sentBefore = m_fixture->sent().size();
+            save();
+            QVERIFY2(m_fixture->sent().size() == sentBefore, c.name);
+            QCOMPARE(m_fixture->dialogs().alerts.size(), 1);
+            const QStringList lines = m_fixture->dialogs().alerts.front().split(QLatin1Char('\n'));
+            QVERIFY2(lines.contains(QStringLiteral("ANDRY Paul, SVT : « 1.5.2 » n'est pas une note.")), c.name);
+            QVERIFY2(lines.contains(QStringLiteral("RABE Marie, MATHS : « %1 » n'est pas une note.").arg(c.typed)),
+                     c.name);
+            QVERIFY2(!lines.join(QLatin1Char(' ')).contains(QStringLiteral("RAKOTO")), c.name);
+            // The first refused cell, in the grid's order, has the keyboard.
+            QVERIFY2(grid->hasFocus(), c.name);
+            QCOMPARE(grid->model()->headerData(grid->currentIndex().row(), Qt::Vertical).toString(),
+                     QStringLiteral("ANDRY Paul"));
+            QCOMPARE(grid->model()->headerData(grid->currentIndex().column(), Qt::Horizontal).toString(),
+                     QStringLiteral("SVT"));
+            QCOMPARE(text(grid, 1, 1, 0), c.typed);
+            QCOMPARE(m_page->findChild<QLabel*>(QStringLiteral("unsavedCount"))->text(),
+                     QStringLiteral("3 modification(s) non enregistrée(s)"));
+            m_fixture.reset();
+        }
+    }
+
+    void gradesAboveTheMaximumAreSentOnlyOnceConfirmed()
+    {
+        open();
+        ui::EntryGrid* grid = m_page->groupedGrid();
+        typeInto(grid, 0, 0, 0, QStringLiteral("25"));
+        typeInto(grid, 1, 0, 0, QStringLiteral("20,5"));
+        typeInto(grid, 2, 0, 0, QStringLiteral("20"));
+        const size_t sentBefore = m_fixture->sent().size();
+        m_fixture->dialogs().confirmAnswers.enqueue(false);
+        save();
+        QCOMPARE(m_fixture->dialogs().questions,
+                 QStringList{QStringLiteral("2 notes dépassent 20 : enregistrer quand même ?")});
+        QCOMPARE(m_fixture->sent().size(), sentBefore);
+        QCOMPARE(text(grid, 0, 0, 0), QStringLiteral("25"));
+        m_fixture->dialogs().confirmAnswers.enqueue(true);
+        save();
+        QCOMPARE(m_fixture->dialogs().questions.size(), 2);
+        QCOMPARE(js(m_fixture->sql("SELECT grade FROM grades ORDER BY grade")),
+                 js(Json::parse(R"([{"grade":20.0},{"grade":20.5},{"grade":25.0}])")));
+    }
+
     void savedGradesAreStoredAndTheGridComesBackFromThem()
     {
         open();
@@ -340,7 +406,10 @@ private slots:
         typeInto(grid, 0, 2, 1, QStringLiteral("Peut mieux faire"));
         QCOMPARE(m_page->findChild<QLabel*>(QStringLiteral("unsavedCount"))->text(),
                  QStringLiteral("3 modification(s) non enregistrée(s)"));
+        m_fixture->dialogs().confirmAnswers.enqueue(true);
         save();
+        QCOMPARE(m_fixture->dialogs().questions,
+                 QStringList{QStringLiteral("1 note dépasse 20 : enregistrer quand même ?")});
         QCOMPARE(js(m_fixture->sql("SELECT grade, observation FROM grades ORDER BY subject_id")),
                  js(Json::parse(R"([{"grade":25.0,"observation":""},{"grade":12.5,"observation":""},)"
                                 R"({"grade":null,"observation":"Peut mieux faire"}])")));
@@ -530,6 +599,37 @@ private slots:
                  js(Json::parse(R"([{"observation":"Ok"}])")));
     }
 
+    // One user action, one question: a term chosen from the keyboard or the
+    // list, refused, is not asked about again.
+    void aRefusedTermChangeIsAskedOnce()
+    {
+        open();
+        ui::EntryGrid* grid = m_page->groupedGrid();
+        auto* term = m_page->findChild<ui::SelectField*>(QStringLiteral("gradePeriod"));
+        grid->setFocus();
+        grid->setCurrentInput(grid->model()->index(0, 0), 0);
+        QTest::keyClick(grid, '1');  // an editor left open
+        QVERIFY(grid->openEditor());
+        m_fixture->dialogs().confirmAnswers << false << false;
+        term->input()->setFocus();
+        QTest::keyClick(term->input(), Qt::Key_Down);
+        QCOMPARE(m_fixture->dialogs().questions.size(), 1);
+        QCOMPARE(m_page->chosenPeriod(), QStringLiteral("Trimestre 1"));
+        QCOMPARE(term->input()->currentText(), QStringLiteral("Trimestre 1"));
+        QCOMPARE(text(grid, 0, 0, 0), QStringLiteral("1"));
+        // The list applying the refused choice again at once, as it does
+        // when the question closed over it: the same answer, no question.
+        term->input()->setCurrentIndex(1);
+        QCOMPARE(m_fixture->dialogs().questions.size(), 1);
+        QCOMPARE(term->input()->currentText(), QStringLiteral("Trimestre 1"));
+        // A later choice is a new action: asked again.
+        QCoreApplication::processEvents();
+        term->input()->setCurrentIndex(1);
+        QCOMPARE(m_fixture->dialogs().questions.size(), 2);
+        QCOMPARE(m_page->chosenPeriod(), QStringLiteral("Trimestre 1"));
+        QVERIFY(m_fixture->dialogs().unexpected.isEmpty());
+    }
+
     // Leaving typed work asks first; the answer decides.
     void aTermChangeAsksBeforeDroppingTypedGrades()
     {
@@ -561,6 +661,7 @@ private slots:
         QCOMPARE(m_fixture->dialogs().questions.size(), 4);
 
         // Accepted: the term changes and what was typed is gone.
+        QCoreApplication::processEvents();  // another user action
         m_fixture->dialogs().confirmAnswers << true;
         term->input()->setCurrentIndex(1);
         QCOMPARE(m_page->chosenPeriod(), QStringLiteral("Trimestre 2"));
