@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/frame/page.h"
+#include "ui/pages/entry/paste_plan.h"
 
 class QColor;
 class QLabel;
@@ -87,6 +88,12 @@ protected:
     };
     // What the save sends, for the class whose id is `classId`.
     virtual SaveRequest saveRequest(const Json& classId) = 0;
+
+    // The rows and columns a block pasted into the grid may land on; by
+    // default those the grid shows, named by its headers.
+    virtual PasteTarget pasteTarget(const EntryGrid& grid) const;
+    // The rows were built again: no grid has a paste to take back.
+    void forgetPastes();
 
     // The theme's primary colour, for the page's own controls (the grids
     // are coloured already).

@@ -43,6 +43,7 @@ protected:
     int changedCount() const override { return m_sheet.changedCells(); }
     std::uint64_t editMark() const override { return m_sheet.editMark(); }
     SaveRequest saveRequest(const Json& classId) override;
+    PasteTarget pasteTarget(const EntryGrid& grid) const override;
     void showPrimaryColor(const QColor& color) override;
 
 private:
