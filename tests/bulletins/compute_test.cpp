@@ -327,7 +327,7 @@ TEST_F(ComputeBulletinsTest, TermRecordIsTheOneStoredUnderTheExactPeriod)
     EXPECT_EQ(annual["bulletins"][1]["term"], Json::object());
 }
 
-TEST_F(ComputeBulletinsTest, StudentsComeInByteOrderAndOnlyUnderTheClassYear)
+TEST_F(ComputeBulletinsTest, StudentsComeInFrenchOrderAndOnlyUnderTheClassYear)
 {
     // A past year's class: its own year counts, not the active one.
     const auto classId = addClass("5e B", "2019-2020");
@@ -344,7 +344,7 @@ TEST_F(ComputeBulletinsTest, StudentsComeInByteOrderAndOnlyUnderTheClassYear)
     for (const Json& bulletin : set["bulletins"])
         names.push_back(bulletin["student"]["last_name"].get<std::string>() + " " +
                         bulletin["student"]["first_name"].get<std::string>());
-    EXPECT_EQ(names, (std::vector<std::string>{"Zola Aina", "Zola Bako", "adam Hery", "Élan Aina"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"adam Hery", "Élan Aina", "Zola Aina", "Zola Bako"}));
 }
 
 TEST_F(ComputeBulletinsTest, SubjectsComeInSortOrderThenByteOrderOfName)

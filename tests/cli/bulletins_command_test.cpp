@@ -223,11 +223,11 @@ TEST_F(BulletinsCommandTest, EveryCardReachesTheArchiveWhateverTheStudentsNames)
     EXPECT_EQ(names, (std::vector<std::string>{
                          "bulletin_ANDRY_Élodie_Trimestre_1_A4.pdf",
                          "bulletin_C1nom_Soa_Trimestre_1_A4.pdf",
-                         "bulletin_RABE_Soa_Trimestre_1_A4.pdf",
+                         "bulletin_RABE_Soa_Trimestre_1_A4 (2).pdf",  // unpacks beside rabe on any system
                          "bulletin_[31mROUGE_Soa_Trimestre_1_A4.pdf",
                          "bulletin_ax_Soa_Trimestre_1_A4.pdf",
                          "bulletin_ay_Soa_Trimestre_1_A4.pdf",
-                         "bulletin_rabe_Soa_Trimestre_1_A4 (2).pdf",  // unpacks beside RABE on any system
+                         "bulletin_rabe_Soa_Trimestre_1_A4.pdf",
                          longStem + " (2).pdf",
                          longStem + ".pdf",
                          accentedStem + ".pdf",

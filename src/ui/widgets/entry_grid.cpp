@@ -56,6 +56,7 @@ void EntryGrid::setEntryModel(EntryModel* model)
     m_model = model;
     setModel(model);
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        forgetPaste();
         applyColumnWidths();
         fitHeight();
     });
@@ -374,51 +375,75 @@ void EntryGrid::copyCurrentInput()
 void EntryGrid::pasteText(const QString& text)
 {
     const QModelIndex start = currentIndex();
-    if (!m_model || !start.isValid() || m_model->inputCount(start) == 0)
+    if (!m_model || !start.isValid() || m_model->inputCount(start) == 0 || m_model->isReadOnly())
         return;
-    const auto lines = parseTabSeparated(text.toStdString());
+    std::vector<QStringList> block;
+    for (const std::vector<std::string>& line : parseTabSeparated(text.toStdString())) {
+        QStringList cells;
+        for (const std::string& cell : line)
+            cells << QString::fromStdString(cell);
+        block.push_back(std::move(cells));
+    }
+    if (block.empty())
+        return;
+    if (m_pasteHandler) {
+        m_pasteHandler(block);
+        return;
+    }
     std::vector<EntryModel::TypedText> typed;
     int ignored = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < block.size(); ++i) {
         const int row = start.row() + static_cast<int>(i);
         int column = start.column();
-        for (size_t j = 0; j < lines[i].size(); ++j) {
-            if (j > 0) {
-                // The next column to the right that has inputs.
-                do {
-                    ++column;
-                } while (column < m_model->columnCount() && row < m_model->rowCount() && !hasInputs(row, column));
-            }
-            if (row >= m_model->rowCount() || column >= m_model->columnCount()) {
-                ignored += static_cast<int>(lines[i].size() - j);
-                break;
-            }
-            const QModelIndex index = m_model->index(row, column);
-            const int input = std::min(m_input, lastInput(row, column));
-            QString value = QString::fromStdString(lines[i][j]);
-            if (m_model->inputKind(index, input) == InputKind::Select) {
-                // A select takes one of its captions, whatever their case.
-                const QString caption = value.trimmed();
-                value = QString();
-                bool found = false;
-                for (const EntryModel::Choice& choice : m_model->choices(index, input)) {
-                    if (choice.caption.compare(caption, Qt::CaseInsensitive) == 0 ||
-                        (caption.isEmpty() && choice.value.isEmpty())) {
-                        value = choice.value;
-                        found = true;
-                    }
-                }
-                if (!found) {
-                    ++ignored;
-                    continue;
-                }
-            }
-            typed.push_back({index, input, value});
+        for (const QString& cell : block[i]) {
+            while (column < m_model->columnCount() && row < m_model->rowCount() && !hasInputs(row, column))
+                ++column;
+            if (const auto value = pastedText(row, column++, cell))
+                typed.push_back(*value);
+            else
+                ++ignored;
         }
     }
-    const int taken = m_model->setInputTexts(typed);
-    ignored += static_cast<int>(typed.size()) - taken;
-    emit pasted(taken, ignored);
+    applyPaste(typed, ignored);
+}
+
+std::optional<EntryModel::TypedText> EntryGrid::pastedText(int row, int column, const QString& text) const
+{
+    if (!m_model || row < 0 || column < 0 || row >= m_model->rowCount() || column >= m_model->columnCount() ||
+        !hasInputs(row, column))
+        return std::nullopt;
+    const QModelIndex index = m_model->index(row, column);
+    const int input = std::min(m_input, lastInput(row, column));
+    if (m_model->inputKind(index, input) != InputKind::Select)
+        return EntryModel::TypedText{index, input, text};
+    const QString caption = text.trimmed();
+    for (const EntryModel::Choice& choice : m_model->choices(index, input)) {
+        if (choice.caption.compare(caption, Qt::CaseInsensitive) == 0 || (caption.isEmpty() && choice.value.isEmpty()))
+            return EntryModel::TypedText{index, input, choice.value};
+    }
+    return std::nullopt;
+}
+
+void EntryGrid::applyPaste(const std::vector<EntryModel::TypedText>& texts, int ignored)
+{
+    std::vector<Replaced> replaced;
+    for (const EntryModel::TypedText& typed : texts)
+        replaced.push_back({typed.index, typed.input, m_model->inputText(typed.index, typed.input)});
+    const int taken = m_model->setInputTexts(texts);
+    if (taken > 0)
+        m_undo = std::move(replaced);
+    emit pasted(taken, ignored + static_cast<int>(texts.size()) - taken);
+}
+
+bool EntryGrid::undoPaste()
+{
+    std::vector<EntryModel::TypedText> texts;
+    for (const Replaced& replaced : m_undo) {
+        if (replaced.index.isValid())
+            texts.push_back({replaced.index, replaced.input, replaced.text});
+    }
+    m_undo.clear();
+    return m_model && m_model->setInputTexts(texts) > 0;
 }
 
 QRect EntryGrid::inputRect(const QModelIndex& index, int input) const
@@ -442,6 +467,10 @@ void EntryGrid::keyPressEvent(QKeyEvent* event)
     }
     if (event->matches(QKeySequence::Copy)) {
         copyCurrentInput();
+        return;
+    }
+    if (event->matches(QKeySequence::Undo)) {
+        undoPaste();
         return;
     }
     const bool control = event->modifiers() & Qt::ControlModifier;

@@ -1,7 +1,13 @@
 #pragma once
 
 #include <QColor>
+#include <QPersistentModelIndex>
+#include <QStringList>
 #include <QTableView>
+
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "ui/widgets/entry_model.h"
 
@@ -15,9 +21,9 @@ class TwoLineHeader;
 // A grid of inputs that a spreadsheet user types into with the keyboard
 // alone: arrows move between cells, Enter to the cell below, Tab to the next
 // input (and out of the grid after the last), typing over an input replaces
-// its text, F2 or a click edits it, Delete empties it, Ctrl+V pastes a block
-// copied from a spreadsheet from the current input rightwards and
-// downwards. The header row stays at the top; with a pupil header the
+// its text, F2 or a click edits it, Delete empties it, Ctrl+V hands a block
+// copied from a spreadsheet to the paste handler, which decides where its
+// values go, and Ctrl+Z takes the last paste back. The header row stays at the top; with a pupil header the
 // first column stays at the left. Only the input being typed in is a
 // widget: the grid costs the same for 10 cells or 10,000.
 class EntryGrid : public QTableView {
@@ -62,8 +68,24 @@ public:
     // Closes an open editor, dropping what it holds (Escape).
     void cancelEditing();
 
-    // Pastes a block of tab-separated lines from the current input.
+    // Who decides where the cells of a pasted block go. Without one a block
+    // goes from the current input rightwards and downwards.
+    using PasteHandler = std::function<void(const std::vector<QStringList>& block)>;
+    void setPasteHandler(PasteHandler handler) { m_pasteHandler = std::move(handler); }
+    // Hands a block of tab-separated lines to the paste handler.
     void pasteText(const QString& text);
+    // What a pasted text becomes in the current input of a cell: a select
+    // takes one of its captions, whatever their case; nothing when the cell
+    // has no input or the select no such caption.
+    std::optional<EntryModel::TypedText> pastedText(int row, int column, const QString& text) const;
+    // Takes the texts of a paste in, keeping what they replace for Ctrl+Z,
+    // and says `pasted` (`ignored` values found no input).
+    void applyPaste(const std::vector<EntryModel::TypedText>& texts, int ignored);
+    // Ctrl+Z: the inputs of the last paste get back what they showed before.
+    bool undoPaste();
+    bool canUndoPaste() const { return !m_undo.empty(); }
+    // The rows were built again (a save, another class): nothing to undo.
+    void forgetPaste() { m_undo.clear(); }
     // Where an input lies, in the viewport.
     QRect inputRect(const QModelIndex& index, int input) const;
 
@@ -117,6 +139,13 @@ private:
     int m_editingInput = 0;
     bool m_typingOver = false;
     QWidget* m_watchedWindow = nullptr;
+    PasteHandler m_pasteHandler;
+    struct Replaced {
+        QPersistentModelIndex index;
+        int input;
+        QString text;
+    };
+    std::vector<Replaced> m_undo;
 };
 
 }  // namespace kerovane::ui

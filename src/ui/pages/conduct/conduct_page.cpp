@@ -39,6 +39,7 @@ ConductPage::ConductPage(PageHost& host, QWidget* parent)
 
 void ConductPage::rebuild(const actions::WindowState& state, std::optional<std::uint64_t> carryAfter)
 {
+    forgetPastes();
     const std::vector<RosterStudent> before = m_sheet.students();
     if (carryAfter) {
         const ConductSheet previous = m_sheet;

@@ -12,6 +12,7 @@
 #include "ui/frame/state_fields.h"
 #include "ui/messages.h"
 #include "ui/pages/entry/class_roster.h"
+#include "ui/pages/entry/grid_paste.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/entry_grid.h"
 #include "ui/widgets/entry_model.h"
@@ -96,6 +97,20 @@ void EntryPage::addGrid(EntryGrid* grid)
             this->host().notifyFailure(m_pastedOutside.arg(taken).arg(ignored));
     });
     connect(grid->entryModel(), &EntryModel::edited, this, &EntryPage::showCounter);
+    grid->setPasteHandler([this, grid](const std::vector<QStringList>& block) {
+        pasteIntoGrid(*grid, block, pasteTarget(*grid), this->host().dialogs(), this);
+    });
+}
+
+PasteTarget EntryPage::pasteTarget(const EntryGrid& grid) const
+{
+    return shownTarget(*grid.entryModel());
+}
+
+void EntryPage::forgetPastes()
+{
+    for (EntryGrid* grid : m_grids)
+        grid->forgetPaste();
 }
 
 void EntryPage::choose(SelectField* select, QString& chosen, const QVariant& value)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/frame/page.h"
+#include "ui/pages/entry/paste_plan.h"
 
 class QColor;
 class QLabel;
@@ -102,6 +103,12 @@ protected:
         QString question;
     };
     virtual SaveObstacles obstaclesToSave() { return {}; }
+
+    // The rows and columns a block pasted into the grid may land on; by
+    // default those the grid shows, named by its headers.
+    virtual PasteTarget pasteTarget(const EntryGrid& grid) const;
+    // The rows were built again: no grid has a paste to take back.
+    void forgetPastes();
 
     // The theme's primary colour, for the page's own controls (the grids
     // are coloured already).

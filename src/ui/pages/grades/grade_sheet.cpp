@@ -156,7 +156,12 @@ Json GradeSheet::items(const Json& classId, std::optional<long long> onlyStudent
         if (onlyStudent && m_students[p].key != *onlyStudent)
             continue;
         for (size_t s = 0; s < m_subjects.size(); ++s) {
-            const Entry& current = entry(static_cast<int>(p), static_cast<int>(s));
+            const EditedSlots<Entry>::Slot& cell = m_cells[slot(static_cast<int>(p), static_cast<int>(s))];
+            // Typed, then taken back (erased, a paste undone) over a cell
+            // that had no row: there is nothing to send.
+            if (!cell.changed && !cell.stored.grade && !cell.stored.observation)
+                continue;
+            const Entry& current = cell.current;
             const bool observed = current.observation && !current.observation->isEmpty();
             if (!current.grade && !observed)
                 continue;

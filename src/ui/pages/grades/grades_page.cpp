@@ -121,6 +121,7 @@ void GradesPage::showPrimaryColor(const QColor& color)
 
 void GradesPage::rebuild(const actions::WindowState& state, std::optional<std::uint64_t> carryAfter)
 {
+    forgetPastes();
     const std::vector<RosterStudent> studentsBefore = m_sheet.students();
     const std::vector<RosterSubject> subjectsBefore = m_sheet.subjects();
     if (carryAfter) {
@@ -192,6 +193,35 @@ void GradesPage::focusSearch()
 {
     m_search->input()->setFocus(Qt::ShortcutFocusReason);
     m_search->input()->selectAll();
+}
+
+PasteTarget GradesPage::pasteTarget(const EntryGrid& grid) const
+{
+    PasteTarget target = EntryPage::pasteTarget(grid);
+    if (&grid == m_single) {
+        // Its rows are subjects: a block goes there line by line.
+        target.identities = false;
+        for (PasteRow& row : target.rows)
+            row.name = m_singleModel->index(row.row, StudentGradeModel::Subject).data().toString();
+        return target;
+    }
+    // Every pupil and subject of the sheet, so that one the search hides is
+    // said to be hidden rather than unknown.
+    std::vector<int> rowOf(m_sheet.students().size(), -1);
+    std::vector<int> columnOf(m_sheet.subjects().size(), -1);
+    for (int r = 0; r < m_groupedModel->rowCount(); ++r)
+        rowOf[static_cast<size_t>(m_groupedModel->studentAt(r))] = r;
+    for (int c = 0; c < m_groupedModel->columnCount(); ++c)
+        columnOf[static_cast<size_t>(m_groupedModel->subjectAt(c))] = c;
+    target.rows.clear();
+    target.columns.clear();
+    for (size_t i = 0; i < rowOf.size(); ++i) {
+        const RosterStudent& student = m_sheet.students()[i];
+        target.rows.push_back({student.name, student.matricule, rowOf[i]});
+    }
+    for (size_t i = 0; i < columnOf.size(); ++i)
+        target.columns.push_back({m_sheet.subjects()[i].name, columnOf[i]});
+    return target;
 }
 
 EntryPage::SaveRequest GradesPage::saveRequest(const Json& classId)

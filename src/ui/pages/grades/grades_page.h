@@ -44,6 +44,7 @@ protected:
     std::uint64_t editMark() const override { return m_sheet.editMark(); }
     SaveRequest saveRequest(const Json& classId) override;
     SaveObstacles obstaclesToSave() override;
+    PasteTarget pasteTarget(const EntryGrid& grid) const override;
     void showPrimaryColor(const QColor& color) override;
     // Brings the pupil's grade in the subject under the keyboard, showing
     // the pupil (and clearing the search) when needed.

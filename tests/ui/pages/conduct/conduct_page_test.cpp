@@ -266,6 +266,7 @@ private slots:
         QCOMPARE(text(grid, 0, Absences), QStringLiteral("3"));
         QCOMPARE(text(grid, 1, Absences), QStringLiteral("0"));  // no record: 0
         grid->setCurrentInput(grid->model()->index(1, Conduct), 0);
+        m_fixture->dialogs().confirmAnswers << true;  // no names: line by line
         QApplication::clipboard()->setText(QStringLiteral("bonne\t4,0\t\tTrès bien\n"));
         QTest::keySequence(grid, QKeySequence::Paste);
         QCOMPARE(text(grid, 1, Conduct), QStringLiteral("Bonne"));
@@ -280,6 +281,38 @@ private slots:
         QCOMPARE(text(grid, 1, Absences), QStringLiteral("4"));
         QCOMPARE(m_page->findChild<QLabel*>(QStringLiteral("unsavedCount"))->text(),
                  QStringLiteral("Tout est enregistré"));
+    }
+
+    // A class list with a header: pupils by matricule, columns by name
+    // (plurals and case too), a select by its caption; an empty count over a
+    // stored one is asked first.
+    void aPastedClassListGoesToItsPupilsAndColumns()
+    {
+        open([this](FrameFixture& f, School& s) { storeRecords(f, s); });
+        ui::EntryGrid* grid = m_page->grid();
+        grid->setFocus();
+        grid->setCurrentInput(grid->model()->index(0, Appreciation), 0);
+        m_fixture->dialogs().confirmAnswers << false;
+        QApplication::clipboard()->setText(QStringLiteral("Matricule\tNom et prénoms\tAbsences\tCONDUITE\tRetards\n"
+                                                          "002\tRABE Zo\t2\tbonne\t1\n"
+                                                          "001\tDAMA Lina\t\tMoyenne\t5\n"));
+        QTest::keySequence(grid, QKeySequence::Paste);
+        QCOMPARE(m_fixture->dialogs().questions,
+                 QStringList({"Effacer 1 valeur(s) déjà saisie(s) par des cases vides du bloc ?"}));
+        QCOMPARE(text(grid, 0, Conduct), QStringLiteral("Moyenne"));
+        QCOMPARE(text(grid, 0, Absences), QStringLiteral("3"));  // kept
+        QCOMPARE(text(grid, 0, Delays), QStringLiteral("5"));
+        QCOMPARE(text(grid, 1, Conduct), QStringLiteral("Bonne"));
+        QCOMPARE(text(grid, 1, Absences), QStringLiteral("2"));
+        QCOMPARE(text(grid, 1, Delays), QStringLiteral("1"));
+        QCOMPARE(text(grid, 1, Appreciation), QString());
+        QCOMPARE(m_page->unsavedChanges(), 2);
+        QVERIFY(m_fixture->dialogs().alerts.isEmpty());
+        QTest::keySequence(grid, QKeySequence::Undo);
+        QCOMPARE(text(grid, 0, Conduct), QStringLiteral("Bonne"));
+        QCOMPARE(text(grid, 0, Delays), QStringLiteral("1"));
+        QCOMPARE(text(grid, 1, Conduct), QString());
+        QCOMPARE(m_page->unsavedChanges(), 0);
     }
 
     void theConductListOpensFromTheKeyboard()

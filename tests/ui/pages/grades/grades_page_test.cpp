@@ -143,6 +143,32 @@ QStringList columnHeaders(QAbstractItemModel* model)
     return names;
 }
 
+// Every grade the grid shows, by "pupil/subject".
+QMap<QString, QString> gradesShown(ui::EntryGrid* grid)
+{
+    QMap<QString, QString> grades;
+    QAbstractItemModel* model = grid->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString where = model->headerData(r, Qt::Vertical).toString() + QLatin1Char('/') +
+                                  model->headerData(c, Qt::Horizontal).toString();
+            grades[where] = text(grid, r, c, 0);
+        }
+    }
+    return grades;
+}
+
+// What differs between two views of the grid: "pupil/subject=grade".
+QStringList changes(const QMap<QString, QString>& before, const QMap<QString, QString>& after)
+{
+    QStringList changed;
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        if (before.value(it.key()) != it.value())
+            changed << it.key() + QLatin1Char('=') + it.value();
+    }
+    return changed;
+}
+
 QStringList subjectRows(QAbstractItemModel* model)
 {
     QStringList names;
@@ -185,6 +211,58 @@ private:
                                                 grade(school, "012", "MATHS", nullptr, "Absente"),
                                                 grade(school, "204", "SVT", 15.5, ""),
                                                 grade(school, "001", "MATHS", 9, "", "Trimestre 2")})}});
+    }
+
+    // A class with accented names, in the grid's (French) order:
+    // BÉDARD Émilie E-01, de LA TOUR Anne E-02, ÉMOND Luc E-03,
+    // N'DIAYE Awa E-04, RAKOTO Hery E-05, RANDRIANARIVELO Tahiana
+    // Fanomezantsoa E-06; the subjects Mathématiques, Français and Éducation
+    // physique; RAKOTO has 15 and 11, BÉDARD 8 in Mathématiques, ÉMOND 14
+    // in Éducation physique.
+    void openAccentedClass()
+    {
+        m_fixture = std::make_unique<FrameFixture>();
+        FrameFixture& f = *m_fixture;
+        const Json classId = f.request("/classes", "POST", {{"name", "5ème A"}, {"sort_order", 1}})["id"];
+        std::map<std::string, Json> students;
+        const char* names[][3] = {{"BÉDARD", "Émilie", "E-01"}, {"de LA TOUR", "Anne", "E-02"},
+                                  {"ÉMOND", "Luc", "E-03"},     {"N'DIAYE", "Awa", "E-04"},
+                                  {"RAKOTO", "Hery", "E-05"},   {"RANDRIANARIVELO", "Tahiana Fanomezantsoa", "E-06"}};
+        for (const auto& n : names) {
+            students[n[0]] = f.request("/students", "POST",
+                                       {{"last_name", n[0]},
+                                        {"first_name", n[1]},
+                                        {"matricule", n[2]},
+                                        {"class_id", classId}})["id"];
+        }
+        std::map<std::string, Json> subjects;
+        int order = 1;
+        for (const char* name : {"Mathématiques", "Français", "Éducation physique"}) {
+            subjects[name] =
+                f.request("/subjects", "POST", {{"class_id", classId}, {"name", name}, {"sort_order", order++}})["id"];
+        }
+        const auto stored = [&](const char* student, const char* subject, double value) {
+            return Json{{"student_id", students[student]}, {"class_id", classId}, {"subject_id", subjects[subject]},
+                        {"period", "Trimestre 1"},         {"grade", value},      {"observation", ""}};
+        };
+        f.request("/grades/bulk", "POST",
+                  {{"items",
+                    Json::array({stored("RAKOTO", "Mathématiques", 15), stored("RAKOTO", "Français", 11),
+                                 stored("BÉDARD", "Mathématiques", 8), stored("ÉMOND", "Éducation physique", 14)})}});
+        f.reload();
+        m_page = static_cast<ui::GradesPage*>(f.open(QStringLiteral("grades")));
+        m_page->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_page->window()));
+        QCOMPARE(rowHeaders(m_page->groupedModel()),
+                 QStringList({"BÉDARD Émilie", "de LA TOUR Anne", "ÉMOND Luc", "N'DIAYE Awa", "RAKOTO Hery",
+                              "RANDRIANARIVELO Tahiana Fanomezantsoa"}));
+    }
+    void paste(ui::EntryGrid* grid, int row, int column, const QString& block)
+    {
+        grid->setFocus();
+        grid->setCurrentInput(grid->model()->index(row, column), 0);
+        QApplication::clipboard()->setText(block);
+        QTest::keySequence(grid, QKeySequence::Paste);
     }
 
 private slots:
@@ -475,8 +553,9 @@ private slots:
                  QStringLiteral("ZAFY Luc"));
     }
 
-    // A block copied from a spreadsheet, decimal commas included, fills the
-    // grades from the current cell, over what the grid shows.
+    // A block of values copied from a spreadsheet, decimal commas included,
+    // fills the grades from the current cell once confirmed, over what the
+    // grid shows.
     void aPastedBlockLandsInTheRightCells()
     {
         open([](FrameFixture& f, School& s) {
@@ -487,6 +566,7 @@ private slots:
         QCOMPARE(columnHeaders(grid->model()), QStringList({"FRANCAIS", "MATHS", "SVT", "ANGLAIS", "EPS"}));
         grid->setFocus();
         grid->setCurrentInput(grid->model()->index(0, 1), 0);
+        m_fixture->dialogs().confirmAnswers << true << true;  // no names: line by line
         QApplication::clipboard()->setText(QStringLiteral("12,5\t14\t8,25\t16\r\n"
                                                           "10\t9,5\t\t11,75\r\n"
                                                           "18\t17,5\t15\t13\r\n"));
@@ -522,6 +602,184 @@ private slots:
         QVERIFY(m_fixture->frame().toastIsFailure());
         QCOMPARE(m_fixture->frame().toastText(),
                  QStringLiteral("4 valeur(s) collée(s) ; 5 valeur(s) hors du tableau ignorée(s)."));
+    }
+
+    // A block goes pupil by pupil when it names them, else line by line once
+    // confirmed; what it leaves out is said, what it would erase is asked.
+    void aPastedBlockGoesToThePupilsItNames_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("answers");  // y or n per question
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<QString>("detail");  // found in the first question's detail
+        QTest::addColumn<QString>("alert");
+        QTest::addColumn<QString>("toast");
+
+        const QString byPosition = QStringLiteral("Coller ce bloc ligne par ligne, sans nom d’élève ?");
+        QTest::newRow("names in French order")
+            << "BÉDARD Émilie\t12\t13\nde LA TOUR Anne\t9\t10\nÉMOND Luc\t14\t15\nN'DIAYE Awa\t16\t17\n"
+               "RAKOTO Hery\t11\t12\nRANDRIANARIVELO Tahiana Fanomezantsoa\t18\t19\n"
+            << 5 << 0 << ""
+            << ""
+            << QStringList{"BÉDARD Émilie/Français=13",
+                           "BÉDARD Émilie/Mathématiques=12",
+                           "N'DIAYE Awa/Français=17",
+                           "N'DIAYE Awa/Mathématiques=16",
+                           "RAKOTO Hery/Français=12",
+                           "RAKOTO Hery/Mathématiques=11",
+                           "RANDRIANARIVELO Tahiana Fanomezantsoa/Français=19",
+                           "RANDRIANARIVELO Tahiana Fanomezantsoa/Mathématiques=18",
+                           "de LA TOUR Anne/Français=10",
+                           "de LA TOUR Anne/Mathématiques=9",
+                           "ÉMOND Luc/Français=15",
+                           "ÉMOND Luc/Mathématiques=14"}
+            << QStringList() << ""
+            << ""
+            << "";
+        QTest::newRow("matricules, shuffled, from the current column")
+            << "E-06\t18\ne-01\t12\nE-03\t9" << 0 << 2 << ""
+            << ""
+            << QStringList{"BÉDARD Émilie/Éducation physique=12",
+                           "RANDRIANARIVELO Tahiana Fanomezantsoa/Éducation physique=18",
+                           "ÉMOND Luc/Éducation physique=9"}
+            << QStringList() << ""
+            << ""
+            << "";
+        QTest::newRow("a header in another order, without accents")
+            << "Nom\tPrénoms\tEDUCATION PHYSIQUE\tmathematiques\nn'diaye\tawa\t13\t7" << 0 << 1 << ""
+            << "" << QStringList{"N'DIAYE Awa/Mathématiques=7", "N'DIAYE Awa/Éducation physique=13"} << QStringList()
+            << ""
+            << ""
+            << "";
+        QTest::newRow("values only, refused: nothing changes")
+            << "12\t13\n14\t15" << 0 << 0 << ""
+            << "n" << QStringList() << QStringList{byPosition}
+            << "BÉDARD Émilie : 12 ; 13\nde LA TOUR Anne : 14 ; 15\n\nLe bloc compte 2 ligne(s), le tableau en affiche "
+               "6"
+            << ""
+            << "";
+        QTest::newRow("values only, accepted: line by line")
+            << "12\t13\n14\t15" << 0 << 0 << ""
+            << "y"
+            << QStringList{"BÉDARD Émilie/Français=13", "BÉDARD Émilie/Mathématiques=12", "de LA TOUR Anne/Français=15",
+                           "de LA TOUR Anne/Mathématiques=14"}
+            << QStringList{byPosition} << "BÉDARD Émilie : 12 ; 13"
+            << ""
+            << "";
+        QTest::newRow("values only, taller than the class")
+            << "1\n2\n3" << 5 << 0 << ""
+            << "y" << QStringList{"RANDRIANARIVELO Tahiana Fanomezantsoa/Mathématiques=1"} << QStringList{byPosition}
+            << "RANDRIANARIVELO Tahiana Fanomezantsoa : 1\n(hors du tableau) : 2\n(hors du tableau) : 3\n\n"
+               "Le bloc compte 3 ligne(s), le tableau en affiche 1 à partir de la ligne choisie."
+            << ""
+            << "1 valeur(s) collée(s) ; 2 valeur(s) hors du tableau ignorée(s).";
+        const QString erase = QStringLiteral("Effacer 3 valeur(s) déjà saisie(s) par des cases vides du bloc ?");
+        QTest::newRow("empty cells over grades, refused: the grades stay")
+            << "RAKOTO Hery\t\t\t16\nBÉDARD Émilie\t\t9" << 0 << 0 << ""
+            << "n" << QStringList{"BÉDARD Émilie/Français=9", "RAKOTO Hery/Éducation physique=16"} << QStringList{erase}
+            << "Annuler garde ces valeurs et colle le reste du bloc."
+            << ""
+            << "";
+        QTest::newRow("empty cells over grades, accepted: erased")
+            << "RAKOTO Hery\t\t\t16\nBÉDARD Émilie\t\t9" << 0 << 0 << ""
+            << "y"
+            << QStringList{"BÉDARD Émilie/Français=9", "BÉDARD Émilie/Mathématiques=", "RAKOTO Hery/Français=",
+                           "RAKOTO Hery/Mathématiques=", "RAKOTO Hery/Éducation physique=16"}
+            << QStringList{erase} << ""
+            << ""
+            << "";
+        QTest::newRow("an unknown name and an unknown column are said")
+            << "Élève\tMathématiques\tPhysique\nDUPONT Marc\t12\t3\nÉMOND Luc\t10\t4" << 0 << 0 << ""
+            << "" << QStringList{"ÉMOND Luc/Mathématiques=10"} << QStringList() << ""
+            << "Une partie du bloc n’a pas été collée :\n"
+               "• Aucun élève de la classe ne correspond à : «\u00a0DUPONT Marc\u00a0».\n"
+               "• Colonnes inconnues : «\u00a0Physique\u00a0»."
+            << "";
+        QTest::newRow("a pupil named twice is refused")
+            << "RAKOTO Hery\t1\nrakoto  hery\t2\nÉMOND Luc\t3" << 0 << 0 << ""
+            << "" << QStringList{"ÉMOND Luc/Mathématiques=3"} << QStringList() << ""
+            << "Une partie du bloc n’a pas été collée :\n"
+               "• Élèves nommés sur plusieurs lignes : «\u00a0RAKOTO Hery\u00a0»."
+            << "";
+        QTest::newRow("a pupil the search hides is said, not pasted")
+            << "ÉMOND Luc\t5\nRANDRIANARIVELO Tahiana Fanomezantsoa\t6" << 0 << 0 << "ra"
+            << "" << QStringList{"RANDRIANARIVELO Tahiana Fanomezantsoa/Français=6"} << QStringList() << ""
+            << "Une partie du bloc n’a pas été collée :\n"
+               "• Élèves masqués par la recherche : «\u00a0ÉMOND Luc\u00a0»."
+            << "";
+    }
+
+    void aPastedBlockGoesToThePupilsItNames()
+    {
+        QFETCH(QString, block);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, search);
+        QFETCH(QString, answers);
+        QFETCH(QStringList, changes);
+        QFETCH(QStringList, questions);
+        QFETCH(QString, detail);
+        QFETCH(QString, alert);
+        QFETCH(QString, toast);
+
+        openAccentedClass();
+        if (!search.isEmpty())
+            this->search(search);
+        ScriptedDialogs& dialogs = m_fixture->dialogs();
+        for (const QChar answer : answers)
+            dialogs.confirmAnswers << (answer == QLatin1Char('y'));
+        ui::EntryGrid* grid = m_page->groupedGrid();
+        const QMap<QString, QString> before = gradesShown(grid);
+        paste(grid, row, column, block);
+        QCOMPARE(::changes(before, gradesShown(grid)), changes);
+        QCOMPARE(dialogs.questions, questions);
+        QVERIFY(dialogs.unexpected.isEmpty());
+        if (!detail.isEmpty())
+            QVERIFY2(dialogs.details.value(0).contains(detail), qPrintable(dialogs.details.value(0)));
+        QCOMPARE(dialogs.alerts, alert.isEmpty() ? QStringList() : QStringList{alert});
+        if (!toast.isEmpty())
+            QCOMPARE(m_fixture->frame().toastText(), toast);
+        // One change per cell: the counter counts them.
+        QCOMPARE(m_page->unsavedChanges(), changes.size());
+    }
+
+    // Ctrl+Z takes the last paste back until the grades are saved.
+    void ctrlZUndoesTheLastPaste()
+    {
+        openAccentedClass();
+        ui::EntryGrid* grid = m_page->groupedGrid();
+        auto* counter = m_page->findChild<QLabel*>(QStringLiteral("unsavedCount"));
+        const QMap<QString, QString> stored = gradesShown(grid);
+        typeInto(grid, 0, 2, 0, QStringLiteral("17"));
+        const QMap<QString, QString> typed = gradesShown(grid);
+        paste(grid, 0, 0, QStringLiteral("RAKOTO Hery\t4\t5\nBÉDARD Émilie\t6\t7\t8"));
+        QCOMPARE(changes(typed, gradesShown(grid)),
+                 QStringList({"BÉDARD Émilie/Français=7", "BÉDARD Émilie/Mathématiques=6",
+                              "BÉDARD Émilie/Éducation physique=8", "RAKOTO Hery/Français=5",
+                              "RAKOTO Hery/Mathématiques=4"}));
+        QCOMPARE(counter->text(), QStringLiteral("5 modification(s) non enregistrée(s)"));
+
+        QTest::keySequence(grid, QKeySequence::Undo);
+        QCOMPARE(changes(typed, gradesShown(grid)), QStringList());
+        QCOMPARE(text(grid, 0, 2, 0), QStringLiteral("17"));  // typed before the paste: kept
+        QCOMPARE(counter->text(), QStringLiteral("1 modification(s) non enregistrée(s)"));
+        // One level: a second Ctrl+Z changes nothing.
+        QTest::keySequence(grid, QKeySequence::Undo);
+        QCOMPARE(changes(typed, gradesShown(grid)), QStringList());
+
+        // After a save there is nothing to undo.
+        paste(grid, 0, 0, QStringLiteral("RAKOTO Hery\t4"));
+        save();
+        QTest::keySequence(grid, QKeySequence::Undo);
+        QCOMPARE(changes(stored, gradesShown(grid)),
+                 QStringList({"BÉDARD Émilie/Éducation physique=17", "RAKOTO Hery/Mathématiques=4"}));
+        QCOMPARE(counter->text(), QStringLiteral("Tout est enregistré"));
+        // The cells the undone paste had filled over nothing stored no row.
+        QCOMPARE(js(m_fixture->sql("SELECT COUNT(*) AS n FROM grades")), js(Json::parse(R"([{"n":5}])")));
     }
 
     void theKeyboardMovesLikeASpreadsheet()
