@@ -24,9 +24,9 @@ constexpr std::string_view kUpsert =
 constexpr std::string_view kListingColumns =
     "id, student_id, class_id, period, student_name, class_name, school_year, average, rank, created_at, updated_at";
 
-// The active year's entries with `columns`, searched as searchBank says.
-// lower() and LIKE fold A to Z only, so a stored accented capital is matched
-// by no search containing that letter.
+// The active year's entries with `columns`, searched as searchBank says:
+// the search and the stored texts compared with accents and case folded
+// ("elodie" finds "Élodie"), the search's own % and _ taken as written.
 Json selectYearEntries(db::Database& db, std::string_view search, std::string_view columns)
 {
     const std::string year = textOrEmpty(member(store::resolveActiveYear(db), "name"));
@@ -34,11 +34,16 @@ Json selectYearEntries(db::Database& db, std::string_view search, std::string_vi
     sql.append(columns).append(" FROM bulletin_bank WHERE school_year=?");
     Json values = Json::array({year});
     if (!search.empty()) {
-        sql += " AND (lower(class_name) LIKE ? OR lower(student_name) LIKE ? OR lower(period) LIKE ?)";
+        sql += " AND (search_key(class_name) LIKE ?1 ESCAPE '\\' OR search_key(student_name) LIKE ?1 ESCAPE '\\' "
+               "OR search_key(period) LIKE ?1 ESCAPE '\\')";
         std::string pattern = "%";
-        pattern.append(lowerCase(search)).append("%");
-        for (int i = 0; i < 3; ++i)
-            values.push_back(pattern);
+        for (const char c : searchKey(search)) {
+            if (c == '%' || c == '_' || c == '\\')
+                pattern += '\\';
+            pattern += c;
+        }
+        pattern += "%";
+        values.push_back(pattern);
     }
     sql += " ORDER BY class_name, period, rank DESC, student_name";
     return db.select(sql, values);

@@ -1,6 +1,8 @@
 #include "common/text.h"
 
 #include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 namespace kerovane {
@@ -125,6 +127,39 @@ std::string lowerCase(std::string_view text)
     s.toLower(icu::Locale::getRoot());
     std::string out;
     s.toUTF8String(out);
+    return out;
+}
+
+std::string searchKey(std::string_view text)
+{
+    // Most names are plain ASCII: folded without ICU, so a search over a
+    // bank of a hundred thousand cards stays quick.
+    bool ascii = true;
+    for (const char c : text)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) {
+        std::string out(text);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* decompose = icu::Normalizer2::getNFDInstance(status);
+    const auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    icu::UnicodeString decomposed = U_SUCCESS(status) ? decompose->normalize(unicode, status) : unicode;
+    if (U_FAILURE(status))
+        decomposed = unicode;
+    icu::UnicodeString bare;
+    for (int32_t i = 0; i < decomposed.length();) {
+        const UChar32 c = decomposed.char32At(i);
+        if (u_charType(c) != U_NON_SPACING_MARK)
+            bare.append(c);
+        i += U16_LENGTH(c);
+    }
+    bare.foldCase(U_FOLD_CASE_DEFAULT);
+    std::string out;
+    bare.toUTF8String(out);
     return out;
 }
 

@@ -24,4 +24,8 @@ std::string lowerCase(std::string_view text);
 // Unicode default upper-casing of UTF-8 text.
 std::string upperCase(std::string_view text);
 
+// The text as a search compares it: accents and case folded ("ÉLODIE",
+// "élodie" and "Elodie" all give "elodie"; "Ç" gives "c").
+std::string searchKey(std::string_view text);
+
 }  // namespace kerovane

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/collation.h"
+#include "common/text.h"
 
 namespace kerovane::db {
 
@@ -21,6 +22,18 @@ int compareFrenchTexts(void*, int lengthA, const void* a, int lengthB, const voi
 {
     return compareFrench(std::string_view(static_cast<const char*>(a), static_cast<size_t>(lengthA)),
                          std::string_view(static_cast<const char*>(b), static_cast<size_t>(lengthB)));
+}
+
+void searchKeyOf(sqlite3_context* context, int, sqlite3_value** values)
+{
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const std::string key =
+        searchKey(std::string_view(text ? text : "", static_cast<size_t>(sqlite3_value_bytes(values[0]))));
+    sqlite3_result_text(context, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
 }  // namespace
@@ -49,6 +62,10 @@ Database::Database(const std::filesystem::path& file, OpenMode mode, std::chrono
     // ("ORDER BY last_name COLLATE french"). Only queries use it: the
     // schema never names it, so any other SQLite program still reads the file.
     sqlite3_create_collation_v2(m_db, "french", SQLITE_UTF8, nullptr, &compareFrenchTexts, nullptr);
+    // search_key(text): accents and case folded, so that a search for
+    // "elodie" finds "Élodie" (SQLite's lower() and LIKE fold A to Z only).
+    sqlite3_create_function_v2(m_db, "search_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               &searchKeyOf, nullptr, nullptr, nullptr);
     try {
         execute("PRAGMA foreign_keys = ON");
         // Reads served from the mapped file instead of copied through the
