@@ -12,6 +12,7 @@ namespace {
 Json classValues(const Json& request)
 {
     const Json body = withCleanTexts(request, {{"name", TextLines::Single}, {"cycle", TextLines::Single}});
+    requireName(body, "name", "Le nom de la classe est obligatoire.");
     return Json::array({valueOr(member(body, "name"), ""), valueOr(member(body, "cycle"), "CYCLE SECONDAIRE"),
                         orderValue(body, "sort_order", 0)});
 }

@@ -47,6 +47,14 @@ Json withCleanTexts(const Json& body, std::initializer_list<TextField> fields)
     return clean;
 }
 
+void requireName(const Json& body, std::string_view name, const char* message)
+{
+    const Json* value = member(body, name);
+    if (value == nullptr || value->is_null() ||
+        (value->is_string() && trimWhiteSpace(value->get_ref<const std::string&>()).empty()))
+        throw Error(message);
+}
+
 Json asReceived(const Json& body, std::string_view name)
 {
     const Json* value = member(body, name);

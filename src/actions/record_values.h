@@ -27,6 +27,11 @@ struct TextField {
 // names and one-line cells, where a NUL or an escape breaks them.
 Json withCleanTexts(const Json& body, std::initializer_list<TextField> fields);
 
+// Throws `message` when the member is absent, null, or text of white space
+// only (no-break spaces included): a name that shows as nothing would leave
+// every list and drop-down that names the record looking empty.
+void requireName(const Json& body, std::string_view name, const char* message);
+
 // The member as the request sent it, null when absent.
 Json asReceived(const Json& body, std::string_view name);
 

@@ -22,6 +22,14 @@ Json withCleanStudentTexts(const Json& body)
 
 namespace {
 
+Json namedStudent(const Json& request)
+{
+    Json body = withCleanStudentTexts(request);
+    requireName(body, "last_name", "Le nom de l’élève est obligatoire.");
+    requireName(body, "first_name", "Le prénom de l’élève est obligatoire.");
+    return body;
+}
+
 // gender, birth_date, birth_place, address, guardian, phone, photo: each one
 // or empty text (an empty photo removes it).
 void appendDetails(Json& values, const Json& body)
@@ -34,8 +42,7 @@ void appendDetails(Json& values, const Json& body)
 
 Json createStudent(db::Database& db, const Json& activeYear, const Json& request)
 {
-    const Json body = withCleanStudentTexts(request);
-    // Names go as received: a missing one is refused by the NOT NULL constraint.
+    const Json body = namedStudent(request);
     Json values = Json::array(
         {valueOr(member(body, "matricule"), nullptr), asReceived(body, "first_name"), asReceived(body, "last_name")});
     appendDetails(values, body);
@@ -53,7 +60,7 @@ Json createStudent(db::Database& db, const Json& activeYear, const Json& request
 
 Json updateStudent(db::Database& db, const Json& id, const Json& request)
 {
-    const Json body = withCleanStudentTexts(request);
+    const Json body = namedStudent(request);
     Json values = Json::array({valueOr(member(body, "matricule"), nullptr), valueOr(member(body, "first_name"), ""),
                                valueOr(member(body, "last_name"), "")});
     appendDetails(values, body);

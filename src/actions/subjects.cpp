@@ -18,9 +18,11 @@ void appendDetails(Json& values, const Json& body)
     values.push_back(orderValue(body, "sort_order", nullptr));
 }
 
-Json cleanSubject(const Json& body)
+Json cleanSubject(const Json& request)
 {
-    return withCleanTexts(body, {{"name", TextLines::Single}, {"teacher", TextLines::Single}});
+    Json body = withCleanTexts(request, {{"name", TextLines::Single}, {"teacher", TextLines::Single}});
+    requireName(body, "name", "Le nom de la matière est obligatoire.");
+    return body;
 }
 
 }  // namespace
@@ -28,8 +30,8 @@ Json cleanSubject(const Json& body)
 Json createSubject(db::Database& db, const Json& request)
 {
     const Json body = cleanSubject(request);
-    // class_id and name go as received: missing ones are refused by the
-    // NOT NULL constraint, an unknown class by the foreign key.
+    // class_id goes as received: a missing one is refused by the NOT NULL
+    // constraint, an unknown class by the foreign key.
     Json values = Json::array({asReceived(body, "class_id"), asReceived(body, "name")});
     appendDetails(values, body);
     const auto inserted =

@@ -10,8 +10,10 @@
 #include "bulletins/bulletin_document.h"
 #include "bulletins/bulletin_page.h"
 #include "bulletins/fit_report.h"
+#include "common/text.h"
 #include "common/values.h"
 #include "pdf/measuring_canvas.h"
+#include "store/schema.h"
 
 namespace kerovane::bulletins {
 
@@ -54,6 +56,13 @@ std::optional<std::int64_t> idOf(const Json* value)
     return static_cast<std::int64_t>(*number);
 }
 
+// Only an absent, null or empty grade is missing: 0 is a grade.
+bool isGrade(const Json* grade)
+{
+    return grade != nullptr && !grade->is_null() &&
+           !(grade->is_string() && grade->get_ref<const std::string&>().empty());
+}
+
 // What the raw grade rows of one pupil in one subject hold.
 struct RawCell {
     std::vector<const Json*> notNumbers;
@@ -69,7 +78,7 @@ std::map<CellKey, RawCell> rawCells(const Json& gradeRows, double gradeMax)
         const auto student = idOf(member(row, "student_id"));
         const auto subject = idOf(member(row, "subject_id"));
         const Json* grade = member(row, "grade");
-        if (!student || !subject || isEmptyValue(grade))
+        if (!student || !subject || !isGrade(grade))
             continue;
         const std::optional<double> number = toNumber(grade, std::optional<double>());
         if (!number)
@@ -90,7 +99,7 @@ std::string fitMessage(const FitNote& note)
 bool hasAnyGrade(const Json& bulletin)
 {
     const Json& rows = bulletin["rows"];
-    return std::any_of(rows.begin(), rows.end(), [](const Json& row) { return !isEmptyValue(member(row, "grade")); });
+    return std::any_of(rows.begin(), rows.end(), [](const Json& row) { return isGrade(member(row, "grade")); });
 }
 
 class Collector {
@@ -104,9 +113,47 @@ public:
 
     std::vector<Finding> take() { return std::move(m_findings); }
 
+    size_t count(FindingKind kind) const
+    {
+        return static_cast<size_t>(std::count_if(m_findings.begin(), m_findings.end(),
+                                                 [&](const Finding& finding) { return finding.kind == kind; }));
+    }
+
+    // Takes out the findings of that kind, in order.
+    std::vector<Finding> extract(FindingKind kind)
+    {
+        std::vector<Finding> taken;
+        std::erase_if(m_findings, [&](Finding& finding) {
+            if (finding.kind != kind)
+                return false;
+            taken.push_back(std::move(finding));
+            return true;
+        });
+        return taken;
+    }
+
 private:
     std::vector<Finding> m_findings;
 };
+
+// The name a new file gives the school, whatever the case or the blanks
+// around it: typed over by the user, it is theirs.
+bool isSampleSchool(const Json& school)
+{
+    const auto folded = [](std::string_view name) { return lowerCase(trimWhiteSpace(name)); };
+    return folded(text(school, "name")) == folded(store::kSampleSchoolName);
+}
+
+// "Conduite non saisie pour 37 élèves : RABE Aina, RAKOTO Bako, …"
+std::string pupilsLacking(const std::string& what, const std::vector<Finding>& findings)
+{
+    std::string out = what + " non saisie pour " + std::to_string(findings.size()) + " élèves : ";
+    for (size_t i = 0; i < findings.size() && i < kPupilsNamed; ++i)
+        out += (i > 0 ? ", " : "") + findings[i].name;
+    if (findings.size() > kPupilsNamed)
+        out += ", …";
+    return out;
+}
 
 }  // namespace
 
@@ -118,6 +165,10 @@ std::vector<Finding> checkClass(const ClassData& data)
     const std::string& period = data.period;
     Collector studentFindings;
     Collector classFindings;
+
+    if (isSampleSchool(data.school))
+        classFindings.addForClass(FindingKind::SampleSchool,
+                                  "Les bulletins portent encore le nom de l’école d’exemple.");
 
     for (const Json& subject : data.subjects)
         if (toNumber(member(subject, "coefficient"), 1.0) == 0)
@@ -174,7 +225,7 @@ std::vector<Finding> checkClass(const ClassData& data)
                     add(FindingKind::GradeAboveMax, "La note " + frenchNumber(value) + " en " + subject +
                                                         " dépasse le maximum de " + frenchNumber(gradeMax) + ".");
             }
-            if (isEmptyValue(member(row, "grade"))) {
+            if (!isGrade(member(row, "grade"))) {
                 if (cell == nullptr || cell->notNumbers.empty())
                     missing.push_back(subject);
             } else {
@@ -228,6 +279,13 @@ std::vector<Finding> checkClass(const ClassData& data)
         classFindings.addForClass(FindingKind::TableOverflow,
                                   "Trop de lignes dans le tableau des matières : même resserré, il repousse les blocs "
                                   "du bas jusqu’aux signatures. Réduire le nombre de lignes dans les réglages.");
+    // A class where nobody's conduct is entered yet would otherwise bury the
+    // other findings under one line per pupil.
+    for (const auto& [kind, what] : {std::pair{FindingKind::NoConduct, "Conduite"},
+                                     std::pair{FindingKind::NoAppreciation, "Appréciation générale"}}) {
+        if (studentFindings.count(kind) >= kPupilsGroupedFrom)
+            classFindings.addForClass(kind, pupilsLacking(what, studentFindings.extract(kind)));
+    }
 
     std::vector<Finding> findings = classFindings.take();
     for (Finding& finding : studentFindings.take())
@@ -260,6 +318,8 @@ std::string findingKindName(FindingKind kind)
         return "shared_rank";
     case FindingKind::NoMatricule:
         return "no_matricule";
+    case FindingKind::SampleSchool:
+        return "sample_school";
     }
     return "unknown";
 }

@@ -21,6 +21,7 @@ enum class FindingKind {
     ZeroCoefficient,  // a subject that counts for nothing
     SharedRank,  // two pupils or more share a rank (information only)
     NoMatricule,  // a pupil without matricule
+    SampleSchool,  // the school is still the one a new file starts with
 };
 
 struct Finding {
@@ -29,6 +30,12 @@ struct Finding {
     FindingKind kind = FindingKind::MissingGrade;
     std::string text;  // in French, saying what to fix
 };
+
+// Conduct or general appreciation missing for this many pupils or more is
+// one finding for the class, naming them, rather than one per pupil.
+inline constexpr size_t kPupilsGroupedFrom = 4;
+// How many pupils such a finding names before it ends with "…".
+inline constexpr size_t kPupilsNamed = 10;
 
 // The findings of one class and period, pupils in class order, the class's
 // own findings first. The cards are measured on the settings' paper size

@@ -262,10 +262,10 @@ END)");
         db.execute("INSERT OR IGNORE INTO schools (id, name, motto, address, city, country, phone, email, director, "
                    "school_year, closure_code, recovery_question, recovery_answer) "
                    "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                   Json::array({"École Démo Excellence", "Discipline - Travail - Réussite",
-                                "Adresse de l’établissement", "Antananarivo", "Madagascar", "+261 XX XX XXX XX",
-                                "contact@ecole-demo.mg", "Directeur / Directrice", "2025-2026",
-                                build::kInitialClosureCode, "Code de récupération", build::kInitialRecoveryAnswer}));
+                   Json::array({kSampleSchoolName, "Discipline - Travail - Réussite", "Adresse de l’établissement",
+                                "Antananarivo", "Madagascar", "+261 XX XX XXX XX", "contact@ecole-demo.mg",
+                                "Directeur / Directrice", "2025-2026", build::kInitialClosureCode,
+                                "Code de récupération", build::kInitialRecoveryAnswer}));
     if (!rowExists(db, "SELECT 1 FROM bulletin_settings WHERE id=1"))
         db.execute("INSERT OR IGNORE INTO bulletin_settings (id) VALUES (1)");
 

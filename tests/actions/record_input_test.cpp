@@ -63,7 +63,8 @@ TEST_F(RecordInputTest, ControlCharactersAreDroppedAndLineBreaksKeptOnlyInMultiL
          "PUT",
          "/students/" + studentId,
          {{"first_name", "Élodie 😀"},
-          {"last_name", "\x1b"},
+          {"last_name", "RA\x1b"
+                        "BE"},
           {"address", "Lot II\r\nAntananarivo\x01"},
           {"guardian", "Père\tMère"},
           {"phone", "\x7f"
@@ -71,7 +72,7 @@ TEST_F(RecordInputTest, ControlCharactersAreDroppedAndLineBreaksKeptOnlyInMultiL
          "SELECT first_name || '|' || last_name || '|' || address || '|' || guardian || '|' || phone FROM students "
          "WHERE id=" +
              studentId,
-         "Élodie 😀||Lot II\r\nAntananarivo|Père Mère|034"},
+         "Élodie 😀|RABE|Lot II\r\nAntananarivo|Père Mère|034"},
         {"subject name and teacher",
          "POST",
          "/subjects",

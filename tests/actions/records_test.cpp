@@ -46,7 +46,6 @@ TEST_F(RecordsTest, ClassValuesAreDefaultedAndOrderIsALeadingInteger)
         const Json updated = call("PUT", "/classes/" + created["id"].dump(), body);
         EXPECT_EQ(updated, created);  // the update stores the same values
     }
-    EXPECT_EQ(call("POST", "/classes", Json::object())["name"], "");
 }
 
 TEST_F(RecordsTest, ClassUpdateKeepsItsYearAndUnknownIdGivesNull)
@@ -90,13 +89,14 @@ TEST_F(RecordsTest, SubjectUpdateNeverMovesItToAnotherClass)
     const Json first = call("POST", "/classes", {{"name", "6e"}})["id"];
     const Json second = call("POST", "/classes", {{"name", "5e"}})["id"];
     const Json subject = call("POST", "/subjects", {{"class_id", first}, {"name", "Maths"}, {"teacher", "M. Be"}});
-    const Json updated = call("PUT", "/subjects/" + subject["id"].dump(), {{"class_id", second}, {"name", ""}});
+    const Json updated =
+        call("PUT", "/subjects/" + subject["id"].dump(), {{"class_id", second}, {"name", "Mathématiques"}});
     EXPECT_EQ(updated["class_id"], first);
-    EXPECT_EQ(updated["name"], "");
+    EXPECT_EQ(updated["name"], "Mathématiques");
     EXPECT_EQ(updated["teacher"], "");
 
-    EXPECT_EQ(failure("POST", "/subjects", {{"class_id", first}}),
-              "error returned from database: (code: 1299) NOT NULL constraint failed: subjects.name");
+    EXPECT_EQ(failure("POST", "/subjects", {{"name", "Maths"}}),
+              "error returned from database: (code: 1299) NOT NULL constraint failed: subjects.class_id");
     EXPECT_EQ(failure("POST", "/subjects", {{"class_id", 999}, {"name", "x"}}),
               "error returned from database: (code: 787) FOREIGN KEY constraint failed");
 }
@@ -110,16 +110,71 @@ TEST_F(RecordsTest, StudentMatriculeAndNames)
               "M-1");
     EXPECT_EQ(failure("POST", "/students", {{"first_name", "G"}, {"last_name", "H"}, {"matricule", "M-1"}}),
               "error returned from database: (code: 2067) UNIQUE constraint failed: students.matricule");
-    EXPECT_EQ(failure("POST", "/students", {{"last_name", "H"}}),
-              "error returned from database: (code: 1299) NOT NULL constraint failed: students.first_name");
-    // Empty text is a name as far as creation goes.
-    EXPECT_EQ(call("POST", "/students", {{"first_name", ""}, {"last_name", ""}})["first_name"], "");
 
-    const Json updated = call("PUT", "/students/1", {{"first_name", nullptr}, {"photo", ""}, {"gender", "F"}});
-    EXPECT_EQ(updated["first_name"], "");
-    EXPECT_EQ(updated["last_name"], "");
+    // An update writes every column: what the body lacks is emptied.
+    const Json updated =
+        call("PUT", "/students/1", {{"first_name", "Aina"}, {"last_name", "RABE"}, {"photo", ""}, {"gender", "F"}});
+    EXPECT_EQ(updated["first_name"], "Aina");
+    EXPECT_TRUE(updated["matricule"].is_null());
+    EXPECT_EQ(updated["birth_place"], "");
     EXPECT_EQ(updated["gender"], "F");
-    EXPECT_TRUE(call("PUT", "/students/999", Json::object()).is_null());
+    EXPECT_TRUE(call("PUT", "/students/999", {{"first_name", "I"}, {"last_name", "J"}}).is_null());
+}
+
+// A name that shows as nothing leaves every list and drop-down naming the
+// record looking empty: white space alone is no more a name than nothing.
+TEST_F(RecordsTest, ANameOfWhiteSpaceOnlyIsRefusedLikeAMissingOne)
+{
+    const Json classId = call("POST", "/classes", {{"name", "6e"}})["id"];
+    const Json studentId = call("POST", "/students", {{"first_name", "Aina"}, {"last_name", "RABE"}})["id"];
+    const Json subjectId = call("POST", "/subjects", {{"class_id", classId}, {"name", "Maths"}})["id"];
+    const std::string classPath = "/classes/" + classId.dump();
+    const std::string studentPath = "/students/" + studentId.dump();
+    const std::string subjectPath = "/subjects/" + subjectId.dump();
+    const Json pupil = {{"first_name", "Bako"}, {"last_name", "RAKOTO"}};
+    const struct {
+        const char* method;
+        std::string path;
+        Json body;  // the name goes into `key`
+        const char* key;
+        const char* refusal;
+    } routes[] = {
+        {"POST", "/classes", Json::object(), "name", "Le nom de la classe est obligatoire."},
+        {"PUT", classPath, Json::object(), "name", "Le nom de la classe est obligatoire."},
+        {"POST", "/subjects", {{"class_id", classId}}, "name", "Le nom de la matière est obligatoire."},
+        {"PUT", subjectPath, Json::object(), "name", "Le nom de la matière est obligatoire."},
+        {"POST", "/students", pupil, "last_name", "Le nom de l’élève est obligatoire."},
+        {"PUT", studentPath, pupil, "last_name", "Le nom de l’élève est obligatoire."},
+        {"POST", "/students", pupil, "first_name", "Le prénom de l’élève est obligatoire."},
+        {"PUT", studentPath, pupil, "first_name", "Le prénom de l’élève est obligatoire."},
+        {"POST", "/academic-years", Json::object(), "name", "Nom de l’année scolaire requis."},
+    };
+    const Json blanks[] = {"absent", nullptr, "", "   ", "\t", "\u00a0", " \u00a0\t\u202f\u3000 ", "\r\n"};
+    auto named = [](Json body, const char* key, const Json& name) {
+        body.erase(key);
+        return with(body, key, name);
+    };
+    const std::string everyName =
+        "SELECT (SELECT group_concat(name) FROM classes) || '|' || (SELECT group_concat(name) "
+        "FROM subjects) || '|' || (SELECT group_concat(last_name || ' ' || first_name) FROM "
+        "students) || '|' || (SELECT group_concat(name) FROM academic_years) AS names";
+    const Json before = rows(everyName);
+    for (const auto& route : routes) {
+        for (const Json& blank : blanks) {
+            SCOPED_TRACE(std::string(route.method) + " " + route.path + " " + route.key + " = " + blank.dump());
+            EXPECT_EQ(failure(route.method, route.path, named(route.body, route.key, blank)), route.refusal);
+        }
+    }
+    EXPECT_EQ(rows(everyName), before);
+
+    // A name with something in it still goes through, its blanks kept.
+    for (const auto& route : routes) {
+        SCOPED_TRACE(std::string(route.method) + " " + route.path + " " + route.key);
+        const Json stored = call(route.method, route.path, named(route.body, route.key, " 6e\u00a0B "));
+        if (route.path != "/academic-years") {
+            EXPECT_EQ(stored[route.key], " 6e\u00a0B ");
+        }
+    }
 }
 
 TEST_F(RecordsTest, CreatingAStudentEnrolsItOnlyWithAClass)

@@ -142,6 +142,30 @@ TEST_F(StudentImportTest, SaysWhichColumnsItRecognisedAndWhichItIgnored)
     EXPECT_EQ(result["ignored"], Json::array({"Observations"}));
 }
 
+// White space is no name, whichever column gives it: the line is refused
+// as one without a name, and blank first names read as none.
+TEST_F(StudentImportTest, ANameOfWhiteSpaceOnlyIsAMissingName)
+{
+    for (const char* blank : {"", "   ", "\t", "\u00a0", " \u00a0\u202f\u3000 "}) {
+        SCOPED_TRACE(Json(blank).dump());
+        const Json rows = Json::array({
+            {{"line", 1}, {"cells", {"Matricule", "Nom", "Prénom"}}},
+            {{"line", 2}, {"cells", {"1", blank, "Aina"}}},
+            {{"line", 3}, {"cells", {"2", "RABE", blank}}},
+        });
+        const Json checked = import(rows, {{"dry_run", true}});
+        EXPECT_EQ(checked["problems"], Json::array({"Ligne 2 : nom manquant."}));
+        EXPECT_EQ(checked["preview"][1]["pupil"]["first_name"], "");
+
+        const Json fullNames = Json::array({
+            {{"line", 1}, {"cells", {"Matricule", "Nom et prénoms"}}},
+            {{"line", 2}, {"cells", {"1", blank}}},
+        });
+        EXPECT_EQ(import(fullNames, {{"dry_run", true}})["problems"], Json::array({"Ligne 2 : nom manquant."}));
+    }
+    EXPECT_EQ(count("students"), 0);
+}
+
 struct RefusedCase {
     const char* file;
     std::vector<std::string> problems;

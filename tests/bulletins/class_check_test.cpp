@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,6 +165,144 @@ TEST(ClassCheck, TextsOfTheWholeClassAndTooManyRowsAreReportedOnceForTheClass)
     EXPECT_EQ(seen(findings), (Seen{{"", "table_overflow"}, {"", "text_adjusted"}}));
     EXPECT_EQ(only(findings, "", FindingKind::TextAdjusted).text,
               "Nom de l’école : texte trop long, coupé sur le bulletin même en très petits caractères.");
+}
+
+// The clean class with `count` more pupils, every grade entered, none with
+// a conduct or an appreciation.
+ClassData withPupilsLackingRecords(size_t count)
+{
+    static const char* const kLastNames[] = {"ANDRY", "BE",   "DAMA", "FANJA", "HERY",    "LOVA",
+                                             "MAMY",  "NIRY", "ONJA", "RADO",  "SITRAKA", "TOKY"};
+    ClassData data = cleanClass();
+    for (size_t i = 0; i < count; ++i) {
+        const int id = static_cast<int>(10 + i);
+        data.students.push_back(student(id, kLastNames[i], "Élève", ("M-" + std::to_string(id)).c_str()));
+        for (int subject = 1; subject <= 3; ++subject)
+            data.grades.push_back(grade(id, subject, 10 + 0.25 * static_cast<double>(i)));  // no shared rank
+    }
+    return data;
+}
+
+TEST(ClassCheck, ZeroGradesMissingRecordsAndTheSampleSchool)
+{
+    struct Case {
+        const char* name;
+        std::function<ClassData()> make;
+        Seen expected;
+        std::vector<std::string> classTexts;  // the class's own findings, in order
+    };
+    const Case cases[] = {
+        {"a grade of 0 is a grade, as a number or as text",
+         [] {
+             ClassData data = cleanClass();
+             data.grades[0]["grade"] = 0;
+             data.grades[3]["grade"] = "0";
+             return data;
+         },
+         {},
+         {}},
+        {"a pupil whose only grade is 0 has a grade",
+         [] {
+             ClassData data = cleanClass();
+             data.grades = Json::array({grade(1, 1, 0), grade(1, 2, 12), grade(1, 3, 15), grade(2, 1, 0.0)});
+             return data;
+         },
+         {{"RAKOTO Bako", "missing_grade"}, {"RAKOTO Bako", "missing_grade"}},
+         {}},
+        {"an empty or null grade is still missing",
+         [] {
+             ClassData data = cleanClass();
+             data.grades[0]["grade"] = "";
+             data.grades[1]["grade"] = nullptr;
+             return data;
+         },
+         {{"RABE Aina", "missing_grade"}, {"RABE Aina", "missing_grade"}},
+         {}},
+        {"three pupils without conduct or appreciation: one finding each",
+         [] { return withPupilsLackingRecords(3); },
+         {{"ANDRY Élève", "no_appreciation"},
+          {"ANDRY Élève", "no_conduct"},
+          {"BE Élève", "no_appreciation"},
+          {"BE Élève", "no_conduct"},
+          {"DAMA Élève", "no_appreciation"},
+          {"DAMA Élève", "no_conduct"}},
+         {}},
+        {"four pupils: one finding for the class of each kind, naming them",
+         [] { return withPupilsLackingRecords(4); },
+         {{"", "no_appreciation"}, {"", "no_conduct"}},
+         {"Conduite non saisie pour 4 élèves : ANDRY Élève, BE Élève, DAMA Élève, FANJA Élève",
+          "Appréciation générale non saisie pour 4 élèves : ANDRY Élève, BE Élève, DAMA Élève, FANJA Élève"}},
+        {"twelve pupils: the first ten named, then …",
+         [] { return withPupilsLackingRecords(12); },
+         {{"", "no_appreciation"}, {"", "no_conduct"}},
+         {"Conduite non saisie pour 12 élèves : ANDRY Élève, BE Élève, DAMA Élève, FANJA Élève, HERY Élève, LOVA "
+          "Élève, MAMY Élève, NIRY Élève, ONJA Élève, RADO Élève, …",
+          "Appréciation générale non saisie pour 12 élèves : ANDRY Élève, BE Élève, DAMA Élève, FANJA Élève, HERY "
+          "Élève, LOVA Élève, MAMY Élève, NIRY Élève, ONJA Élève, RADO Élève, …"}},
+        {"the school a new file starts with",
+         [] {
+             ClassData data = cleanClass();
+             data.school["name"] = "École Démo Excellence";
+             return data;
+         },
+         {{"", "sample_school"}},
+         {"Les bulletins portent encore le nom de l’école d’exemple."}},
+        {"the sample name in other case and blanks is still the sample",
+         [] {
+             ClassData data = cleanClass();
+             data.school["name"] = " ÉCOLE DÉMO EXCELLENCE\u00a0";
+             return data;
+         },
+         {{"", "sample_school"}},
+         {"Les bulletins portent encore le nom de l’école d’exemple."}},
+        {"a school renamed from the sample",
+         [] {
+             ClassData data = cleanClass();
+             data.school["name"] = "École Démo Excellence d’Antsirabe";
+             return data;
+         },
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Finding> findings = checkClass(c.make());
+        Seen expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(seen(findings), expected);
+        std::vector<std::string> classTexts;
+        for (const Finding& finding : findings)
+            if (finding.studentId.is_null())
+                classTexts.push_back(finding.text);
+        EXPECT_EQ(classTexts, c.classTexts);
+    }
+}
+
+TEST(ClassCheck, PupilsLackingRecordsStayInClassOrderBelowTheGroupingThreshold)
+{
+    // Three lacking conduct only (one finding each, in class order, between
+    // the other pupils' findings); four lacking the appreciation (grouped).
+    ClassData data = withPupilsLackingRecords(4);
+    data.termRecords.push_back({{"student_id", 13}, {"period", "Trimestre 1"}, {"conduct", "Bonne"}});
+    data.students[0]["matricule"] = "";
+    const std::vector<Finding> findings = checkClass(data);
+    std::vector<std::pair<std::string, std::string>> order;
+    for (const Finding& finding : findings)
+        order.emplace_back(finding.name, findingKindName(finding.kind));
+    EXPECT_EQ(order, (std::vector<std::pair<std::string, std::string>>{{"", "no_appreciation"},
+                                                                       {"RABE Aina", "no_matricule"},
+                                                                       {"ANDRY Élève", "no_conduct"},
+                                                                       {"BE Élève", "no_conduct"},
+                                                                       {"DAMA Élève", "no_conduct"}}));
+    EXPECT_EQ(findings[2].text, "Conduite non saisie pour Trimestre 1.");
+    EXPECT_EQ(findings[2].studentId, 10);
+    const Json json = findingsJson(findings);
+    EXPECT_EQ(json["findings"][0], (Json{{"studentId", nullptr},
+                                         {"pupil", ""},
+                                         {"kind", "no_appreciation"},
+                                         {"information", false},
+                                         {"text", "Appréciation générale non saisie pour 4 élèves : ANDRY Élève, BE "
+                                                  "Élève, DAMA Élève, FANJA Élève"}}));
 }
 
 TEST(ClassCheck, FindingsTravelAsJsonWithTheirKindName)

@@ -16,11 +16,13 @@ namespace {
 using Outcome = kerovane::test::CliOutcome;
 using kerovane::test::readWholeFile;
 
-// Class 1 with one subject and two pupils, nothing to fix for the first term.
+// Class 1 with one subject and two pupils, nothing to fix for the first term,
+// in a school named by its user.
 class CheckCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        post("/school", {{"name", "Collège Tsara"}});
         post("/classes", {{"name", "6e A"}});
         post("/subjects", {{"class_id", 1}, {"name", "Maths"}, {"coefficient", 2}});
         post("/students", {{"first_name", "Soa"}, {"last_name", "RABE"}, {"matricule", "M-1"}, {"class_id", 1}});
@@ -84,6 +86,22 @@ TEST_F(CheckCommandTest, PrintsOneFindingALineAndExitsThree)
     EXPECT_NE(second.out.find("ANDRY Élodie : Aucune note pour Trimestre 2.\n"), std::string::npos) << second.out;
     // Without grades they all come last, which is no shared rank to report.
     EXPECT_EQ(second.out.find("Même rang"), std::string::npos) << second.out;
+}
+
+TEST_F(CheckCommandTest, FindingsOfTheWholeClassArePrintedUnderClasse)
+{
+    post("/school", {{"name", "École Démo Excellence"}});
+    for (const char* last : {"RAZAFY", "RANDRIA", "RAVELO", "RASOA"})
+        post("/students", {{"first_name", "Niry"}, {"last_name", last}, {"matricule", last}, {"class_id", 1}});
+    const Outcome result = run("check --class 1");
+    EXPECT_EQ(result.status, 3) << result.err;
+    const std::string expectedStart = "Classe : Les bulletins portent encore le nom de l’école d’exemple.\n"
+                                      "Classe : Conduite non saisie pour 4 élèves : RANDRIA Niry, RASOA Niry, RAVELO "
+                                      "Niry, RAZAFY Niry\n"
+                                      "Classe : Appréciation générale non saisie pour 4 élèves : RANDRIA Niry, RASOA "
+                                      "Niry, RAVELO Niry, RAZAFY Niry\n";
+    EXPECT_EQ(result.out.substr(0, expectedStart.size()), expectedStart) << result.out;
+    EXPECT_EQ(result.out.find("Conduite non saisie pour Trimestre 1"), std::string::npos) << result.out;
 }
 
 TEST_F(CheckCommandTest, AWrongCommandLineExitsTwoWithTheUsage)

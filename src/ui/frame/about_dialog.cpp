@@ -128,6 +128,8 @@ AboutDialog::AboutDialog(const QString& dataFile, Dialogs& dialogs, QWidget* par
     connect(m_openFolder, &QPushButton::clicked, this, &AboutDialog::openFolder);
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
     setTabOrder(m_openFolder, m_close);
+    // Enter closes, as Escape does, unless "Ouvrir le dossier" has the focus.
+    m_close->setDefault(true);
     m_close->setFocus();
     resize(640, sizeHint().height());
 }

@@ -2,9 +2,21 @@
 
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "ui/widgets/text_field.h"
 
 namespace kerovane::ui {
+
+namespace {
+
+// White space as the store trims it, the byte-order mark included.
+bool isBlank(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace() || c == QChar(0xFEFF); });
+}
+
+}  // namespace
 
 Form::Form(QObject* parent) : QObject(parent)
 {
@@ -28,7 +40,7 @@ void Form::submit()
     if (m_submit && !m_submit->isEnabled())
         return;
     for (const auto& field : m_fields) {
-        if (field && field->isRequired() && field->text().isEmpty()) {
+        if (field && field->isRequired() && isBlank(field->text())) {
             field->showMissingValuePrompt();
             return;
         }

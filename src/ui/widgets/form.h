@@ -12,7 +12,8 @@ namespace kerovane::ui {
 class TextField;
 
 // Submits a form by its submit button or by Enter in one of its fields, but
-// only when every required field holds something (spaces count), every
+// only when every required field holds something other than white space
+// (no-break spaces included: the store refuses such a name as well), every
 // field holds an acceptable value, and the submit button is enabled;
 // otherwise the first empty required field shows the prompt for a missing
 // value, or the first unacceptable one takes the focus and `refused` says why.

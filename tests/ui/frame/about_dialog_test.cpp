@@ -191,6 +191,16 @@ private slots:
         QTest::keyClick(dialog, Qt::Key_Escape);
         KEROVANE_WAIT_VERIFY(!guard);
 
+        // Enter closes the next one: "Fermer" is the default button.
+        click(about);
+        dialog = openDialog(fixture.frame());
+        QVERIFY(dialog);
+        QVERIFY(dialog->closeButton()->isDefault());
+        guard = dialog;
+        QTest::keyClick(dialog, Qt::Key_Return);
+        KEROVANE_WAIT_VERIFY(!guard);
+        QVERIFY(fixture.dialogs().openedFolders.isEmpty());
+
         // "Fermer" closes the next one.
         click(about);
         dialog = openDialog(fixture.frame());

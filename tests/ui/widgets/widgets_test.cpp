@@ -189,7 +189,18 @@ private slots:
         QTest::keyClick(other->input(), Qt::Key_Return);
         QCOMPARE(submitted.count(), 0);
         QVERIFY(required->input()->hasFocus());
-        typeText(required->input(), QStringLiteral(" "));
+        // White space alone is nothing, as the store sees it.
+        for (const QString& blank : {QStringLiteral(" "), QStringLiteral("   "), QStringLiteral("\t"),
+                                     QStringLiteral("\u00a0"), QStringLiteral(" \u202f\u3000\ufeff ")}) {
+            required->input()->setText(blank);
+            other->input()->setFocus();
+            QTest::keyClick(other->input(), Qt::Key_Return);
+            QVERIFY2(required->input()->hasFocus(), qPrintable(blank));
+            QTest::mouseClick(submit, Qt::LeftButton);
+            QCOMPARE(submitted.count(), 0);
+        }
+        required->input()->clear();
+        typeText(required->input(), QStringLiteral(" A"));
         QTest::keyClick(other->input(), Qt::Key_Return);
         QCOMPARE(submitted.count(), 1);
         QTest::mouseClick(submit, Qt::LeftButton);

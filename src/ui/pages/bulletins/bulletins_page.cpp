@@ -354,6 +354,11 @@ void BulletinsPage::fitList()
 
 void BulletinsPage::compute()
 {
+    computeThen({});
+}
+
+void BulletinsPage::computeThen(std::function<void()> then)
+{
     if (m_classId.isEmpty()) {
         host().notify(QStringLiteral("Veuillez créer ou choisir une classe."));
         return;
@@ -361,8 +366,28 @@ void BulletinsPage::compute()
     const std::string path = "/bulletins?classId=" + QUrl::toPercentEncoding(m_classId).toStdString() +
                              "&period=" + QUrl::toPercentEncoding(m_period).toStdString();
     host().backend().send(
-        {path, "GET", Json::object()}, this, [this](Json set) { showComputedSet(std::move(set)); },
-        [this](const QString& error) { showFailure(error); });
+        {path, "GET", Json::object()}, this,
+        [this, then](Json set) {
+            showComputedSet(std::move(set));
+            if (then)
+                then();
+        },
+        [this, waiting = bool(then)](const QString& error) {
+            // A generation waiting for this set does not happen: the
+            // failure says why.
+            if (waiting)
+                finishGeneration();
+            showFailure(error);
+        });
+}
+
+bool BulletinsPage::showsChosenSet() const
+{
+    if (!m_set)
+        return false;
+    const Json* id = member(memberOrNull(*m_set, "class"), "id");
+    return id != nullptr && id->is_number_integer() && QString::number(id->get<long long>()) == m_classId &&
+           textOrEmpty(member(*m_set, "period")) == m_period.toStdString();
 }
 
 void BulletinsPage::checkClass()
@@ -492,14 +517,59 @@ void BulletinsPage::generateClassPdf()
 
 void BulletinsPage::generate(CardOutput output)
 {
-    if (!m_set || m_busy || yearClosed())
+    // The buttons are disabled in both cases: a shortcut must not get past them.
+    if (m_busy || yearClosed())
         return;
+    std::optional<long long> studentId;
+    if (output == CardOutput::StudentPdf && m_set && m_row >= 0)
+        if (const Json* id = member(memberOrNull(m_model->bulletin(m_row), "student"), "id");
+            id && id->is_number_integer())
+            studentId = id->get<long long>();
+    if (showsChosenSet()) {
+        generateFromSet(output, studentId);
+        return;
+    }
+    if (m_classId.isEmpty()) {
+        host().notify(QStringLiteral("Veuillez créer ou choisir une classe."));
+        return;
+    }
+    // The set shown is another class's or period's: the cards are made from
+    // the chosen ones, computed now.
+    m_busy = true;
+    refreshButtons();
+    computeThen([this, output, studentId] {
+        m_busy = false;
+        generateFromSet(output, studentId);
+    });
+}
+
+void BulletinsPage::generateFromSet(CardOutput output, std::optional<long long> studentId)
+{
     const bool wholeClass = output != CardOutput::StudentPdf;
-    // A class without pupils: nothing at all happens.
-    if (wholeClass && m_model->rowCount() == 0)
+    if (!m_set || m_model->rowCount() == 0) {
+        host().notify(QStringLiteral("Aucun élève inscrit dans cette classe."));
+        refreshButtons();
         return;
-    if (!wholeClass && m_row < 0)
-        return;
+    }
+    if (!wholeClass) {
+        // The pupil chosen before a recomputation, when the new set has them.
+        int row = -1;
+        for (int r = 0; r < m_model->rowCount() && studentId; ++r) {
+            const Json* id = member(memberOrNull(m_model->bulletin(r), "student"), "id");
+            if (id && id->is_number_integer() && id->get<long long>() == *studentId)
+                row = r;
+        }
+        if (row < 0) {
+            host().notify(QStringLiteral("Choisissez l’élève dans la liste de la classe choisie."));
+            refreshButtons();
+            return;
+        }
+        if (row != m_row) {
+            m_list->setCurrentIndex(m_model->index(row));
+            if (m_row != row)
+                choose(row);
+        }
+    }
     CardRequest request{output, m_set, wholeClass ? Json() : m_model->bulletin(m_row), m_format.toStdString()};
     m_busy = true;
     refreshButtons();

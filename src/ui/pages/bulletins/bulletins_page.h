@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,6 +49,8 @@ public:
     // the set (each Bulletin told the class size), lists it, previews its
     // first pupil and says so.
     void showComputedSet(Json set);
+    // Each generation works on the class and period chosen: when the set
+    // shown is another's, it is computed first.
     void generateStudentPdf();
     void generateClassZip();
     void generateClassPdf();
@@ -71,7 +74,13 @@ private:
     void showChosen();
     void showExactView(bool exact);
     Json effectiveSettings() const;
+    // Computes the chosen class and period, shows the set, then runs `then`
+    // (when given); a failure is shown and `then` is dropped.
+    void computeThen(std::function<void()> then);
+    // Whether the set shown is the one of the class and period chosen.
+    bool showsChosenSet() const;
     void generate(CardOutput output);
+    void generateFromSet(CardOutput output, std::optional<long long> studentId);
     void offerFile(CardOutput output, std::optional<GeneratedFile> file);
     void finishGeneration();
     void showProgress(int done, int total);

@@ -9,6 +9,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 #include "actions/student_import.h"
 #include "common/values.h"
 #include "ui/backend.h"
@@ -144,6 +146,9 @@ ImportDialog::ImportDialog(Backend& backend, const QString& file, std::vector<Cl
                           QStringLiteral("importCancel"), this);
     m_import = makeButton(QStringLiteral("Importer"), ButtonKind::Primary, ButtonSize::Normal,
                           QStringLiteral("importConfirm"), this);
+    // Enter means "Importer", as the button's colour says; a focused
+    // "Annuler" still takes Enter for itself.
+    m_import->setDefault(true);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_import);
     layout->addLayout(buttons);
@@ -269,19 +274,31 @@ void ImportDialog::runImport()
     if (m_rows.is_null() || !m_import->isEnabled())
         return;
     setBusy(QStringLiteral("Importation…"));
-    m_class->setEnabled(false);
-    m_existing->setEnabled(false);
+    m_importing = true;
+    for (QWidget* control : std::initializer_list<QWidget*>{m_class, m_existing, m_cancel})
+        control->setEnabled(false);
     m_backend.send(
         {"/students/import", "POST", requestBody(false)}, this,
         [this](Json imported) {
+            m_importing = false;
             m_result = std::move(imported);
             accept();
         },
         [this](const QString& message) {
-            m_class->setEnabled(true);
-            m_existing->setEnabled(true);
+            m_importing = false;
+            for (QWidget* control : std::initializer_list<QWidget*>{m_class, m_existing, m_cancel})
+                control->setEnabled(true);
             showFailure(message);
         });
+}
+
+void ImportDialog::reject()
+{
+    // Closed while storing, the dialog would be gone when the import's
+    // answer comes, and the pupils stored without a word.
+    if (m_importing)
+        return;
+    QDialog::reject();
 }
 
 }  // namespace kerovane::ui

@@ -22,8 +22,11 @@ class SelectField;
 // file is read and every line checked on the database's thread, the first
 // lines are shown as they will be stored with the columns recognised and the
 // problems found, and "Importer" stays disabled while there is a problem or
-// a check is under way. Accepted once the import has stored everything;
-// result() is then the import's answer.
+// a check is under way. "Importer" is the default button: Enter imports once
+// the check is clean and does nothing before. Escape, "Annuler" or the
+// window's close button leave without storing anything, except while the
+// import runs, which cannot be called back. Accepted once the import has
+// stored everything; result() is then the import's answer.
 class ImportDialog : public QDialog {
     Q_OBJECT
 public:
@@ -37,6 +40,8 @@ public:
     QPushButton* importButton() const { return m_import; }
     QTableWidget* preview() const { return m_preview; }
     QListWidget* problems() const { return m_problems; }
+
+    void reject() override;
 
 private:
     Json requestBody(bool dryRun) const;
@@ -53,6 +58,7 @@ private:
     Json m_rows;  // null until the file is read
     Json m_result;
     int m_checks = 0;  // only the answer of the last check counts
+    bool m_importing = false;
     SelectField* m_class;
     SelectField* m_existing;
     QLabel* m_status;

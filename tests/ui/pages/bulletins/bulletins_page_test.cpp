@@ -141,7 +141,7 @@ private slots:
                  fixture.settle();
                  QCOMPARE(fixture.frame().toastText(), QStringLiteral("Veuillez créer ou choisir une classe."));
              }},
-            {"a class without pupils: heading only, no bulletin, ZIP does nothing",
+            {"a class without pupils: heading only, no bulletin, each generation says why it makes nothing",
              [](FrameFixture& fixture) { addClass(fixture, "Vide", {}, 2, [](int, int) { return 10.0; }); },
              [](FrameFixture& fixture, ui::BulletinsPage* page) {
                  QCOMPARE(page->list()->model()->rowCount(), 0);
@@ -149,14 +149,24 @@ private slots:
                  QCOMPARE(page->findChild<QLabel*>(QStringLiteral("noBulletin"))->text(),
                           QStringLiteral("Aucun bulletin."));
                  QVERIFY(!button(page, "studentPdfButton")->isVisible());
-                 QVERIFY(button(page, "zipButton")->isVisible());
-                 click(button(page, "zipButton"));
-                 QVERIFY(!page->busy());
+                 for (const char* name : {"zipButton", "classPdfButton"}) {
+                     QVERIFY2(button(page, name)->isVisible(), name);
+                     fixture.frame().notify(QString());
+                     click(button(page, name));
+                     fixture.settle();
+                     QVERIFY2(!page->busy(), name);
+                     QCOMPARE(fixture.frame().toastText(), QStringLiteral("Aucun élève inscrit dans cette classe."));
+                     QVERIFY2(button(page, name)->isEnabled(), name);
+                 }
+                 // The same from a stale set: computed first, then said.
+                 choose(select(page, "field_period"), QStringLiteral("Trimestre 2"));
+                 fixture.frame().notify(QString());
                  click(button(page, "classPdfButton"));
-                 QVERIFY(!page->busy());
+                 KEROVANE_WAIT_VERIFY(!page->busy());
                  fixture.settle();
-                 QCOMPARE(fixture.frame().toastText(), QStringLiteral("Bulletins calculés."));
-                 QVERIFY(fixture.dialogs().unexpected.isEmpty());
+                 QCOMPARE(js((*page->computedSet())["period"]), js("Trimestre 2"));
+                 QCOMPARE(fixture.frame().toastText(), QStringLiteral("Aucun élève inscrit dans cette classe."));
+                 QVERIFY(fixture.dialogs().saved.isEmpty());
                  QCOMPARE(bankCount(fixture), 0);
              }},
             {"more subjects than table rows: the preview shows the first ten",
@@ -209,19 +219,24 @@ private slots:
                  QVERIFY(!a3.match(QString::fromLatin1(saved[0].bytes)).hasMatch());
                  QVERIFY(a3.match(QString::fromLatin1(saved[1].bytes)).hasMatch());
              }},
-            {"another period chosen without recomputing: the shown bulletins are generated", addTwoStudentClass,
+            {"another period chosen without recomputing: that period is computed, then generated", addTwoStudentClass,
              [](FrameFixture& fixture, ui::BulletinsPage* page) {
                  choose(select(page, "field_period"), QStringLiteral("Annuel"));
                  fixture.settle();
                  QCOMPARE(js((*page->computedSet())["period"]), js("Trimestre 1"));
-                 QCOMPARE(page->preview()->tableCells()[0], QStringList{QStringLiteral("TRIMESTRE I")});
+                 const size_t before = fixture.sent().size();
                  fixture.dialogs().saveAnswers << savedAs(QStringLiteral("/tmp/classe.zip"));
                  click(button(page, "zipButton"));
                  waitForGeneration(fixture, page);
+                 QCOMPARE(fixture.sent().at(before).path.rfind("/bulletins?", 0), size_t(0));
+                 QVERIFY(
+                     QString::fromStdString(fixture.sent().at(before).path).endsWith(QStringLiteral("period=Annuel")));
+                 QCOMPARE(js((*page->computedSet())["period"]), js("Annuel"));
+                 QCOMPARE(page->preview()->tableCells()[0], QStringList{QStringLiteral("ANNUEL")});
                  QCOMPARE(fixture.dialogs().saved.size(), 1);
-                 QCOMPARE(fixture.dialogs().saved[0].name, QStringLiteral("bulletins_3ème_A-B_Trimestre_1_A4.zip"));
+                 QCOMPARE(fixture.dialogs().saved[0].name, QStringLiteral("bulletins_3ème_A-B_Annuel_A4.zip"));
                  QCOMPARE(js(fixture.sql("SELECT DISTINCT period FROM bulletin_bank")),
-                          js(Json::parse(R"([{"period": "Trimestre 1"}])")));
+                          js(Json::parse(R"([{"period": "Annuel"}])")));
              }},
             {"a closed year disables both generations, computing still works",
              [](FrameFixture& fixture) {
@@ -291,9 +306,80 @@ private slots:
         QCOMPARE(select(page, "field_class")->value().toString(), QString::number(second));
     }
 
+    // After choosing another class, every generation button works on it:
+    // its bulletins are computed first, then generated from that fresh set.
+    void generatingAfterChoosingAnotherClassComputesItFirst()
+    {
+        struct Case {
+            const char* button;
+            QString savedName;
+            QString toast;
+            long long banked;
+        };
+        const Case cases[] = {
+            {"classPdfButton", QStringLiteral("bulletins_Autre_Trimestre_1_A4.pdf"),
+             QStringLiteral("PDF de la classe créé et bulletins enregistrés dans la banque."), 2},
+            {"zipButton", QStringLiteral("bulletins_Autre_Trimestre_1_A4.zip"),
+             QStringLiteral("ZIP de la classe créé et bulletins enregistrés dans la banque."), 2},
+            // The pupil chosen is not in the new class: no card for anybody.
+            {"studentPdfButton", QString(), QStringLiteral("Choisissez l’élève dans la liste de la classe choisie."),
+             0},
+        };
+        for (const Case& c : cases) {
+            FrameFixture fixture;
+            addTwoStudentClass(fixture);
+            const long long second =
+                addClass(fixture, "Autre", {{"ZO", "Be"}, {"VOLA", "Mia"}}, 1, [](int p, int) { return 9.0 + p; });
+            ui::BulletinsPage* page = openComputed(fixture);
+            choose(select(page, "field_class"), QString::number(second));
+            fixture.settle();
+            QCOMPARE(js((*page->computedSet())["class"]["name"]), js("3ème A/B"));
+            const size_t before = fixture.sent().size();
+            if (!c.savedName.isEmpty())
+                fixture.dialogs().saveAnswers << savedAs(QStringLiteral("/tmp/sortie"));
+            click(button(page, c.button));
+            waitForGeneration(fixture, page);
+
+            QVERIFY2(fixture.sent().size() > before, c.button);
+            QCOMPARE(fixture.sent().at(before).path,
+                     "/bulletins?classId=" + std::to_string(second) + "&period=Trimestre%201");
+            QCOMPARE(js((*page->computedSet())["class"]["name"]), js("Autre"));
+            QCOMPARE(fixture.frame().toastText(), c.toast);
+            QCOMPARE(fixture.dialogs().saved.size(), c.savedName.isEmpty() ? 0 : 1);
+            if (!c.savedName.isEmpty())
+                QCOMPARE(fixture.dialogs().saved[0].name, c.savedName);
+            QCOMPARE(js(fixture.sql("SELECT COUNT(*) AS n FROM bulletin_bank WHERE class_name = 'Autre'")),
+                     js(Json::parse("[{\"n\": " + std::to_string(c.banked) + "}]")));
+            QCOMPARE(bankCount(fixture), c.banked);
+            QVERIFY(button(page, c.button)->isEnabled());
+            QVERIFY2(fixture.dialogs().unexpected.isEmpty(), qPrintable(fixture.dialogs().unexpected.join(", ")));
+            if (QTest::currentTestFailed())
+                QFAIL(c.button);
+        }
+    }
+
+    void theIndividualPdfKeepsItsPupilWhenOnlyThePeriodChanged()
+    {
+        FrameFixture fixture;
+        addTwoStudentClass(fixture);
+        ui::BulletinsPage* page = openComputed(fixture);
+        page->list()->setCurrentIndex(page->list()->model()->index(1, 0));
+        QCOMPARE(page->chosenRow(), 1);
+        choose(select(page, "field_period"), QStringLiteral("Annuel"));
+        fixture.dialogs().saveAnswers << savedAs(QStringLiteral("/tmp/carte.pdf"));
+        click(button(page, "studentPdfButton"));
+        waitForGeneration(fixture, page);
+        QCOMPARE(js((*page->computedSet())["period"]), js("Annuel"));
+        QCOMPARE(page->chosenRow(), 1);
+        QCOMPARE(fixture.dialogs().saved.size(), 1);
+        QCOMPARE(fixture.dialogs().saved[0].name, QStringLiteral("bulletin_RABE_Soa_Annuel_A4.pdf"));
+    }
+
     void classCheckListsWhatToFixByStudentAndOpensThePageThatFixesIt()
     {
         FrameFixture fixture;
+        // A school of its own: the sample one is something to fix.
+        fixture.request("/school", "POST", {{"name", "Collège Tsara"}});
         // Another class first, so that the page's first class is not the
         // one checked.
         addClass(fixture, "Autre", {{"ZO", "Be"}}, 1, [](int, int) { return 9.0; });

@@ -102,9 +102,19 @@ private slots:
         QCOMPARE(save->text(), QStringLiteral("Ajouter"));
         QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("cancelEdit"))->isVisible());
 
-        // Required name: nothing is sent without it.
+        // Required name: nothing is sent without it, nor with blanks only;
+        // the name field asks for it.
+        const size_t sentBefore = fixture.sent().size();
         click(save);
+        for (const QString& blank : {QStringLiteral("   "), QStringLiteral("\t"), QStringLiteral("\u00a0 \u00a0")}) {
+            name->input()->setText(blank);
+            order->input()->setFocus();
+            QTest::keyClick(order->input(), Qt::Key_Return);
+            QVERIFY2(name->input()->hasFocus(), qPrintable(blank));
+            click(save);
+        }
         fixture.settle();
+        QCOMPARE(fixture.sent().size(), sentBefore);
         QCOMPARE(js(fixture.sql("SELECT COUNT(*) AS n FROM classes")[0]["n"]), js(Json(0)));
 
         retype(name, QStringLiteral("Première"));

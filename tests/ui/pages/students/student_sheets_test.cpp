@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -122,6 +123,64 @@ private slots:
         QVERIFY(!dialog->importButton()->isEnabled());
         click(dialog->findChild<QPushButton*>(QStringLiteral("importCancel")));
         m_fixture->settle();
+        QCOMPARE(students(), 0);
+    }
+
+    // Enter means "Importer", the dialog's default button, once the check is
+    // clean; Escape leaves without a word and without storing anything.
+    void enterImportsACleanListAndEscapeLeavesQuietly()
+    {
+        openWithClass();
+        const QString path = writeFile(QStringLiteral("liste.csv"), "Nom;Prénom\nRAKOTO;Jean\nRABE;Aina\n");
+
+        // Escape on a clean check: nothing stored, nothing said.
+        ui::ImportDialog* dialog = openImport(path);
+        QVERIFY(dialog != nullptr);
+        KEROVANE_WAIT_VERIFY(dialog->importButton()->isEnabled());
+        QVERIFY(dialog->importButton()->isDefault());
+        m_fixture->frame().notify(QString());
+        QPointer<ui::ImportDialog> guard(dialog);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        KEROVANE_WAIT_VERIFY(!guard);
+        m_fixture->settle();
+        QCOMPARE(students(), 0);
+        QCOMPARE(m_fixture->frame().toastText(), QString());
+
+        // Enter on a clean check imports, once.
+        dialog = openImport(path);
+        QVERIFY(dialog != nullptr);
+        KEROVANE_WAIT_VERIFY(dialog->importButton()->isEnabled());
+        guard = dialog;
+        QTest::keyClick(dialog, Qt::Key_Return);
+        QTest::keyClick(dialog, Qt::Key_Return);
+        KEROVANE_WAIT_VERIFY(!guard);
+        m_fixture->settle();
+        QCOMPARE(m_fixture->frame().toastText(),
+                 QStringLiteral("2 élève(s) importé(s), 0 mis à jour, 2 inscrit(s) en 6e A."));
+        QCOMPARE(students(), 2);
+        QVERIFY(m_fixture->dialogs().unexpected.isEmpty());
+    }
+
+    void enterDoesNothingWhileTheCheckFindsProblems()
+    {
+        openWithClass();
+        const QString path = writeFile(QStringLiteral("erreurs.csv"), "Nom;Prénom\nRAKOTO;Jean\n   ;Aina\n");
+        ui::ImportDialog* dialog = openImport(path);
+        QVERIFY(dialog != nullptr);
+        KEROVANE_WAIT_COMPARE(dialog->problems()->count(), 1);
+        QCOMPARE(dialog->problems()->item(0)->text(), QStringLiteral("Ligne 3 : nom manquant."));
+        QVERIFY(dialog->importButton()->isDefault());
+        QVERIFY(!dialog->importButton()->isEnabled());
+        m_fixture->frame().notify(QString());
+        QTest::keyClick(dialog, Qt::Key_Return);
+        m_fixture->settle();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->problems()->count(), 1);
+        QCOMPARE(students(), 0);
+        QCOMPARE(m_fixture->frame().toastText(), QString());
+        QPointer<ui::ImportDialog> guard(dialog);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        KEROVANE_WAIT_VERIFY(!guard);
         QCOMPARE(students(), 0);
     }
 

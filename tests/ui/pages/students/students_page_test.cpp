@@ -113,8 +113,16 @@ private slots:
         m_fixture->settle();
         QCOMPARE(js(m_fixture->sql("SELECT COUNT(*) AS n FROM students")[0]["n"]), js(Json(0)));
         QVERIFY(field(m_page, "first_name")->input()->hasFocus());
-        // Spaces count as content.
-        retype(field(m_page, "first_name"), QStringLiteral(" "));
+        // Blanks are no name: the first name still asks for one.
+        for (const QString& blank : {QStringLiteral(" "), QStringLiteral("\u00a0\t")}) {
+            field(m_page, "last_name")->input()->setFocus();
+            field(m_page, "first_name")->input()->setText(blank);
+            click(m_page->findChild<QPushButton*>(QStringLiteral("saveStudent")));
+            m_fixture->settle();
+            QCOMPARE(js(m_fixture->sql("SELECT COUNT(*) AS n FROM students")[0]["n"]), js(Json(0)));
+            QVERIFY(field(m_page, "first_name")->input()->hasFocus());
+        }
+        retype(field(m_page, "first_name"), QStringLiteral(" Aina"));
         click(m_page->findChild<QPushButton*>(QStringLiteral("saveStudent")));
         m_fixture->settle();
         QCOMPARE(js(m_fixture->sql("SELECT COUNT(*) AS n FROM students")[0]["n"]), js(Json(1)));
