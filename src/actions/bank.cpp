@@ -34,8 +34,8 @@ Json selectYearEntries(db::Database& db, std::string_view search, std::string_vi
     sql.append(columns).append(" FROM bulletin_bank WHERE school_year=?");
     Json values = Json::array({year});
     if (!search.empty()) {
-        sql += " AND (search_key(class_name) LIKE ?1 ESCAPE '\\' OR search_key(student_name) LIKE ?1 ESCAPE '\\' "
-               "OR search_key(period) LIKE ?1 ESCAPE '\\')";
+        sql += " AND (search_key(class_name) LIKE ? ESCAPE '\\' OR search_key(student_name) LIKE ? ESCAPE '\\' "
+               "OR search_key(period) LIKE ? ESCAPE '\\')";
         std::string pattern = "%";
         for (const char c : searchKey(search)) {
             if (c == '%' || c == '_' || c == '\\')
@@ -43,7 +43,8 @@ Json selectYearEntries(db::Database& db, std::string_view search, std::string_vi
             pattern += c;
         }
         pattern += "%";
-        values.push_back(pattern);
+        for (int i = 0; i < 3; ++i)
+            values.push_back(pattern);
     }
     sql += " ORDER BY class_name, period, rank DESC, student_name";
     return db.select(sql, values);

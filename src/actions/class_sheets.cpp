@@ -2,6 +2,7 @@
 
 #include "bulletins/compute.h"
 #include "bulletins/rounding.h"
+#include "bulletins/text_rules.h"
 #include "common/error.h"
 #include "common/values.h"
 #include "database/database.h"
@@ -100,8 +101,14 @@ sheets::OutputSheet gradeSheet(db::Database& db, const Json& classId, const std:
             // Rounded as the card prints it.
             row.push_back(mean ? OutputCell::ofDecimal(bulletins::roundDecimals(*mean, 2)) : OutputCell::empty());
         }
-        row.push_back(OutputCell::ofDecimal(toNumber(member(card, "average"), 0.0)));
-        row.push_back(OutputCell::ofWhole(toNumber(member(card, "rank"), 0.0)));
+        if (bulletins::isClassified(card)) {
+            row.push_back(OutputCell::ofDecimal(toNumber(member(card, "average"), 0.0)));
+            row.push_back(OutputCell::ofWhole(toNumber(member(card, "rank"), 0.0)));
+        } else {
+            // Not classified: no average, no rank, as on the card.
+            row.push_back(OutputCell::ofText(std::string(bulletins::kUnclassified)));
+            row.push_back(OutputCell::empty());
+        }
         sheet.rows.push_back(std::move(row));
     }
 

@@ -365,12 +365,14 @@ void drawSummaryTable(const PageGeometry& p, double top, const Json& bulletin, c
         if (y > p.H)
             break;
         const store::SummaryRow& summaryRow = settings.summaryRows[j];
+        const std::string title =
+            summaryTitle(summaryRow.title, summaryRow.key, textOrEmpty(member(bulletin, "period")));
         canvas.rect(12 * u, y, labelWidth, rowHeight, pdf::PaintStyle::Stroke);
-        report.note("Résumé " + inGuillemets(summaryRow.title),
-                    drawCellText(canvas, u, summaryRow.title, 12 * u, y, labelWidth, rowHeight, 7.2 * u, true),
+        report.note("Résumé " + inGuillemets(title),
+                    drawCellText(canvas, u, title, 12 * u, y, labelWidth, rowHeight, 7.2 * u, true),
                     FitNote::Scope::Class);
         canvas.rect(12 * u + labelWidth, y, valueWidth, rowHeight, pdf::PaintStyle::Stroke);
-        report.note("Résumé " + inGuillemets(summaryRow.title) + ", valeur",
+        report.note("Résumé " + inGuillemets(title) + ", valeur",
                     drawCellText(canvas, u,
                                  summaryValue(summaryRow.key, bulletin, classAverage, bestAverage, settings.gradeMax),
                                  12 * u + labelWidth, y, valueWidth, rowHeight, 7 * u, false),

@@ -248,9 +248,12 @@ std::vector<Finding> checkClass(const ClassData& data)
         const Json& term = bulletin["term"];
         if (text(term, "conduct").empty())
             add(FindingKind::NoConduct, "Conduite non saisie pour " + period + ".");
-        if (text(term, "general_appreciation").empty())
+        if (text(term, "general_appreciation").empty()) {
+            const std::string computed = text(bulletin, "appreciation");
             add(FindingKind::NoAppreciation, "Appréciation générale non saisie pour " + period +
-                                                 " (le bulletin portera « " + text(bulletin, "appreciation") + " »).");
+                                                 (computed.empty() ? std::string(" (le bulletin la laissera vide).")
+                                                                   : " (le bulletin portera « " + computed + " »)."));
+        }
 
         if (const auto rank = idOf(member(bulletin, "rank"));
             rank && byRank.contains(*rank) && byRank[*rank].size() > 1 && hasAnyGrade(bulletin)) {

@@ -6,11 +6,13 @@
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "bulletins/rounding.h"
+#include "bulletins/text_rules.h"
 #include "common/error.h"
 #include "common/periods.h"
 #include "common/values.h"
@@ -184,6 +186,11 @@ ClassData readClass(db::Database& db, const Json& classId, const Json& period)
     data.grades = db.select(gradeSql, gradeValues);
     data.termRecords = db.select("SELECT * FROM term_records WHERE class_id=? AND period=? ORDER BY id",
                                  Json::array({idValue, data.period}));
+    if (isAnnual(data.period))
+        data.termRecordsOfTerms = db.select(
+            "SELECT student_id, period, absences, delays FROM term_records WHERE class_id=? AND period IN (?, ?, ?) "
+            "ORDER BY id",
+            Json::array({idValue, kTerms[0], kTerms[1], kTerms[2]}));
     return data;
 }
 
@@ -202,6 +209,24 @@ Json computeBulletinSet(ClassData data)
     for (size_t i = 0; i < termRows.size(); ++i)
         if (const auto student = rowId(member(termRows[i], "student_id")))
             termByStudent.emplace(*student, i);  // keeps the first
+    // The year's absences and lateness, for an annual card without a record
+    // of its own: the sum of the terms' (the first record of each term).
+    struct YearCounts {
+        long long absences = 0;
+        long long delays = 0;
+        std::set<std::string> terms;
+    };
+    std::unordered_map<std::int64_t, YearCounts> yearCounts;
+    for (const Json& row : data.termRecordsOfTerms) {
+        const auto student = rowId(member(row, "student_id"));
+        if (!student)
+            continue;
+        YearCounts& counts = yearCounts[*student];
+        if (!counts.terms.insert(textOrEmpty(member(row, "period"))).second)
+            continue;
+        counts.absences += std::max(0LL, leadingInteger(member(row, "absences")).value_or(0));
+        counts.delays += std::max(0LL, leadingInteger(member(row, "delays")).value_or(0));
+    }
 
     const size_t studentCount = students.size();
     const size_t subjectCount = subjects.size();
@@ -258,13 +283,20 @@ Json computeBulletinSet(ClassData data)
             row["subjectRank"] = subjectRanks[j][i] > 0 ? Json(subjectRanks[j][i]) : Json("");
             rows.push_back(std::move(row));
         }
-        const double mean = totalCoef > 0 ? totalWeighted / totalCoef : 0.0;
-        averages[i] = roundDecimals(mean, 2);
+        // A pupil without any grade (a late arrival, a pupil always absent)
+        // is not classified: no average, no rank, and nothing of his in the
+        // class average or the best average of the others.
+        const bool classified = totalCoef > 0;
+        const double mean = classified ? totalWeighted / totalCoef : 0.0;
+        averages[i] = classified ? roundDecimals(mean, 2) : kNoMean;
 
         Json term = Json::object();
-        if (const auto student = rowId(member(students[i], "id")))
+        if (const auto student = rowId(member(students[i], "id"))) {
             if (auto it = termByStudent.find(*student); it != termByStudent.end())
                 term = termRows[it->second];
+            else if (auto year = yearCounts.find(*student); year != yearCounts.end())
+                term = Json{{"absences", year->second.absences}, {"delays", year->second.delays}};
+        }
 
         Json bulletin = Json::object();
         bulletin["student"] = std::move(students[i]);
@@ -274,9 +306,9 @@ Json computeBulletinSet(ClassData data)
         bulletin["term"] = std::move(term);
         bulletin["totalCoef"] = numberJson(totalCoef);
         bulletin["totalWeighted"] = numberJson(totalWeighted);
-        bulletin["average"] = numberJson(averages[i]);
-        bulletin["decision"] = decisionFor(mean, passingAverage);
-        bulletin["appreciation"] = appreciationFor(mean, gradeMax);
+        bulletin["average"] = numberJson(classified ? averages[i] : 0.0);
+        bulletin["decision"] = classified ? decisionFor(mean, passingAverage) : std::string(kUnclassified);
+        bulletin["appreciation"] = classified ? appreciationFor(mean, gradeMax) : std::string();
         bulletin["rank"] = 0;
         bulletins.push_back(std::move(bulletin));
     }
@@ -287,12 +319,16 @@ Json computeBulletinSet(ClassData data)
     for (size_t i = 0; i < studentCount; ++i)
         bulletins[i]["rank"] = ranks[i];
 
+    std::vector<double> classified;
+    for (const double average : averages)
+        if (std::isfinite(average))
+            classified.push_back(average);
     double classAverage = 0;
     double bestAverage = 0;
-    if (studentCount > 0) {
-        const double sum = std::accumulate(averages.begin(), averages.end(), 0.0);
-        classAverage = roundDecimals(sum / static_cast<double>(studentCount), 2);
-        bestAverage = roundDecimals(*std::max_element(averages.begin(), averages.end()), 2);
+    if (!classified.empty()) {
+        const double sum = std::accumulate(classified.begin(), classified.end(), 0.0);
+        classAverage = roundDecimals(sum / static_cast<double>(classified.size()), 2);
+        bestAverage = roundDecimals(*std::max_element(classified.begin(), classified.end()), 2);
     }
 
     Json set = Json::object();

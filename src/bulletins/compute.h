@@ -29,10 +29,13 @@ struct ClassData {
     Json settings;  // normalised
     Json schoolClass;  // the classes row, or null for an unknown class
     std::string period;
-    Json students;  // enrolled in the class under its year, by last then first name
+    Json students;  // enrolled in the class under its year, in French order of last name, first names, matricule
     Json subjects;  // by sort_order, then name
     Json grades;  // of the period, or of the three terms for "Annuel"
     Json termRecords;  // of the period
+    // For "Annuel": the three terms' records, whose absences and lateness
+    // add up on the card of a pupil without an "Annuel" record.
+    Json termRecordsOfTerms = Json::array();
 };
 
 // Reads the class for one period (the SQL half of computeBulletins). Throws

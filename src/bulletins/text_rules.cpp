@@ -1,6 +1,7 @@
 #include "bulletins/text_rules.h"
 
 #include "bulletins/rounding.h"
+#include "common/periods.h"
 #include "common/text.h"
 #include "common/values.h"
 
@@ -68,9 +69,16 @@ std::string cellValueForColumn(std::string_view title, const Json& row)
     return cellValue(columnContent(title), row);
 }
 
+bool isClassified(const Json& bulletin)
+{
+    return toNumber(member(bulletin, "totalCoef"), 0.0) > 0;
+}
+
 std::string summaryValue(std::string_view key, const Json& bulletin, double classAverage, double bestAverage,
                          double gradeMax)
 {
+    if ((key == "average" || key == "rank") && !isClassified(bulletin))
+        return std::string(kUnclassified);
     if (key == "total") {
         const double totalCoef = toNumber(member(bulletin, "totalCoef"), 0.0);
         return formatNumber(valueOr(member(bulletin, "totalWeighted"), nullptr), 2) + " / " +
@@ -85,6 +93,13 @@ std::string summaryValue(std::string_view key, const Json& bulletin, double clas
     if (key == "classAverage")
         return formatUnlessZero(classAverage);
     return {};
+}
+
+std::string summaryTitle(std::string_view title, std::string_view key, std::string_view period)
+{
+    if (key == "average" && isAnnual(period) && title == "Moyenne Trimestrielle")
+        return "Moyenne annuelle";
+    return std::string(title);
 }
 
 std::string periodHeading(std::string_view period)

@@ -20,10 +20,21 @@ enum class ColumnContent { Coefficient, SubjectRank, Observation, WeightedMean, 
 ColumnContent columnContent(std::string_view title);
 std::string cellValue(ColumnContent content, const Json& row);
 
+// A pupil without any grade has no average and no rank: his card says so
+// where they would stand.
+inline constexpr std::string_view kUnclassified = "Non classé";
+// Whether the card has an average and a rank: some subject has a grade.
+bool isClassified(const Json& bulletin);
+
 // The value cell of a summary row: key total, average, rank, bestAverage or
-// classAverage; any other key shows nothing.
+// classAverage; any other key shows nothing. The average and the rank of a
+// pupil who is not classified read "Non classé".
 std::string summaryValue(std::string_view key, const Json& bulletin, double classAverage, double bestAverage,
                          double gradeMax);
+
+// The title a summary row prints: its own, except the default title of the
+// average, which reads "Moyenne annuelle" on the annual card.
+std::string summaryTitle(std::string_view title, std::string_view key, std::string_view period);
 
 // The heading of the period band: TRIMESTRE I, II, III, ANNUEL, or the label
 // upper-cased.

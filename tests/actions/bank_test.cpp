@@ -123,14 +123,19 @@ TEST_F(BankTest, SearchListsTheActiveYearOnly)
         {"rabe", {"RABE Soa"}},
         {"RaBe", {"RABE Soa"}},
         {"trim", {"andry élodie", "ÉLISE Marie", "RABE Soa"}},
-        {"%", {"andry élodie", "ÉLISE Marie", "RABE Soa", "Naivo_x", "RAKOTO Jean"}},
+        {"%", {}},  // taken as written, as "_" is
         {" ", {"andry élodie", "ÉLISE Marie", "RABE Soa", "RAKOTO Jean"}},  // not trimmed: a blank is searched
-        {"ÉLISE", {}},  // the stored capital É is not folded by SQLite
+        // Accents and case folded on both sides.
+        {"ÉLISE", {"ÉLISE Marie"}},
+        {"elise", {"ÉLISE Marie"}},
         {"lise", {"ÉLISE Marie"}},
         {"ÉLODIE", {"andry élodie"}},
+        {"Elodie", {"andry élodie"}},
+        {"élodie", {"andry élodie"}},
         {"3ÈME", {"andry élodie", "ÉLISE Marie", "RABE Soa"}},
+        {"3eme a", {"andry élodie", "ÉLISE Marie", "RABE Soa"}},
         {"o_x", {"Naivo_x"}},
-        {"k_t", {"RAKOTO Jean"}},  // "_" is any one character
+        {"k_t", {}},  // "_" is itself, not any one character
         {"6e annuel", {}},
     };
     for (const auto& c : cases) {
@@ -189,7 +194,7 @@ TEST_F(BankTest, ListingIsTheSearchWithoutThePdfs)
     }
     const std::string query = "/bulletin-bank/list?search=%C3%A9lise";
     EXPECT_EQ(call("GET", "/bulletin-bank/list?search=rak").size(), 1u);
-    EXPECT_TRUE(call("GET", query).empty());  // the stored capital É is not folded, as in the search
+    EXPECT_EQ(call("GET", query).size(), 1u);  // the stored capital É folded, as in the search
     EXPECT_EQ(call("GET", "/bulletin-bank/list").size(), 3u);
 }
 

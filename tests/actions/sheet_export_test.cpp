@@ -150,9 +150,16 @@ TEST_F(SheetExportTest, TheGradeSheetHoldsTheCardsFiguresAsNumbers)
             else
                 EXPECT_TRUE(cells.size() <= 3 + s || cells[3 + s] == "");
         }
+        if (card["rank"] == 0) {
+            // No grade at all: not classified, as on the card.
+            EXPECT_EQ(cells[5], "Non classé");
+            EXPECT_LE(cells.size(), 6u);
+            continue;
+        }
         EXPECT_DOUBLE_EQ(cells[5].get<double>(), card["average"].get<double>());
         EXPECT_EQ(cells[6], card["rank"]);
     }
+    EXPECT_EQ(rowStartingWith(sheet, "3")[5], "Non classé");
     // RABE's maths grade was replaced by 3: (3*3 + 15*1.5) / 4.5 = 7, behind RAKOTO.
     EXPECT_EQ(rowStartingWith(sheet, "1")[5], 7);
     EXPECT_EQ(rowStartingWith(sheet, "1")[6], 2);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/periods.h"
 #include "store/settings.h"
 #include "support/failure_message.h"
 #include "support/store_fixture.h"
@@ -95,17 +96,17 @@ const std::string kRefused = "Insuffisant / À suivre";
 TEST_F(ComputeBulletinsTest, WorkedExamplesGiveTheirAveragesRanksAndDecisions)
 {
     const NumbersCase cases[] = {
-        {"equal subject means share a rank, the next takes its position; no grade, no rank",
+        {"equal subject means share a rank, the next takes its position; no grade: not classified",
          "Trimestre 1",
          {1},
          5,
          {{0, 0, "Trimestre 1", 15}, {1, 0, "Trimestre 1", 14}, {2, 0, "Trimestre 1", 14}, {3, 0, "Trimestre 1", 12}},
          {"15", "14", "14", "12", "0"},
-         {1, 2, 2, 4, 5},
+         {1, 2, 2, 4, 0},
          {1, 2, 2, 4, ""},
-         {kAdmis, kAdmis, kAdmis, kAdmis, kRefused},
-         {"Bien", "Bien", "Bien", "Assez bien", "Insuffisant"},
-         "11",
+         {kAdmis, kAdmis, kAdmis, kAdmis, "Non classé"},
+         {"Bien", "Bien", "Bien", "Assez bien", ""},
+         "13.75",
          "15"},
         {"means equal once rounded share the class rank but not the subject rank",
          "Trimestre 1",
@@ -316,7 +317,8 @@ TEST_F(ComputeBulletinsTest, TermRecordIsTheOneStoredUnderTheExactPeriod)
     for (const char* term : {"Trimestre 1", "Trimestre 2", "Trimestre 3"})
         addTermRecord(classId, student, term, std::string("Conduite ") + term);
 
-    EXPECT_EQ(compute(classId, "Annuel")["bulletins"][0]["term"], Json::object());
+    // Without an "Annuel" record, the year's counts are the terms' sum.
+    EXPECT_EQ(compute(classId, "Annuel")["bulletins"][0]["term"], (Json{{"absences", 0}, {"delays", 0}}));
     EXPECT_EQ(compute(classId, "Trimestre 2")["bulletins"][0]["term"]["conduct"], "Conduite Trimestre 2");
 
     addTermRecord(classId, student, "Annuel", "Très bonne");
@@ -363,7 +365,7 @@ TEST_F(ComputeBulletinsTest, SubjectsComeInSortOrderThenByteOrderOfName)
     EXPECT_EQ(names, (std::vector<std::string>{"Zoologie", "Anglais", "Éducation", "Physique"}));
 }
 
-TEST_F(ComputeBulletinsTest, ClassWithoutSubjectsGivesZeroAveragesSharingFirstRank)
+TEST_F(ComputeBulletinsTest, ClassWithoutSubjectsLeavesEveryPupilUnclassified)
 {
     const auto classId = addClass();
     addStudent(classId, "Rabe");
@@ -375,12 +377,72 @@ TEST_F(ComputeBulletinsTest, ClassWithoutSubjectsGivesZeroAveragesSharingFirstRa
         EXPECT_EQ(bulletin["rows"], Json::array());
         EXPECT_EQ(bulletin["totalCoef"].dump(), "0");
         EXPECT_EQ(bulletin["average"].dump(), "0");
-        EXPECT_EQ(bulletin["decision"], kRefused);
-        EXPECT_EQ(bulletin["appreciation"], "Insuffisant");
-        EXPECT_EQ(bulletin["rank"], 1);
+        EXPECT_EQ(bulletin["decision"], "Non classé");
+        EXPECT_EQ(bulletin["appreciation"], "");
+        EXPECT_EQ(bulletin["rank"], 0);
     }
     EXPECT_EQ(set["classAverage"].dump(), "0");
     EXPECT_EQ(set["bestAverage"].dump(), "0");
+}
+
+// A late arrival or a pupil always absent has no grade: he is printed
+// "Non classé", and the others' ranks, class average and best average are
+// those of a class he is not in.
+TEST_F(ComputeBulletinsTest, APupilWithoutAnyGradeLeavesTheOthersAsIfHeWereNotEnrolled)
+{
+    const auto classId = addClass();
+    const auto maths = addSubject(classId, "Maths", 2, 1);
+    const auto french = addSubject(classId, "Français", 1, 2);
+    const struct {
+        const char* name;
+        Json maths;
+        Json french;
+    } pupils[] = {{"Rabe", 14, 9}, {"Soa", 11.5, 17}, {"Vola", 8, nullptr}, {"Zo", 14, 9}};
+    for (const auto& pupil : pupils) {
+        const auto id = addStudent(classId, pupil.name);
+        addGrade(classId, id, maths, "Trimestre 1", pupil.maths);
+        if (!pupil.french.is_null())
+            addGrade(classId, id, french, "Trimestre 1", pupil.french);
+    }
+    const Json without = compute(classId);
+    // Enrolled, with an empty grade and an observation but no grade at all.
+    const auto late = addStudent(classId, "Andry");
+    addGrade(classId, late, maths, "Trimestre 1", "", "Arrivé en novembre");
+    const Json with = compute(classId);
+
+    ASSERT_EQ(with["bulletins"].size(), 5u);
+    const Json& unclassified = with["bulletins"][0];
+    EXPECT_EQ(unclassified["student"]["id"], late);
+    EXPECT_EQ(unclassified["rank"], 0);
+    EXPECT_EQ(unclassified["decision"], "Non classé");
+    EXPECT_EQ(with["classAverage"], without["classAverage"]);
+    EXPECT_EQ(with["bestAverage"], without["bestAverage"]);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(with["bulletins"][i + 1]["rank"], without["bulletins"][i]["rank"]);
+        EXPECT_EQ(with["bulletins"][i + 1]["average"], without["bulletins"][i]["average"]);
+    }
+    EXPECT_EQ(without["bulletins"][0]["rank"], 2);  // Rabe and Zo share the second rank
+    EXPECT_EQ(without["bulletins"][3]["rank"], 2);
+}
+
+TEST_F(ComputeBulletinsTest, AnnualCountsAreTheTermsSumWithoutAnAnnualRecord)
+{
+    const auto classId = addClass();
+    const auto summed = addStudent(classId, "Rabe");
+    const auto recorded = addStudent(classId, "Soa");
+    const int absences[] = {3, 0, 5};
+    for (int t = 0; t < 3; ++t) {
+        for (const auto student : {summed, recorded})
+            insert("INSERT INTO term_records (student_id, class_id, period, absences, delays) VALUES (?, ?, ?, ?, ?)",
+                   Json::array({student, classId, kerovane::kTerms[static_cast<size_t>(t)], absences[t], t}));
+    }
+    insert("INSERT INTO term_records (student_id, class_id, period, absences, delays) VALUES (?, ?, 'Annuel', 1, 1)",
+           Json::array({recorded, classId}));
+    const Json set = compute(classId, "Annuel");
+    EXPECT_EQ(set["bulletins"][0]["term"], (Json{{"absences", 8}, {"delays", 3}}));
+    EXPECT_EQ(set["bulletins"][1]["term"]["absences"], 1);  // its own record holds
+    EXPECT_EQ(set["bulletins"][1]["term"]["delays"], 1);
 }
 
 TEST_F(ComputeBulletinsTest, DecisionFollowsTheStoredPassingAverageThroughNormalisation)
@@ -392,20 +454,21 @@ TEST_F(ComputeBulletinsTest, DecisionFollowsTheStoredPassingAverageThroughNormal
     const struct {
         Json stored;
         const char* graded;
-        const char* ungraded;
     } cases[] = {
-        {12, "Insuffisant / À suivre", "Insuffisant / À suivre"},
-        {11.5, "Admis(e)", "Insuffisant / À suivre"},
-        {"", "Admis(e)", "Admis(e)"},  // an emptied threshold reads as 0
-        {"mot", "Admis(e)", "Insuffisant / À suivre"},  // unreadable: the default 10
+        {12, "Insuffisant / À suivre"},
+        {11.5, "Admis(e)"},
+        {"", "Admis(e)"},  // an emptied threshold reads as 0
+        {"mot", "Admis(e)"},  // unreadable: the default 10
+        {13, "Insuffisant / À suivre"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.dump());
         db().execute("UPDATE bulletin_settings SET passing_average=? WHERE id=1", Json::array({c.stored}));
         const Json set = compute(classId);
         EXPECT_EQ(set["bulletins"][0]["decision"], c.graded);
-        EXPECT_EQ(set["bulletins"][1]["decision"], c.ungraded);
-        EXPECT_EQ(set["bulletins"][1]["appreciation"], "Insuffisant");
+        // Without any grade there is nothing to decide on.
+        EXPECT_EQ(set["bulletins"][1]["decision"], "Non classé");
+        EXPECT_EQ(set["bulletins"][1]["appreciation"], "");
     }
 }
 

@@ -86,8 +86,33 @@ TEST(SummaryValue, PrintsEachKeyOverItsMaximum)
         SCOPED_TRACE(c.key);
         EXPECT_EQ(summaryValue(c.key, bulletin, c.classAverage, c.bestAverage, c.gradeMax), c.expected);
     }
-    EXPECT_EQ(summaryValue("rank", Json::object(), 0, 0, 20), " / ");
-    EXPECT_EQ(summaryValue("average", Json::object(), 0, 0, 20), "0,00 / 20");
+    // A card without any grade: no average, no rank.
+    const Json unclassified = {{"totalWeighted", 0}, {"totalCoef", 0}, {"average", 0}, {"rank", 0}, {"classSize", 28}};
+    for (const Json& card : {unclassified, Json::object()}) {
+        EXPECT_EQ(summaryValue("rank", card, 11, 16, 20), "Non classé");
+        EXPECT_EQ(summaryValue("average", card, 11, 16, 20), "Non classé");
+        EXPECT_EQ(summaryValue("classAverage", card, 11, 16, 20), "11,00");
+    }
+}
+
+TEST(SummaryTitle, TheDefaultAverageTitleReadsAnnualOnTheAnnualCard)
+{
+    const struct {
+        const char* title;
+        const char* key;
+        const char* period;
+        const char* expected;
+    } cases[] = {
+        {"Moyenne Trimestrielle", "average", "Annuel", "Moyenne annuelle"},
+        {"Moyenne Trimestrielle", "average", "Trimestre 2", "Moyenne Trimestrielle"},
+        {"Moyenne de l’élève", "average", "Annuel", "Moyenne de l’élève"},  // the user's own title holds
+        {"Moyenne Trimestrielle", "custom", "Annuel", "Moyenne Trimestrielle"},
+        {"Rang", "rank", "Annuel", "Rang"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " / " + c.period);
+        EXPECT_EQ(kerovane::bulletins::summaryTitle(c.title, c.key, c.period), c.expected);
+    }
 }
 
 TEST(PeriodHeading, MapsLabelsToRomanTerms)

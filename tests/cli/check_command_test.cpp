@@ -69,8 +69,8 @@ TEST_F(CheckCommandTest, PrintsOneFindingALineAndExitsThree)
     EXPECT_EQ(result.out, "RAZAFY Niry : Pas de matricule.\n"
                           "RAZAFY Niry : Aucune note pour Trimestre 1.\n"
                           "RAZAFY Niry : Conduite non saisie pour Trimestre 1.\n"
-                          "RAZAFY Niry : Appréciation générale non saisie pour Trimestre 1 (le bulletin portera "
-                          "« Insuffisant »).\n");
+                          "RAZAFY Niry : Appréciation générale non saisie pour Trimestre 1 (le bulletin la "
+                          "laissera vide).\n");
 
     // The same average as RABE: worth knowing, nothing to fix.
     post("/grades/bulk",

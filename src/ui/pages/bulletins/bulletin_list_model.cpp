@@ -2,6 +2,7 @@
 
 #include "bulletins/file_names.h"
 #include "bulletins/rounding.h"
+#include "bulletins/text_rules.h"
 #include "common/values.h"
 #include "ui/frame/state_fields.h"
 
@@ -49,11 +50,17 @@ QVariant BulletinListModel::data(const QModelIndex& index, int role) const
         return {};
     const Json& card = bulletin(index.row());
     auto name = [&] { return QString::fromStdString(bulletins::studentDisplayName(memberOrNull(card, "student"))); };
+    const bool classified = bulletins::isClassified(card);
     auto average = [&] {
+        if (!classified)
+            return QString::fromUtf8(bulletins::kUnclassified.data(),
+                                     static_cast<qsizetype>(bulletins::kUnclassified.size()));
         return QString::fromStdString(bulletins::fixedDecimalText(toNumber(member(card, "average"), 0.0), 2)) +
                QStringLiteral(" / ") + m_gradeMax;
     };
-    auto rank = [&] { return QStringLiteral("Rang %1").arg(fieldText(card, "rank")); };
+    auto rank = [&] {
+        return classified ? QStringLiteral("Rang %1").arg(fieldText(card, "rank")) : QStringLiteral("Sans rang");
+    };
     switch (role) {
     case Qt::DisplayRole:
         return name();

@@ -135,10 +135,15 @@ void BulletinPreview::setCard(const Json& bulletin, const Json& school, const Js
     }
 
     const QString gradeMax = fieldText(settings, "grade_max");
+    const bool classified = bulletins::isClassified(bulletin);
+    const QString unclassified =
+        QString::fromUtf8(bulletins::kUnclassified.data(), static_cast<qsizetype>(bulletins::kUnclassified.size()));
     m_summary = {
-        QStringLiteral("Moyenne : %1 / %2")
-            .arg(QString::fromStdString(bulletins::formatNumber(memberOrNull(bulletin, "average"))), gradeMax),
-        QStringLiteral("Rang : %1").arg(fieldText(bulletin, "rank")),
+        classified
+            ? QStringLiteral("Moyenne : %1 / %2")
+                  .arg(QString::fromStdString(bulletins::formatNumber(memberOrNull(bulletin, "average"))), gradeMax)
+            : QStringLiteral("Moyenne : ") + unclassified,
+        QStringLiteral("Rang : %1").arg(classified ? fieldText(bulletin, "rank") : unclassified),
         QStringLiteral("Moyenne classe : %1").arg(QString::fromStdString(bulletins::formatNumber(classAverage))),
         QStringLiteral("Meilleure moyenne : %1").arg(QString::fromStdString(bulletins::formatNumber(bestAverage))),
     };
