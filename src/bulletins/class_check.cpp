@@ -5,11 +5,13 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "bulletins/bulletin_document.h"
 #include "bulletins/bulletin_page.h"
 #include "bulletins/fit_report.h"
+#include "common/periods.h"
 #include "common/text.h"
 #include "common/values.h"
 #include "pdf/measuring_canvas.h"
@@ -89,11 +91,45 @@ std::map<CellKey, RawCell> rawCells(const Json& gradeRows, double gradeMax)
     return cells;
 }
 
+// What a secretary calls the field a fitting note is about, and the ending
+// the words about it take to agree with it ("", "e" or "s").
+struct FieldWords {
+    std::string name;
+    const char* agreement;
+};
+
+FieldWords fieldInWords(const std::string& element)
+{
+    static const std::map<std::string, FieldWords, std::less<>> kFields = {
+        {"Classe", {"Nom de la classe", ""}},     {"Nom", {"Nom de l’élève", ""}},
+        {"Prénoms", {"Prénoms de l’élève", "s"}}, {"N°", {"Matricule", ""}},
+        {"Devise", {"Devise de l’école", "e"}},   {"Appréciation générale", {"Appréciation générale", "e"}},
+    };
+    if (const auto found = kFields.find(element); found != kFields.end())
+        return found->second;
+    constexpr std::string_view kSubject = "Matière ";
+    constexpr std::string_view kSummary = "Résumé ";
+    constexpr std::string_view kValue = ", valeur";
+    if (element.starts_with(kSubject))
+        return {"Nom de la matière " + element.substr(kSubject.size()), ""};
+    if (element.starts_with(kSummary) && element.ends_with(kValue))
+        return {"Valeur de la ligne " +
+                    element.substr(kSummary.size(), element.size() - kSummary.size() - kValue.size()),
+                "e"};
+    if (element.starts_with(kSummary))
+        return {"Intitulé de la ligne " + element.substr(kSummary.size()), ""};
+    return {element, ""};
+}
+
 std::string fitMessage(const FitNote& note)
 {
+    const FieldWords field = fieldInWords(note.element);
+    const std::string tooLong = std::string(" trop long") + (*field.agreement == 'e' ? "ue" : field.agreement);
     if (note.fit == pdf::Fit::Cut)
-        return note.element + " : texte trop long, coupé sur le bulletin même en très petits caractères.";
-    return note.element + " : texte imprimé en très petits caractères pour tenir dans son cadre.";
+        return field.name + tooLong + " : coupé" + field.agreement +
+               " sur le bulletin, même en très petits caractères.";
+    return field.name + tooLong + " : imprimé" + field.agreement +
+           " en très petits caractères pour tenir dans son cadre.";
 }
 
 bool hasAnyGrade(const Json& bulletin)
@@ -177,6 +213,14 @@ std::vector<Finding> checkClass(const ClassData& data)
                                           " » a le coefficient 0 : elle ne compte pas dans la moyenne.");
 
     const std::map<CellKey, RawCell> raw = rawCells(data.grades, gradeMax);
+    // Which pupil has a grade in which subject for which term.
+    std::set<std::tuple<std::int64_t, std::int64_t, std::string>> graded;
+    for (const Json& row : data.grades) {
+        const auto student = idOf(member(row, "student_id"));
+        const auto subject = idOf(member(row, "subject_id"));
+        if (student && subject && isGrade(member(row, "grade")))
+            graded.emplace(*student, *subject, text(row, "period"));
+    }
     const Json& bulletins = set["bulletins"];
 
     // Pupils sharing a rank, by rank. Pupils without any grade all come
@@ -237,7 +281,24 @@ std::vector<Finding> checkClass(const ClassData& data)
             return studentKey && subjectId && raw.contains({*studentKey, *subjectId}) &&
                    !raw.at({*studentKey, *subjectId}).notNumbers.empty();
         });
-        if (!rows.empty() && !anyGrade && !hasInvalid) {
+        if (isAnnual(period) && !rows.empty()) {
+            // The year's card averages the three terms: what is missing is
+            // a term's grade, said term by term.
+            for (const std::string_view term : kTerms) {
+                std::vector<std::string> missingInTerm;
+                for (const Json& row : rows) {
+                    const auto subjectId = idOf(member(row, "subject_id"));
+                    if (!studentKey || !subjectId || !graded.contains({*studentKey, *subjectId, std::string(term)}))
+                        missingInTerm.push_back(text(row, "subject"));
+                }
+                if (missingInTerm.size() == rows.size())
+                    add(FindingKind::NoGrade, "Aucune note pour " + std::string(term) + ".");
+                else
+                    for (const std::string& subject : missingInTerm)
+                        add(FindingKind::MissingGrade,
+                            "Pas de note en " + subject + " pour " + std::string(term) + ".");
+            }
+        } else if (!rows.empty() && !anyGrade && !hasInvalid) {
             // One line says it better than one per subject.
             add(FindingKind::NoGrade, "Aucune note pour " + period + ".");
         } else {
@@ -255,15 +316,6 @@ std::vector<Finding> checkClass(const ClassData& data)
                                                                    : " (le bulletin portera « " + computed + " »)."));
         }
 
-        if (const auto rank = idOf(member(bulletin, "rank"));
-            rank && byRank.contains(*rank) && byRank[*rank].size() > 1 && hasAnyGrade(bulletin)) {
-            std::string others;
-            for (size_t j : byRank[*rank])
-                if (j != i)
-                    others += (others.empty() ? "" : ", ") + studentName(bulletins[j]["student"]);
-            add(FindingKind::SharedRank, "Même rang (" + std::to_string(*rank) + ") que " + others + ".");
-        }
-
         FitReport report;
         drawBulletinPage(canvas, bulletin, set["school"], settings, classAverage, bestAverage, &report);
         overflowSeen = overflowSeen || report.overflows;
@@ -277,6 +329,18 @@ std::vector<Finding> checkClass(const ClassData& data)
                 add(FindingKind::TextAdjusted, fitMessage(note));
             }
         }
+    }
+    // A shared rank is one line for the pupils who share it.
+    for (const auto& [rank, group] : byRank) {
+        if (group.size() < 2)
+            continue;
+        std::string names;
+        for (size_t j = 0; j < group.size() && j < kPupilsNamed; ++j)
+            names += (j > 0 ? ", " : "") + studentName(bulletins[group[j]]["student"]);
+        if (group.size() > kPupilsNamed)
+            names += ", …";
+        classFindings.addForClass(FindingKind::SharedRank, std::to_string(group.size()) + " élèves partagent le rang " +
+                                                               std::to_string(rank) + " : " + names + ".");
     }
     if (overflowSeen)
         classFindings.addForClass(FindingKind::TableOverflow,

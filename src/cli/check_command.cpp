@@ -8,6 +8,7 @@
 #include "cli/command.h"
 #include "cli/percent_encoding.h"
 #include "cli/session.h"
+#include "common/error.h"
 #include "common/periods.h"
 #include "common/values.h"
 #include "store/session.h"
@@ -59,10 +60,15 @@ int runCheck(CommandContext& context)
     }
     size_t count = 0;
     const int status = withSession(context, [&](store::Session& session) {
-        const Json answer =
-            actions::dispatchAction(session, actions::ActionRequest{"/bulletins/check?classId=" + options->classId +
-                                                                        "&period=" + percentEncoded(options->period),
-                                                                    "GET", Json::object()});
+        const std::string query = "?classId=" + options->classId + "&period=" + percentEncoded(options->period);
+        // Nothing to check is no clean report: said as the bulletins
+        // command says it.
+        const Json set = actions::dispatchAction(session, {"/bulletins" + query, "GET", Json::object()});
+        if (memberOrNull(set, "class").is_null())
+            throw Error("Classe introuvable.");
+        if (memberOrNull(set, "bulletins").empty())
+            throw Error("Aucun élève inscrit dans cette classe.");
+        const Json answer = actions::dispatchAction(session, {"/bulletins/check" + query, "GET", Json::object()});
         for (const Json& finding : answer["findings"]) {
             const std::string student = textOrEmpty(member(finding, "pupil"));
             context.out << (student.empty() ? std::string("Classe") : student) << " : "
@@ -73,6 +79,8 @@ int runCheck(CommandContext& context)
     });
     if (status != kExitOk)
         return status;
+    if (count == 0)
+        context.out << "Aucun point à revoir.\n";
     return count == 0 ? kExitOk : kExitFindings;
 }
 

@@ -124,8 +124,8 @@ TEST(ClassCheck, ListsEachFindingOfTheClassOnceWithItsStudent)
     Seen expected = {
         {"", "zero_coefficient"},          {"ANDRY Soa", "no_matricule"},  {"ANDRY Soa", "grade_above_max"},
         {"ANDRY Soa", "grade_not_number"}, {"ANDRY Soa", "missing_grade"}, {"ANDRY Soa", "no_conduct"},
-        {"ANDRY Soa", "no_appreciation"},  {"HERY Tiana", "no_grade"},     {"RABE Aina", "shared_rank"},
-        {"RAZAFY Niry", "shared_rank"},    {longName, "text_adjusted"},    {longName, "text_adjusted"},
+        {"ANDRY Soa", "no_appreciation"},  {"HERY Tiana", "no_grade"},     {"", "shared_rank"},
+        {longName, "text_adjusted"},       {longName, "text_adjusted"},
     };
     std::sort(expected.begin(), expected.end());
     const std::vector<Finding> findings = checkClass(classToFix());
@@ -143,7 +143,9 @@ TEST(ClassCheck, ListsEachFindingOfTheClassOnceWithItsStudent)
     EXPECT_EQ(only(findings, "ANDRY", FindingKind::MissingGrade).text, "Pas de note en Dessin pour Trimestre 1.");
     EXPECT_EQ(only(findings, "ANDRY", FindingKind::NoMatricule).studentId, 3);
     EXPECT_EQ(only(findings, "HERY", FindingKind::NoGrade).text, "Aucune note pour Trimestre 1.");
-    EXPECT_EQ(only(findings, "RABE", FindingKind::SharedRank).text, "Même rang (2) que RAZAFY Niry.");
+    // A shared rank is one line for its group, not one per pupil.
+    EXPECT_EQ(only(findings, "", FindingKind::SharedRank).text,
+              "2 élèves partagent le rang 2 : RABE Aina, RAZAFY Niry.");
     EXPECT_TRUE(isInformation(FindingKind::SharedRank));
 
     std::vector<std::string> cut;
@@ -152,8 +154,39 @@ TEST(ClassCheck, ListsEachFindingOfTheClassOnceWithItsStudent)
             cut.push_back(finding.text);
     std::sort(cut.begin(), cut.end());
     EXPECT_EQ(cut, (std::vector<std::string>{
-                       "Appréciation générale : texte trop long, coupé sur le bulletin même en très petits caractères.",
-                       "Nom : texte trop long, coupé sur le bulletin même en très petits caractères."}));
+                       "Appréciation générale trop longue : coupée sur le bulletin, même en très petits caractères.",
+                       "Nom de l’élève trop long : coupé sur le bulletin, même en très petits caractères."}));
+}
+
+// The year's card averages the terms: the check says which term lacks
+// which grade, not that the year does.
+TEST(ClassCheck, TheAnnualCheckNamesEachTermWhoseGradesAreMissing)
+{
+    ClassData data = cleanClass();
+    data.period = "Annuel";
+    data.grades = Json::array();
+    auto graded = [&](int student, int subject, const char* term) {
+        Json row = grade(student, subject, student == 1 ? 14 : 11);
+        row["period"] = term;
+        data.grades.push_back(row);
+    };
+    for (const char* term : {"Trimestre 1", "Trimestre 2", "Trimestre 3"})
+        for (int subject = 1; subject <= 3; ++subject)
+            graded(1, subject, term);
+    // RAKOTO: every subject in the first term, Maths only in the second,
+    // nothing in the third.
+    for (int subject = 1; subject <= 3; ++subject)
+        graded(2, subject, "Trimestre 1");
+    graded(2, 1, "Trimestre 2");
+    for (Json& record : data.termRecords)
+        record["period"] = "Annuel";
+
+    std::vector<std::string> texts;
+    for (const Finding& finding : checkClass(data))
+        texts.push_back(finding.name + " : " + finding.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"RAKOTO Bako : Pas de note en Français pour Trimestre 2.",
+                                               "RAKOTO Bako : Pas de note en Dessin pour Trimestre 2.",
+                                               "RAKOTO Bako : Aucune note pour Trimestre 3."}));
 }
 
 TEST(ClassCheck, TextsOfTheWholeClassAndTooManyRowsAreReportedOnceForTheClass)
@@ -164,7 +197,7 @@ TEST(ClassCheck, TextsOfTheWholeClassAndTooManyRowsAreReportedOnceForTheClass)
     const std::vector<Finding> findings = checkClass(data);
     EXPECT_EQ(seen(findings), (Seen{{"", "table_overflow"}, {"", "text_adjusted"}}));
     EXPECT_EQ(only(findings, "", FindingKind::TextAdjusted).text,
-              "Nom de l’école : texte trop long, coupé sur le bulletin même en très petits caractères.");
+              "Nom de l’école trop long : coupé sur le bulletin, même en très petits caractères.");
 }
 
 // The clean class with `count` more pupils, every grade entered, none with

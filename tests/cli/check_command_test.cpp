@@ -54,11 +54,31 @@ protected:
     kerovane::test::TempDir m_dir;
 };
 
-TEST_F(CheckCommandTest, ACleanClassPrintsNothingAndExitsZero)
+TEST_F(CheckCommandTest, ACleanClassSaysSoAndExitsZero)
 {
     const Outcome result = run("check --class 1");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.out, "Aucun point à revoir.\n");
+}
+
+// Nothing to check is no clean report.
+TEST_F(CheckCommandTest, AnUnknownOrEmptyClassIsAnError)
+{
+    post("/classes", {{"name", "6e B"}});
+    const struct {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"check --class 2", "Aucun élève inscrit dans cette classe.\n"},
+        {"check --class 99", "Classe introuvable.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome result = run(c.arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.message);
+        EXPECT_EQ(result.out, "");
+    }
 }
 
 TEST_F(CheckCommandTest, PrintsOneFindingALineAndExitsThree)
@@ -77,7 +97,8 @@ TEST_F(CheckCommandTest, PrintsOneFindingALineAndExitsThree)
          {{"items", Json::array({{{"student_id", 3}, {"class_id", 1}, {"subject_id", 1}, {"grade", 14}}})}});
     const Outcome tied = run("check --class 1");
     EXPECT_EQ(tied.status, 3);
-    EXPECT_NE(tied.out.find("RABE Soa : Même rang (1) que RAZAFY Niry. (information)\n"), std::string::npos)
+    EXPECT_NE(tied.out.find("Classe : 2 élèves partagent le rang 1 : RABE Soa, RAZAFY Niry. (information)\n"),
+              std::string::npos)
         << tied.out;
 
     // Another period: nothing entered yet for anyone.
