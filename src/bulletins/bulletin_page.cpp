@@ -317,11 +317,11 @@ void drawSubjectRows(const PageGeometry& p, const Json& bulletin, const TableCol
 {
     pdf::Canvas& canvas = p.canvas;
     const double u = p.u;
-    const double height = layout.rowHeight * u;
     const Json* rows = member(bulletin, "rows");
     canvas.setTextColor(kTextGrey);
     for (long long k = 0; k < layout.rows; ++k) {
-        const double y = kTableTop * u + static_cast<double>(k) * layout.rowHeight * u;
+        const double y = layout.rowTop(k) * u;
+        const double height = layout.heightOf(k) * u;
         if (y > p.H)
             break;
         const bool present = rows != nullptr && rows->is_array() && static_cast<size_t>(k) < rows->size();

@@ -32,10 +32,24 @@ TableLayout tableLayout(const store::BulletinSettings& settings, size_t subjects
     const double below = std::max(frameBottom, summaryBottom);
     const double room = pageHeight / u - kBlocksLimitFromBottom - kTableTop - below;
     const auto rows = static_cast<double>(layout.rows);
+    layout.subjectRows = static_cast<long long>(subjects);
     if (rows * kRowHeight <= room)
         return layout;
-    layout.rowHeight = std::max(minimumRowHeight(), room / rows);
-    layout.overflows = rows * minimumRowHeight() > room;
+    // Blank rows give way first: shorter, then fewer.
+    const auto subjectRows = static_cast<double>(subjects);
+    const double leftForBlanks = room - subjectRows * kRowHeight;
+    if (leftForBlanks >= 0) {
+        const auto blanks =
+            std::min(layout.rows - layout.subjectRows, static_cast<long long>(leftForBlanks / minimumRowHeight()));
+        layout.rows = layout.subjectRows + blanks;
+        if (blanks > 0)
+            layout.blankRowHeight = std::min(kRowHeight, leftForBlanks / static_cast<double>(blanks));
+        return layout;
+    }
+    layout.rows = layout.subjectRows;
+    layout.rowHeight = std::max(minimumRowHeight(), room / subjectRows);
+    layout.blankRowHeight = layout.rowHeight;
+    layout.overflows = subjectRows * minimumRowHeight() > room;
     return layout;
 }
 

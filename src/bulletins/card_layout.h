@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
 #include "store/settings.h"
@@ -20,16 +21,27 @@ double appreciationFrameHeight(const store::BulletinSettings& settings, double u
 // The rows of the subject table. Every subject gets a row. The rows keep
 // their height while the blocks under the table (duplicate notice, summary
 // table, conduct, attendance, appreciation frame) end above the signatures;
-// otherwise they get shorter, down to the height of one line of the 7 u pt
-// cell font (5 pt on A5). Only beyond that do the blocks come down onto the
-// signatures.
+// otherwise the blank rows after the subjects give way first: they get
+// shorter, down to one line of the cell font, then as many go as must.
+// Only then do the subjects' rows get shorter, down to the height of one
+// line of the 7 u pt cell font (5 pt on A5). Only beyond that do the blocks
+// come down onto the signatures.
 struct TableLayout {
-    long long rows = 0;  // table_rows, or the number of subjects when larger
-    double rowHeight = kRowHeight;  // in u
+    long long rows = 0;  // subject rows, then blank rows
+    long long subjectRows = 0;
+    double rowHeight = kRowHeight;  // a subject's row, in u
+    double blankRowHeight = kRowHeight;  // a blank row, in u
     bool overflows = false;  // even the shortest rows leave the blocks on the signatures
 
+    double rowTop(long long row) const
+    {
+        const long long subjects = std::min(row, subjectRows);
+        return kTableTop + static_cast<double>(subjects) * rowHeight +
+               static_cast<double>(row - subjects) * blankRowHeight;
+    }
+    double heightOf(long long row) const { return row < subjectRows ? rowHeight : blankRowHeight; }
     // The bottom of the table, in millimetres.
-    double end(double u) const { return kTableTop * u + static_cast<double>(rows) * rowHeight * u; }
+    double end(double u) const { return rowTop(rows) * u; }
 };
 
 TableLayout tableLayout(const store::BulletinSettings& settings, size_t subjects, double u, double pageHeight);

@@ -4,6 +4,7 @@
 
 #include "bulletins/bulletin_document.h"
 #include "bulletins/bulletin_page.h"
+#include "bulletins/card_layout.h"
 #include "bulletins/credit_line.h"
 #include "pdf/standard_fonts.h"
 #include "store/settings.h"
@@ -277,17 +278,24 @@ TEST(BulletinPage, EverySubjectGetsARowAndShortTablesKeepTheirEmptyRows)
     EXPECT_EQ(four.onlyText("MATIÈRE 4").textColor, (Rgb{20, 20, 20}));
 }
 
-TEST(BulletinPage, MoreRowsGetShorterSoThatTheFrameEndsAboveTheSignatures)
+TEST(BulletinPage, MoreBlankRowsGetShorterSoThatTheFrameEndsAboveTheSignatures)
 {
     Json settings = defaultSettings();
     settings["table_rows"] = 13;
     const RecordingCanvas canvas = drawn(makeBulletin(), settings);
     const auto subjectCells = strokedRectsAt(canvas, 8);
     ASSERT_EQ(subjectCells.size(), 13u);
-    // The rows share what is left above the blocks: the frame's bottom
-    // comes exactly to 24 above the bottom edge, clear of "Responsable".
-    for (const auto& cell : subjectCells)
-        EXPECT_NEAR(cell.height, (273.0 - 84 - 90) / 13, kTolerance);
+    // The subjects keep their rows; the blank rows share what is left above
+    // the blocks: the frame's bottom comes exactly to 24 above the bottom
+    // edge, clear of "Responsable".
+    const size_t subjects = makeBulletin()["rows"].size();
+    for (size_t i = 0; i < subjectCells.size(); ++i)
+        EXPECT_NEAR(subjectCells[i].height,
+                    i < subjects ? kerovane::bulletins::kRowHeight
+                                 : (273.0 - 84 - 90 - kerovane::bulletins::kRowHeight * static_cast<double>(subjects)) /
+                                       static_cast<double>(13 - subjects),
+                    kTolerance)
+            << i;
     const auto frame = strokedRectsAt(canvas, 98);
     ASSERT_EQ(frame.size(), 1u);
     EXPECT_NEAR(frame[0].y + frame[0].height, 273, kTolerance);

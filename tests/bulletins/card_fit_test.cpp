@@ -254,6 +254,9 @@ TEST(CardFit, EverySubjectIsPrintedAndTheBlocksEndAboveTheSignatures)
         {"table_rows 12", 9, 12, 12},
         {"table_rows 15", 9, 15, 15},
         {"30 subjects", 30, 10, 30},
+        // Blank rows give way first: as many as fit, at full height.
+        {"9 subjects on 40 rows", 9, 40, -1},
+        {"30 subjects on 40 rows", 30, 40, 30},
     };
     for (const Case& c : cases) {
         for (const char* paper : kPapers) {
@@ -266,7 +269,20 @@ TEST(CardFit, EverySubjectIsPrintedAndTheBlocksEndAboveTheSignatures)
 
             const double u = drawn.canvas.pageWidth() / 210;
             const auto subjectCells = strokedRectsAt(drawn.canvas, 8 * u);
-            ASSERT_EQ(subjectCells.size(), static_cast<size_t>(c.rows));
+            if (c.rows < 0) {
+                ASSERT_GT(subjectCells.size(), static_cast<size_t>(c.subjects));
+                ASSERT_LT(subjectCells.size(), static_cast<size_t>(c.tableRows));
+            } else {
+                ASSERT_EQ(subjectCells.size(), static_cast<size_t>(c.rows));
+            }
+            // Blank rows give way first: while one is left, every subject
+            // has its full height.
+            if (subjectCells.size() > static_cast<size_t>(c.subjects)) {
+                for (int i = 0; i < c.subjects; ++i)
+                    EXPECT_NEAR(subjectCells[static_cast<size_t>(i)].height, kRowHeight * u, kSlack) << i;
+                for (size_t i = static_cast<size_t>(c.subjects); i < subjectCells.size(); ++i)
+                    EXPECT_GE(subjectCells[i].height, minimumRowHeight() * u - kSlack) << i;
+            }
             for (int i = 1; i <= c.subjects; ++i)
                 EXPECT_EQ(drawn.canvas.texts("MATIÈRE " + std::to_string(i)).size(), 1u) << i;
             const DrawStep notice = drawn.canvas.onlyText("AUCUN DUPLICATA NE SERA DELIVRE");
@@ -279,8 +295,8 @@ TEST(CardFit, EverySubjectIsPrintedAndTheBlocksEndAboveTheSignatures)
 TEST(CardFit, BeyondTheShortestRowsTheBlocksMoveDownAndTheCardSaysSo)
 {
     Json settings = settingsFor("A4");
-    settings["table_rows"] = 40;
-    const Drawn drawn = draw(bulletinWith(9), settings);
+    settings["table_rows"] = 10;
+    const Drawn drawn = draw(bulletinWith(40), settings);
     EXPECT_TRUE(drawn.report.overflows);
     const double u = drawn.canvas.pageWidth() / 210;
     const auto subjectCells = strokedRectsAt(drawn.canvas, 8 * u);

@@ -193,7 +193,12 @@ TEST(ClassCheck, TextsOfTheWholeClassAndTooManyRowsAreReportedOnceForTheClass)
 {
     ClassData data = cleanClass();
     data.school["name"] = longText(300);
-    data.settings = kerovane::store::normalizeSettings({{"table_rows", 40}});
+    // Forty subjects, every one graded: more than the shortest rows hold.
+    for (int subject = 4; subject <= 40; ++subject) {
+        data.subjects.push_back({{"id", subject}, {"name", "Option " + std::to_string(subject)}, {"coefficient", 1}});
+        data.grades.push_back(grade(1, subject, 12));
+        data.grades.push_back(grade(2, subject, 10));
+    }
     const std::vector<Finding> findings = checkClass(data);
     EXPECT_EQ(seen(findings), (Seen{{"", "table_overflow"}, {"", "text_adjusted"}}));
     EXPECT_EQ(only(findings, "", FindingKind::TextAdjusted).text,
