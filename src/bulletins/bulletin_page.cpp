@@ -413,7 +413,7 @@ void drawConductAndAppreciation(const PageGeometry& p, double top, const Json& b
     const double first = firstBaseline(fitted.size);
     for (size_t i = 0; i < fitted.lines.size(); ++i)
         canvas.text(fitted.lines[i], 100 * u, first + static_cast<double>(i) * pdf::Canvas::linePitch(fitted.size));
-    report.note("Appréciation générale", fitted.fit, FitNote::Scope::Student);
+    report.note("Appréciation générale", fitted.fit, FitNote::Scope::Student, fitted.unprinted);
 }
 
 // Fixed near the bottom edge, whatever the content above.

@@ -125,6 +125,10 @@ std::string fitMessage(const FitNote& note)
 {
     const FieldWords field = fieldInWords(note.element);
     const std::string tooLong = std::string(" trop long") + (*field.agreement == 'e' ? "ue" : field.agreement);
+    if (note.fit == pdf::Fit::Cut && note.unprinted > 0)
+        return field.name + tooLong + " : coupé" + field.agreement +
+               " sur le bulletin, même en très petits caractères ; " + std::to_string(note.unprinted) +
+               (note.unprinted == 1 ? " caractère n’est pas imprimé." : " caractères ne sont pas imprimés.");
     if (note.fit == pdf::Fit::Cut)
         return field.name + tooLong + " : coupé" + field.agreement +
                " sur le bulletin, même en très petits caractères.";

@@ -17,6 +17,7 @@ struct FitNote {
     std::string element;  // in French, as a person finds it on the card: "Nom", "Appréciation générale"…
     pdf::Fit fit = pdf::Fit::Shrunk;
     Scope scope = Scope::Student;
+    size_t unprinted = 0;  // Cut: visible characters left out
 };
 
 // What drawing one card had to adjust to keep every text in its box.
@@ -26,10 +27,10 @@ struct FitReport {
     // down to the signatures.
     bool overflows = false;
 
-    void note(std::string element, pdf::Fit fit, FitNote::Scope scope)
+    void note(std::string element, pdf::Fit fit, FitNote::Scope scope, size_t unprinted = 0)
     {
         if (fit != pdf::Fit::AsAsked)
-            notes.push_back({std::move(element), fit, scope});
+            notes.push_back({std::move(element), fit, scope, unprinted});
     }
 };
 

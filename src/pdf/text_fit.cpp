@@ -93,15 +93,30 @@ public:
     }
 
     // The line shortened, when need be, so that it ends with "…" within the
-    // limit.
+    // limit. Whole words go first: "…" never ends a word's fragment, never
+    // follows a full stop, and no word of one letter is left before it; only
+    // a line of one word too long is cut inside it.
     std::string withEllipsis(std::string line, double limit) const
     {
         const double ellipsis = m_measure(kEllipsis);
         auto trimEnd = [&line] {
-            while (!line.empty() && (line.back() == ' ' || line.back() == '-'))
+            while (!line.empty() && (line.back() == ' ' || line.back() == '-' || line.back() == '.' ||
+                                     line.back() == ',' || line.back() == ';' || line.back() == ':'))
                 line.pop_back();
         };
+        auto lastWordStart = [&line] {
+            const size_t blank = line.rfind(' ');
+            return blank == std::string::npos ? 0 : blank + 1;
+        };
+        auto oneLetterWord = [&] {
+            const size_t start = lastWordStart();
+            return start > 0 && codePointLength(line, start) == line.size() - start;
+        };
         trimEnd();
+        while (line.find(' ') != std::string::npos && (m_measure(line) + ellipsis > limit || oneLetterWord())) {
+            line.erase(lastWordStart());
+            trimEnd();
+        }
         while (!line.empty() && m_measure(line) + ellipsis > limit) {
             size_t last = line.size() - 1;
             while (last > 0 && (static_cast<unsigned char>(line[last]) & 0xC0) == 0x80)
@@ -152,6 +167,15 @@ private:
     std::vector<std::vector<Word>> m_paragraphs;
 };
 
+// Code points other than blanks and line breaks.
+size_t visibleCharacters(std::string_view text)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); i += codePointLength(text, i))
+        count += text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t' ? 0 : 1;
+    return count;
+}
+
 }  // namespace
 
 FittedText fitText(std::string_view text, const FitRequest& request)
@@ -193,7 +217,15 @@ FittedText fitText(std::string_view original, const FitRequest& request, const M
         return {floor, std::move(lines), Fit::AtFloor};
     lines.resize(capacity);
     lines.back() = measured.withEllipsis(std::move(lines.back()), limit);
-    return {floor, std::move(lines), Fit::Cut};
+    FittedText cut{floor, std::move(lines), Fit::Cut};
+    // What is left out, in visible characters ("…" is not the text's own).
+    size_t printed = 0;
+    for (const std::string& line : cut.lines)
+        printed += visibleCharacters(line) - (line.ends_with('-') ? 1 : 0);  // the hyphen of a split word
+    printed -= std::min<size_t>(printed, 1);
+    const size_t total = visibleCharacters(text);
+    cut.unprinted = total > printed ? total - printed : 0;
+    return cut;
 }
 
 }  // namespace kerovane::pdf

@@ -35,6 +35,8 @@ struct FittedText {
     double size = 0;
     std::vector<std::string> lines;  // an empty text gives one empty line
     Fit fit = Fit::AsAsked;
+    // Cut: how many of the text's visible characters are not printed.
+    size_t unprinted = 0;
 };
 
 // The text at the largest size tried whose lines all go into the box with
@@ -43,8 +45,9 @@ struct FittedText {
 // fits a line the lines are exactly wrapText's. Only at the floor is a word
 // wider than a line split, each piece but the last ending with "-" on a line
 // of its own; lines beyond the box's capacity are then dropped and the last
-// one kept ends with "…" (at least one line is kept). Tabs count as eight
-// blanks.
+// one kept ends with "…" (at least one line is kept), after a whole word
+// (never a full stop, never a lone letter) unless that line is one word.
+// Tabs count as eight blanks.
 FittedText fitText(std::string_view text, const FitRequest& request);
 
 // The same with the width of a text at 1 pt given by `widthAtOnePoint`

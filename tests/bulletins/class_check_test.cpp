@@ -154,7 +154,8 @@ TEST(ClassCheck, ListsEachFindingOfTheClassOnceWithItsStudent)
             cut.push_back(finding.text);
     std::sort(cut.begin(), cut.end());
     EXPECT_EQ(cut, (std::vector<std::string>{
-                       "Appréciation générale trop longue : coupée sur le bulletin, même en très petits caractères.",
+                       "Appréciation générale trop longue : coupée sur le bulletin, même en très petits caractères ; "
+                       "398 caractères ne sont pas imprimés.",
                        "Nom de l’élève trop long : coupé sur le bulletin, même en très petits caractères."}));
 }
 

@@ -65,6 +65,38 @@ TEST(FitText, TakesTheLargestSizeThatHoldsTheTextWholeThenCutsAtTheFloor)
     }
 }
 
+// A cut text ends with "…" after a whole word: never inside a word, never
+// after a full stop or a lone letter; the characters left out are counted.
+TEST(FitText, ACutEndsAfterAWholeWordAndCountsWhatIsLeftOut)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        double width;  // at the floor of 5: width / 5 characters a line
+        std::vector<std::string> lines;
+        size_t unprinted;
+    };
+    const Case cases[] = {
+        {"the last word would not fit with the ellipsis", "aaa bbbbb cc dd", 45, {"aaa…"}, 9},
+        {"a full stop before the cut", "Bien. Travail sérieux", 40, {"Bien…"}, 15},
+        {"a lone letter before the cut", "Progrès à confirmer", 55, {"Progrès…"}, 10},
+        {"one word too long keeps what fits", "abcdefghijklmnop qr", 30, {"abcde-", "fghij…"}, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FitRequest request;
+        request.size = 5;
+        request.floor = 5;
+        request.step = 1;
+        request.width = c.width;
+        request.capacity = [&c](double) { return c.lines.size(); };
+        const FittedText fitted = fitText(c.text, request, characters);
+        EXPECT_EQ(fitted.fit, Fit::Cut);
+        EXPECT_EQ(fitted.lines, c.lines);
+        EXPECT_EQ(fitted.unprinted, c.unprinted);
+    }
+}
+
 TEST(FitText, WhileEveryWordFitsTheLinesAreThoseOfWrapText)
 {
     const std::string text = "Travail régulier et sérieux, participation orale remarquable, des progrès nets.";
