@@ -14,6 +14,14 @@
 //
 // file_KB is the size of the archive or document made.
 //
+// BM_ClassZipPhonePhotos and BM_ClassPdfPhonePhotos print the photos of a
+// class of 200 whose photos came straight from a phone, before pictures were
+// reduced when chosen: 4032 × 3024 JPEGs (12 megapixels) lying on their side
+// with EXIF orientation 6, each pupil's file its own (eight pictures, told
+// apart by a comment segment, so no photo is decoded once for two pupils).
+// Each card decodes its photo once, reduced while decoding to what its 24 mm
+// square needs at 300 dpi.
+//
 //   ./build/bench/bank_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
@@ -30,7 +38,9 @@
 #include "bulletins/bank_item.h"
 #include "bulletins/card_batch.h"
 #include "bulletins/output_files.h"
+#include "common/base64.h"
 #include "database/database.h"
+#include "images/image_encode.h"
 #include "support/bench_main.h"
 #include "support/school_generator.h"
 
@@ -65,10 +75,60 @@ double processCpuMilliseconds()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// A phone's photo: 4032 × 3024 pixels of smooth shading and shapes, stored
+// lying on their side (EXIF orientation 6), as a JPEG of quality 92.
+std::string phonePhoto(int variant)
+{
+    kerovane::images::RawImage image;
+    image.source = kerovane::images::ImageFormat::Jpeg;
+    image.width = 4032;
+    image.height = 3024;
+    image.channels = 3;
+    image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3);
+    size_t at = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            // A face-like ellipse in front of a shaded wall.
+            const double dx = (x - 2016.0 - variant * 40) / 900.0, dy = (y - 1512.0) / 1200.0;
+            const bool face = dx * dx + dy * dy < 1;
+            const int shade = (x * 7 + y * 5 + variant * 300) / 64 % 64;
+            image.pixels[at++] = static_cast<unsigned char>(face ? 200 - shade / 2 : 60 + shade + variant * 10);
+            image.pixels[at++] = static_cast<unsigned char>(face ? 160 - shade / 3 : 90 + shade);
+            image.pixels[at++] = static_cast<unsigned char>(face ? 130 : 140 - shade + variant * 5);
+        }
+    }
+    const std::string jpeg = kerovane::images::encodeJpeg(image, 92).value();
+    // APP1 right after the start marker: "Exif", a big-endian TIFF header and
+    // one directory whose one entry is Orientation (0x0112) = 6.
+    const std::string exif("\xFF\xE1\x00\x22"
+                           "Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0",
+                           36);
+    return jpeg.substr(0, 2) + exif + jpeg.substr(2);
+}
+
+// Pupil `index`'s own file: one of the eight pictures with a comment
+// segment naming the pupil.
+std::string phonePhotoUri(int index)
+{
+    static const std::vector<std::string> pictures = [] {
+        std::vector<std::string> out;
+        for (int variant = 0; variant < 8; ++variant)
+            out.push_back(phonePhoto(variant));
+        return out;
+    }();
+    const std::string& picture = pictures[static_cast<size_t>(index) % pictures.size()];
+    const std::string comment = "pupil " + std::to_string(index);
+    std::string segment = "\xFF\xFE";
+    segment += static_cast<char>((comment.size() + 2) >> 8);
+    segment += static_cast<char>((comment.size() + 2) & 0xFF);
+    segment += comment;
+    return "data:image/jpeg;base64," + kerovane::base64Encode(picture.substr(0, 2) + segment + picture.substr(2));
+}
+
 // A school whose one class has `pupils` pupils.
 class School {
 public:
-    explicit School(int students)
+    explicit School(int students, bool phonePhotos = false)
     {
         kerovane::bench::SchoolShape shape;
         shape.classes = 1;
@@ -77,6 +137,13 @@ public:
         shape.terms = 1;
         kerovane::bench::populateSchool(m_database.db(), shape);
         m_classId = m_database.db().select("SELECT id FROM classes")[0]["id"];
+        if (phonePhotos) {
+            const Json ids = m_database.db().select("SELECT id FROM students ORDER BY id");
+            for (size_t i = 0; i < ids.size(); ++i)
+                m_database.db().execute("UPDATE students SET photo = ? WHERE id = ?",
+                                        Json::array({phonePhotoUri(static_cast<int>(i)), ids[i]["id"]}));
+            m_database.db().execute("UPDATE bulletin_settings SET show_student_photo = 1");
+        }
     }
 
     Json request(std::string path, std::string method, Json body = Json::object())
@@ -100,19 +167,20 @@ private:
     long long m_classId = 0;
 };
 
-School& school(int students)
+School& school(int students, bool phonePhotos = false)
 {
-    static std::map<int, std::unique_ptr<School>> schools;
-    auto& slot = schools[students];
+    static std::map<std::pair<int, bool>, std::unique_ptr<School>> schools;
+    auto& slot = schools[{students, phonePhotos}];
     if (!slot)
-        slot = std::make_unique<School>(students);
+        slot = std::make_unique<School>(students, phonePhotos);
     return *slot;
 }
 
 // Everything the class button of the bulletin page does, but the save dialog.
-void classOutput(benchmark::State& state, void (*generate)(const Json&, const Json&, const bulletins::OutputHost&))
+void classOutput(benchmark::State& state, void (*generate)(const Json&, const Json&, const bulletins::OutputHost&),
+                 bool phonePhotos = false)
 {
-    School& s = school(static_cast<int>(state.range(0)));
+    School& s = school(static_cast<int>(state.range(0)), phonePhotos);
     bulletins::OutputHost host;
     host.bankRequest = [&](std::string_view path, Json body) { s.request(std::string(path), "POST", std::move(body)); };
     size_t fileBytes = 0;
@@ -142,6 +210,18 @@ void BM_ClassPdf(benchmark::State& state)
     classOutput(state, bulletins::generateClassPdf);
 }
 BENCHMARK(BM_ClassPdf)->Arg(60)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ClassZipPhonePhotos(benchmark::State& state)
+{
+    classOutput(state, bulletins::generateClassZip, true);
+}
+BENCHMARK(BM_ClassZipPhonePhotos)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ClassPdfPhonePhotos(benchmark::State& state)
+{
+    classOutput(state, bulletins::generateClassPdf, true);
+}
+BENCHMARK(BM_ClassPdfPhonePhotos)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The stages alone, to see where the time goes.
 void BM_Compute(benchmark::State& state)

@@ -10,6 +10,8 @@ find_package(ICU REQUIRED COMPONENTS uc i18n)
 # Debian's CMake config for libzip wants its command-line tools installed;
 # pkg-config does not.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+# libexif reads the EXIF orientation of JPEG photos (images).
+pkg_check_modules(LIBEXIF REQUIRED IMPORTED_TARGET libexif)
 
 # libqpdf assembles and writes the PDF files (qpdf::libqpdf).
 find_package(qpdf 11 REQUIRED)

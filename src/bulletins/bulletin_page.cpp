@@ -9,6 +9,7 @@
 #include "bulletins/text_rules.h"
 #include "common/text.h"
 #include "common/values.h"
+#include "images/image_decode.h"
 #include "pdf/text_fit.h"
 #include "store/settings.h"
 
@@ -197,6 +198,22 @@ pdf::Fit drawHeading(const PageGeometry& p, std::string_view heading, double y, 
     return fitted.fit;
 }
 
+// The logo keeps its proportions, centred in its square: a wide one runs
+// across it, a tall one down it. One whose size cannot be read is given the
+// whole square (and prints only if it decodes after all).
+void drawLogo(pdf::Canvas& canvas, const std::string& logo, double x, double y, double side)
+{
+    double width = side;
+    double height = side;
+    if (const auto size = images::dataUriImageSize(logo); size && size->width != size->height) {
+        if (size->width > size->height)
+            height = side * size->height / size->width;
+        else
+            width = side * size->width / size->height;
+    }
+    canvas.image(logo, x + (side - width) / 2, y + (side - height) / 2, width, height);
+}
+
 void drawSchoolHeading(const PageGeometry& p, const Json& school, const Json& schoolClass, const pdf::Rgb& title,
                        FitReport& report)
 {
@@ -226,7 +243,7 @@ void drawSchoolHeading(const PageGeometry& p, const Json& school, const Json& sc
     canvas.setFont(pdf::Font::HelveticaBold, 9 * u);
     canvas.text(cycle.empty() ? std::string("CYCLE") : upperCase(cycle), p.W / 2, 37 * u, pdf::TextAlign::Center);
     if (!logo.empty())
-        canvas.image(logo, p.W - 45 * u, 10 * u, 25 * u, 25 * u);
+        drawLogo(canvas, logo, p.W - 45 * u, 10 * u, 25 * u);
 }
 
 // The fields stay narrow even when the photo turns out not to be an image.

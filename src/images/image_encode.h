@@ -11,4 +11,8 @@ namespace kerovane::images {
 // or nullopt when the encoder fails.
 std::optional<std::string> encodeJpeg(const RawImage& image, int quality);
 
+// PNG of grey or RGB pixels with their opacity when there is an alpha plane,
+// or nullopt when the encoder fails.
+std::optional<std::string> encodePng(const RawImage& image);
+
 }  // namespace kerovane::images

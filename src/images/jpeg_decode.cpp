@@ -1,11 +1,13 @@
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include <jerror.h>
 #include <jpeglib.h>
 
 #include "images/image_decode.h"
+#include "images/orientation.h"
 
 namespace kerovane::images {
 
@@ -23,6 +25,7 @@ struct JpegState {
     std::jmp_buf jump{};
     bool created = false;
     bool truncated = false;
+    int orientation = 1;
     std::vector<unsigned char> samples;
 
     ~JpegState()
@@ -89,7 +92,55 @@ void cmykToRgb(std::vector<unsigned char>& samples, bool inverted)
     samples.resize(count * 3);
 }
 
+// The orientation of the first APP1 segment that holds EXIF data (kept by
+// jpeg_save_markers), 1 when none does.
+int savedOrientation(const jpeg_decompress_struct& info)
+{
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
+        if (marker->marker != JPEG_APP0 + 1)
+            continue;
+        const std::string_view payload(reinterpret_cast<const char*>(marker->data), marker->data_length);
+        if (payload.substr(0, 6) == std::string_view("Exif\0\0", 6))
+            return exifOrientation(payload);
+    }
+    return 1;
+}
+
+// Creates the decompressor over the bytes and reads the header, the EXIF
+// segments kept. The caller has set the state's jump buffer (setjmp).
+void readHeader(JpegState& state, std::string_view bytes)
+{
+    jpeg_decompress_struct& info = state.info;
+    info.err = jpeg_std_error(&state.errors);
+    state.errors.error_exit = onError;
+    state.errors.emit_message = onMessage;
+    state.errors.output_message = silent;
+    info.client_data = &state;
+    jpeg_create_decompress(&info);
+    state.created = true;
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_read_header(&info, TRUE);
+}
+
 }  // namespace
+
+std::optional<ImageSize> jpegSize(std::string_view bytes)
+{
+    if (bytes.empty())
+        return std::nullopt;
+    const auto state = std::make_unique<JpegState>();
+    if (setjmp(state->jump))
+        return std::nullopt;
+    readHeader(*state, bytes);
+    if (state->truncated || state->info.image_width == 0 || state->info.image_height == 0)
+        return std::nullopt;
+    const int width = static_cast<int>(state->info.image_width);
+    const int height = static_cast<int>(state->info.image_height);
+    if (swapsSides(savedOrientation(state->info)))
+        return ImageSize{height, width};
+    return ImageSize{width, height};
+}
 
 std::optional<RawImage> decodeJpeg(std::string_view bytes, int minWidth, int minHeight)
 {
@@ -97,24 +148,20 @@ std::optional<RawImage> decodeJpeg(std::string_view bytes, int minWidth, int min
         return std::nullopt;
     const auto state = std::make_unique<JpegState>();
     jpeg_decompress_struct& info = state->info;
-    info.err = jpeg_std_error(&state->errors);
-    state->errors.error_exit = onError;
-    state->errors.emit_message = onMessage;
-    state->errors.output_message = silent;
-    info.client_data = state.get();
     if (setjmp(state->jump))
         return std::nullopt;
 
-    jpeg_create_decompress(&info);
-    state->created = true;
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
+    readHeader(*state, bytes);
     if (static_cast<long long>(info.image_width) * info.image_height > kMaxDeclaredPixels)
         return std::nullopt;
+    // The sizes asked for are the upright picture's.
+    state->orientation = savedOrientation(info);
+    const bool swapped = swapsSides(state->orientation);
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : info.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
     info.scale_num = 1;
-    info.scale_denom = static_cast<unsigned>(scaleDenominator(info, minWidth, minHeight));
+    info.scale_denom =
+        static_cast<unsigned>(scaleDenominator(info, swapped ? minHeight : minWidth, swapped ? minWidth : minHeight));
     jpeg_start_decompress(&info);
     const long long pixels = static_cast<long long>(info.output_width) * info.output_height;
     if (pixels == 0 || pixels > kMaxImagePixels || state->truncated)
@@ -140,7 +187,7 @@ std::optional<RawImage> decodeJpeg(std::string_view bytes, int minWidth, int min
     if (cmyk)
         cmykToRgb(state->samples, info.saw_Adobe_marker);
     out.pixels = std::move(state->samples);
-    return out;
+    return applyOrientation(std::move(out), state->orientation);
 }
 
 }  // namespace kerovane::images

@@ -68,7 +68,7 @@ std::optional<QString> QtDialogs::chooseFile(QWidget* parent, FileKind kind)
     const bool image = kind == FileKind::Image;
     QString filter = QStringLiteral("JSON (*.json)");
     if (image)
-        filter = QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg)");
+        filter = QStringLiteral("Images PNG ou JPEG (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)");
     else if (kind == FileKind::Spreadsheet)
         filter = QStringLiteral("Tableurs (*.xlsx *.csv *.txt);;Classeurs Excel (*.xlsx);;Fichiers CSV (*.csv *.txt)");
     const QString memory = image ? QStringLiteral("images") : QStringLiteral("documents");

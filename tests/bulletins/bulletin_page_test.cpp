@@ -498,3 +498,45 @@ TEST(BulletinPage, MissingSchoolAndClassPrintPlaceholders)
 }
 
 }  // namespace
+
+// The logo's square is 25 mm wide, 45 mm from the right edge and 10 mm from
+// the top of an A4 page; the logo keeps its proportions, centred in it.
+TEST(BulletinPage, ALogoKeepsItsProportionsCentredInItsSquare)
+{
+    using kerovane::test::imageDataUri;
+    const Rgb quadrants[4] = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {200, 200, 0}};
+    struct Case {
+        const char* name;
+        std::string logo;
+        double width, height;
+    };
+    const Case cases[] = {
+        {"square", imageDataUri("image/png", kerovane::test::makePng(40, 40, {0, 0, 200})), 25, 25},
+        {"three times wider", imageDataUri("image/png", kerovane::test::makePng(300, 100, {0, 0, 200})), 25, 25.0 / 3},
+        {"twice taller", imageDataUri("image/png", kerovane::test::makePng(50, 100, {0, 0, 200})), 12.5, 25},
+        // Stored 300 × 100 but turned a quarter by its EXIF orientation: it shows tall.
+        {"turned by the camera",
+         imageDataUri("image/jpeg",
+                      kerovane::test::withExifOrientation(kerovane::test::makeQuadrantJpeg(300, 100, quadrants), 6)),
+         25.0 / 3, 25},
+    };
+    const double left = 210 - 45, top = 10, side = 25;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json school = kSchool;
+        school["logo"] = c.logo;
+        RecordingCanvas canvas(PaperSize::A4);
+        drawBulletinPage(canvas, makeBulletin(), school, defaultSettings(), 11.5, 16.25);
+        const auto images = canvas.ofKind(Kind::Image);
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_TRUE(images[0].placed);
+        EXPECT_EQ(images[0].fit, ImageFit::Stretch);
+        EXPECT_NEAR(images[0].width, c.width, kTolerance);
+        EXPECT_NEAR(images[0].height, c.height, kTolerance);
+        // Centred: as much room on either side.
+        EXPECT_NEAR(images[0].x - left, left + side - (images[0].x + images[0].width), kTolerance);
+        EXPECT_NEAR(images[0].y - top, top + side - (images[0].y + images[0].height), kTolerance);
+        EXPECT_GE(images[0].x, left - kTolerance);
+        EXPECT_GE(images[0].y, top - kTolerance);
+    }
+}

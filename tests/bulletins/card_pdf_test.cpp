@@ -8,6 +8,7 @@
 #include "common/build_config.h"
 #include "common/clock.h"
 #include "images/data_uri.h"
+#include "images/image_decode.h"
 #include "pdf/pdf_writer.h"
 #include "store/settings.h"
 #include "support/image_samples.h"
@@ -128,6 +129,42 @@ TEST(PdfDataUri, HasTheBankFormAndDecodesBackToTheBytes)
     ASSERT_TRUE(content.has_value());
     EXPECT_EQ(content->mediaType, "application/pdf");
     EXPECT_EQ(content->bytes, pdf);
+}
+
+// A phone stores a portrait lying on its side with EXIF orientation 6; the
+// card prints it upright, cropped around its centre into its square (24 mm,
+// 40 mm from the right edge and 42 mm from the top of an A4 page).
+TEST(PdfOutput, APhonePhotoPrintsUprightInItsSquare)
+{
+    const Rgb red{220, 30, 30}, green{30, 200, 60}, blue{40, 60, 220}, yellow{240, 220, 40};
+    const Rgb stored[4] = {red, green, blue, yellow};
+    const std::string photo =
+        kerovane::test::withExifOrientation(kerovane::test::makeQuadrantJpeg(400, 300, stored), 6);
+    Json settings = kerovane::store::defaultSettings();
+    settings["show_student_photo"] = true;
+    const Json bulletin = {{"student", {{"last_name", "RABE"}, {"photo", imageDataUri("image/jpeg", photo)}}},
+                           {"period", "Trimestre 1"},
+                           {"class", {{"name", "6e A"}}},
+                           {"rows", Json::array()}};
+    const std::string pdf = buildBulletinDocument(Json::array({bulletin}), Json::object(), settings, 12, 15).bytes();
+    constexpr int kDpi = 100;
+    const auto page = decodePng(kerovane::test::renderPage(pdf, 1, kDpi));
+    ASSERT_TRUE(page.has_value());
+    const double pixelsPerMm = kDpi / 25.4;
+    const double left = (210 - 40) * pixelsPerMm, top = 42 * pixelsPerMm, side = 24 * pixelsPerMm;
+    // Turned a quarter clockwise: the stored left column shows as the top row.
+    const struct {
+        double x, y;
+        Rgb expected;
+    } quadrants[] = {{0.25, 0.25, blue}, {0.75, 0.25, red}, {0.25, 0.75, yellow}, {0.75, 0.75, green}};
+    for (const auto& q : quadrants) {
+        const auto x = static_cast<size_t>(left + q.x * side), y = static_cast<size_t>(top + q.y * side);
+        const size_t at = (y * static_cast<size_t>(page->width) + x) * static_cast<size_t>(page->channels);
+        SCOPED_TRACE(std::to_string(q.x) + ", " + std::to_string(q.y));
+        EXPECT_NEAR(page->pixels[at], q.expected.r, 16);
+        EXPECT_NEAR(page->pixels[at + 1], q.expected.g, 16);
+        EXPECT_NEAR(page->pixels[at + 2], q.expected.b, 16);
+    }
 }
 
 }  // namespace

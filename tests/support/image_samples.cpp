@@ -126,6 +126,80 @@ std::string makeJpeg(int width, int height, pdf::Rgb color, bool cmyk)
     return out;
 }
 
+std::string makeQuadrantJpeg(int width, int height, const pdf::Rgb (&quadrants)[4])
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
+    while (info.next_scanline < info.image_height) {
+        const bool bottom = static_cast<int>(info.next_scanline) >= height / 2;
+        for (int x = 0; x < width; ++x) {
+            const pdf::Rgb& color = quadrants[(bottom ? 2 : 0) + (x >= width / 2 ? 1 : 0)];
+            row[static_cast<size_t>(x) * 3] = static_cast<unsigned char>(color.r);
+            row[static_cast<size_t>(x) * 3 + 1] = static_cast<unsigned char>(color.g);
+            row[static_cast<size_t>(x) * 3 + 2] = static_cast<unsigned char>(color.b);
+        }
+        JSAMPROW pointer = row.data();
+        jpeg_write_scanlines(&info, &pointer, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string out(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return out;
+}
+
+std::string withExifOrientation(std::string_view jpeg, int orientation, bool bigEndian)
+{
+    auto put16 = [bigEndian](std::string& out, unsigned value) {
+        const char high = static_cast<char>((value >> 8) & 0xFF), low = static_cast<char>(value & 0xFF);
+        out += bigEndian ? std::string{high, low} : std::string{low, high};
+    };
+    auto put32 = [&](std::string& out, unsigned value) {
+        if (bigEndian) {
+            put16(out, value >> 16);
+            put16(out, value & 0xFFFF);
+        } else {
+            put16(out, value & 0xFFFF);
+            put16(out, value >> 16);
+        }
+    };
+    // TIFF header, then one directory of one entry: Orientation (0x0112),
+    // SHORT (3), one value, padded to four bytes; no next directory.
+    std::string tiff = bigEndian ? "MM" : "II";
+    put16(tiff, 42);
+    put32(tiff, 8);
+    put16(tiff, 1);
+    put16(tiff, 0x0112);
+    put16(tiff, 3);
+    put32(tiff, 1);
+    put16(tiff, static_cast<unsigned>(orientation));
+    put16(tiff, 0);
+    put32(tiff, 0);
+    const std::string payload = std::string("Exif\0\0", 6) + tiff;
+    const size_t length = payload.size() + 2;  // the length counts itself
+    std::string segment = "\xFF\xE1";
+    segment += static_cast<char>(length >> 8);
+    segment += static_cast<char>(length & 0xFF);
+    segment += payload;
+    std::string out(jpeg.substr(0, 2));  // FF D8
+    out += segment;
+    out += jpeg.substr(2);
+    return out;
+}
+
 std::string imageDataUri(std::string_view mediaType, std::string_view bytes)
 {
     return "data:" + std::string(mediaType) + ";base64," + base64Encode(bytes);

@@ -23,6 +23,15 @@ std::string encodeRgbPng(int width, int height, std::string_view rgb);
 // A baseline JPEG of one colour; `cmyk` writes an Adobe-style inverted CMYK file.
 std::string makeJpeg(int width, int height, pdf::Rgb color, bool cmyk = false);
 
+// A baseline JPEG of four quadrants: top left, top right, bottom left,
+// bottom right, in that order.
+std::string makeQuadrantJpeg(int width, int height, const pdf::Rgb (&quadrants)[4]);
+
+// The JPEG with an APP1 segment right after its start marker holding EXIF
+// data whose first directory records `orientation` (1 to 8), written
+// big-endian ("MM") or little-endian ("II"), as cameras do.
+std::string withExifOrientation(std::string_view jpeg, int orientation, bool bigEndian = true);
+
 // "data:<type>;base64,<bytes>"
 std::string imageDataUri(std::string_view mediaType, std::string_view bytes);
 

@@ -1,50 +1,68 @@
 #include "ui/widgets/data_uri.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QMimeDatabase>
 
 #include "images/data_uri.h"
+#include "images/image_decode.h"
 
 namespace kerovane::ui {
 
-std::optional<QString> readFileAsDataUri(const QString& path)
+std::optional<QString> readPictureToStore(const QString& path, images::PictureUse use)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray bytes = file.readAll();
-    const QString type = QMimeDatabase().mimeTypeForFileNameAndData(path, bytes).name();
-    return QStringLiteral("data:%1;base64,%2").arg(type, QString::fromLatin1(bytes.toBase64()));
+    const std::string type = QMimeDatabase().mimeTypeForFileNameAndData(path, bytes).name().toStdString();
+    const auto stored =
+        images::pictureToStore(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), type, use);
+    if (!stored)
+        return std::nullopt;
+    return QString::fromStdString(stored->dataUri());
 }
 
-QImage decodeDataUri(std::string_view dataUri, QSize targetSize)
+QImage toQImage(const images::RawImage& raw)
 {
-    constexpr std::string_view marker = ";base64,";
-    if (dataUri.substr(0, 5) != "data:")
-        return {};
-    const size_t at = dataUri.find(marker);
-    if (at == std::string_view::npos)
-        return {};
-    const std::string_view text = dataUri.substr(at + marker.size());
-    QByteArray bytes =
-        QByteArray::fromBase64(QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (targetSize.isValid() && full.isValid() && full.width() > 2 * targetSize.width() &&
-        full.height() > 2 * targetSize.height()) {
-        // Enough to cover the target; a JPEG decoder then skips the detail.
-        const QSize covering = full.scaled(targetSize * 2, Qt::KeepAspectRatioByExpanding);
-        reader.setScaledSize(covering);
+    QImage picture(raw.width, raw.height, QImage::Format_ARGB32);
+    const bool grey = raw.channels == 1;
+    for (int row = 0; row < raw.height; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(row));
+        const size_t start = static_cast<size_t>(row) * static_cast<size_t>(raw.width);
+        for (int column = 0; column < raw.width; ++column) {
+            const size_t i = start + static_cast<size_t>(column);
+            const unsigned char* sample = &raw.pixels[i * static_cast<size_t>(raw.channels)];
+            const int alpha = raw.alpha.empty() ? 255 : raw.alpha[i];
+            line[column] =
+                grey ? qRgba(sample[0], sample[0], sample[0], alpha) : qRgba(sample[0], sample[1], sample[2], alpha);
+        }
     }
-    QImage image;
-    if (!reader.read(&image))
+    picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return picture;
+}
+
+QImage decodePicture(std::string_view dataUri, QSize size, PictureFit fit)
+{
+    const auto content = images::decodeDataUri(dataUri);
+    if (!content)
         return {};
-    return image;
+    const int width = std::max(1, size.width());
+    const int height = std::max(1, size.height());
+    std::optional<images::RawImage> raw;
+    switch (fit) {
+    case PictureFit::Stretch:
+        raw = images::decodeImage(content->bytes, content->mediaType, width, height);
+        break;
+    case PictureFit::Cover:
+        raw = images::decodeImageFilling(content->bytes, content->mediaType, width, height);
+        break;
+    case PictureFit::Contain:
+        raw = images::decodeImageWithin(content->bytes, content->mediaType, width, height);
+        break;
+    }
+    if (!raw)
+        return {};
+    return toQImage(*raw);
 }
 
 }  // namespace kerovane::ui

@@ -1,9 +1,14 @@
 #include "ui/widgets/image_picker.h"
 
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPromise>
 #include <QPushButton>
+#include <QThreadPool>
+
+#include <memory>
 
 #include "ui/dialogs.h"
 #include "ui/widgets/button.h"
@@ -12,9 +17,9 @@
 
 namespace kerovane::ui {
 
-ImagePicker::ImagePicker(const QString& label, QSize previewSize, PhotoCache::Fit fit, Dialogs& dialogs,
-                         PhotoCache& cache, QWidget* parent)
-    : Field(label, parent), m_dialogs(dialogs), m_cache(cache), m_previewSize(previewSize), m_fit(fit)
+ImagePicker::ImagePicker(const QString& label, images::PictureUse use, QSize previewSize, PhotoCache::Fit fit,
+                         Dialogs& dialogs, PhotoCache& cache, QWidget* parent)
+    : Field(label, parent), m_use(use), m_dialogs(dialogs), m_cache(cache), m_previewSize(previewSize), m_fit(fit)
 {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
@@ -40,6 +45,12 @@ ImagePicker::ImagePicker(const QString& label, QSize previewSize, PhotoCache::Fi
 
 void ImagePicker::setValue(const Json& value)
 {
+    // The record shown changed: a choice still being prepared was for the previous one.
+    if (m_preparing) {
+        m_preparing = nullptr;
+        if (m_value.empty())
+            m_fileName->setText(QStringLiteral("Aucun fichier choisi"));
+    }
     std::string text = value.is_string() ? value.get<std::string>() : std::string();
     if (text == m_value)
         return;
@@ -54,13 +65,40 @@ void ImagePicker::choose()
     const auto path = m_dialogs.chooseFile(this, FileKind::Image);
     if (!path)
         return;
-    const auto uri = readFileAsDataUri(*path);
-    if (!uri)
-        return;
-    m_value = uri->toStdString();
-    m_fileName->setText(QFileInfo(*path).fileName());
-    showPreview();
-    emit changed(*uri);
+    // Reducing a 12-megapixel photo takes a moment: done on a pool thread,
+    // so the window stays live meanwhile.
+    using Result = std::optional<QString>;
+    auto* watcher = new QFutureWatcher<Result>(this);
+    m_preparing = watcher;
+    const QString previousName = m_fileName->text();
+    m_fileName->setText(QStringLiteral("Préparation de l’image…"));
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher, previousName, name = QFileInfo(*path).fileName()] {
+                watcher->deleteLater();
+                if (m_preparing != watcher)
+                    return;
+                m_preparing = nullptr;
+                const Result uri = watcher->result();
+                if (!uri) {
+                    m_fileName->setText(previousName);
+                    m_dialogs.alert(this,
+                                    QStringLiteral(
+                                        "Ce fichier n’est pas une image PNG ou JPEG lisible. Choisissez-en un autre."));
+                    return;
+                }
+                m_value = uri->toStdString();
+                m_fileName->setText(name);
+                showPreview();
+                emit changed(*uri);
+            });
+    // Qt's pool takes a copyable task; the promise is not.
+    auto promise = std::make_shared<QPromise<Result>>();
+    watcher->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, file = *path, use = m_use] {
+        promise->start();
+        promise->addResult(readPictureToStore(file, use));
+        promise->finish();
+    });
 }
 
 void ImagePicker::showPreview()

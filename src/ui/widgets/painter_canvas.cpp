@@ -14,10 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "images/data_uri.h"
-#include "images/image_decode.h"
 #include "pdf/standard_fonts.h"
 #include "pdf/win_ansi.h"
+#include "ui/widgets/data_uri.h"
 
 namespace kerovane::ui {
 
@@ -58,28 +57,8 @@ QImage decodedPicture(std::string_view dataUri, int maxWidth, int maxHeight, pdf
         if (const QImage* found = cache.object(key))
             return *found;
     }
-    QImage picture;
-    if (const auto content = images::decodeDataUri(dataUri)) {
-        const auto raw = fit == pdf::ImageFit::Cover
-                             ? images::decodeImageFilling(content->bytes, content->mediaType, maxWidth, maxHeight)
-                             : images::decodeImage(content->bytes, content->mediaType, maxWidth, maxHeight);
-        if (raw) {
-            picture = QImage(raw->width, raw->height, QImage::Format_ARGB32);
-            const bool grey = raw->channels == 1;
-            for (int row = 0; row < raw->height; ++row) {
-                auto* line = reinterpret_cast<QRgb*>(picture.scanLine(row));
-                const size_t start = static_cast<size_t>(row) * static_cast<size_t>(raw->width);
-                for (int column = 0; column < raw->width; ++column) {
-                    const size_t i = start + static_cast<size_t>(column);
-                    const unsigned char* sample = &raw->pixels[i * static_cast<size_t>(raw->channels)];
-                    const int alpha = raw->alpha.empty() ? 255 : raw->alpha[i];
-                    line[column] = grey ? qRgba(sample[0], sample[0], sample[0], alpha)
-                                        : qRgba(sample[0], sample[1], sample[2], alpha);
-                }
-            }
-            picture.convertTo(QImage::Format_ARGB32_Premultiplied);
-        }
-    }
+    const QImage picture = decodePicture(dataUri, QSize(maxWidth, maxHeight),
+                                         fit == pdf::ImageFit::Cover ? PictureFit::Cover : PictureFit::Stretch);
     QMutexLocker lock(&mutex);
     const qsizetype cost = std::max<qsizetype>(1, picture.sizeInBytes());
     cache.insert(key, new QImage(picture), cost);

@@ -48,19 +48,15 @@ QPixmap PhotoCache::pixmap(const QByteArray& key, std::string_view dataUri, QSiz
 
     ++m_decodes;
     const QSize pixels = size * devicePixelRatio;
-    const QImage image = decodeDataUri(dataUri, pixels);
+    // The core's decoder, as the printed card's: turned and cropped alike.
+    QImage image = decodePicture(dataUri, pixels, fit == Fit::Cover ? PictureFit::Cover : PictureFit::Contain);
     QPixmap result;
     if (!image.isNull()) {
-        const QImage scaled =
-            image.scaled(pixels, fit == Fit::Cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio,
-                         Qt::SmoothTransformation);
-        QImage drawn = scaled;
-        if (fit == Fit::Cover) {
-            // Centre crop to the square.
-            drawn = scaled.copy((scaled.width() - pixels.width()) / 2, (scaled.height() - pixels.height()) / 2,
-                                pixels.width(), pixels.height());
-        }
-        result = QPixmap::fromImage(drawn);
+        // A picture smaller than its place is enlarged to fill it.
+        if (image.width() < pixels.width() && image.height() < pixels.height())
+            image = image.scaled(pixels, fit == Fit::Cover ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio,
+                                 Qt::SmoothTransformation);
+        result = QPixmap::fromImage(image);
         result.setDevicePixelRatio(devicePixelRatio);
     }
     // A picture that does not decode is remembered too, so it is not tried again.

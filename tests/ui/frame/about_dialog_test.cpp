@@ -56,6 +56,7 @@ QSet<QString> librariesTheProgramLinks()
         {"libcsv", "libcsv"},
         {"libpugixml", "pugixml"},
         {"libxlsxwriter", "libxlsxwriter"},
+        {"libexif", "libexif"},
     };
     const QStringList runtimes = {QStringLiteral("libc."), QStringLiteral("libm."), QStringLiteral("libstdc++"),
                                   QStringLiteral("libgcc_s"), QStringLiteral("ld-linux")};

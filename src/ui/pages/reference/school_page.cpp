@@ -79,8 +79,8 @@ SchoolPage::SchoolPage(PageHost& host, QWidget* parent) : Page(host, parent), m_
     addField(QStringLiteral("Question de récupération"), "recovery_question", FieldType::Text);
     addField(QStringLiteral("Réponse de récupération"), "recovery_answer", FieldType::Password);
 
-    m_logo = new ImagePicker(QStringLiteral("Logo de l’école"), QSize(94, 94), PhotoCache::Fit::Contain, host.dialogs(),
-                             host.photoCache(), m_grid);
+    m_logo = new ImagePicker(QStringLiteral("Logo de l’école"), images::PictureUse::Logo, QSize(94, 94),
+                             PhotoCache::Fit::Contain, host.dialogs(), host.photoCache(), m_grid);
     m_logo->setObjectName(QStringLiteral("field_logo"));
     m_binding->bind("logo", m_logo);
     m_grid->addWidget(m_logo, true);

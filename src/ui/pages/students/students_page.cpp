@@ -77,8 +77,8 @@ StudentsPage::StudentsPage(PageHost& host, QWidget* parent) : Page(host, parent)
     m_binding->bind("class_id", m_class, RecordBinding::Choice::Integer);
     m_grid->addWidget(m_class);
     m_photo = new ImagePicker(QStringLiteral("Photo d’identité carrée 4cm x 4cm (facultatif)"),
-                              QSize(kPhotoPreview, kPhotoPreview), PhotoCache::Fit::Cover, host.dialogs(),
-                              host.photoCache(), m_grid);
+                              images::PictureUse::Photo, QSize(kPhotoPreview, kPhotoPreview), PhotoCache::Fit::Cover,
+                              host.dialogs(), host.photoCache(), m_grid);
     m_photo->setObjectName(QStringLiteral("field_photo"));
     m_binding->bind("photo", m_photo);
     m_grid->addWidget(m_photo, true);

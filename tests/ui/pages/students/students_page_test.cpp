@@ -11,6 +11,7 @@
 #include "ui/pages/students/student_list_view.h"
 #include "ui/pages/students/students_page.h"
 #include "ui/support/frame_fixture.h"
+#include "ui/support/phone_pictures.h"
 #include "ui/support/waits.h"
 #include "ui/widgets/image_picker.h"
 #include "ui/widgets/select_field.h"
@@ -186,7 +187,8 @@ private slots:
         QCOMPARE(js(fixture.sql("SELECT COUNT(*) AS n FROM enrollments")[0]["n"]), js(Json(0)));
     }
 
-    // Pixels of exactly `color` in the drawn list: a photo filled with one
+    // Pixels of `color` in the drawn list, give or take the few levels a
+    // photo stored as JPEG moves a flat colour: a photo filled with one
     // colour shows as thousands of them, initials on the gradient as none.
     int pixelsOf(QColor color)
     {
@@ -194,7 +196,7 @@ private slots:
         int found = 0;
         for (int y = 0; y < drawn.height(); ++y)
             for (int x = 0; x < drawn.width(); ++x)
-                found += QColor(drawn.pixel(x, y)) == color;
+                found += test::nearColor(QColor(drawn.pixel(x, y)), color, 4);
         return found;
     }
 
@@ -206,7 +208,9 @@ private slots:
         image.fill(color);
         QVERIFY(image.save(file));
         m_fixture->dialogs().fileAnswers << file;
-        click(m_page->findChild<ui::ImagePicker*>(QStringLiteral("field_photo"))->chooseButton());
+        auto* picker = m_page->findChild<ui::ImagePicker*>(QStringLiteral("field_photo"));
+        click(picker->chooseButton());
+        KEROVANE_WAIT_VERIFY(!picker->isPreparing());
     }
 
     void aPhotoIsReadIntoTheFormAndDecodedOnce()
@@ -217,7 +221,8 @@ private slots:
         choosePhoto(dir, blue);
         auto* photo = m_page->findChild<ui::ImagePicker*>(QStringLiteral("field_photo"));
         QCOMPARE(m_fixture->dialogs().fileRequests.last(), ui::FileKind::Image);
-        QVERIFY(QString::fromStdString(photo->value()).startsWith(QStringLiteral("data:image/png;base64,")));
+        // Stored as a photo is: a JPEG, whatever the file chosen.
+        QVERIFY(QString::fromStdString(photo->value()).startsWith(QStringLiteral("data:image/jpeg;base64,")));
         QVERIFY(photo->preview()->isVisible());
         QCOMPARE(photo->preview()->pixmap().size(), QSize(151, 151));
         // Closing the chooser without a choice keeps the picture.
@@ -230,7 +235,7 @@ private slots:
         click(m_page->findChild<QPushButton*>(QStringLiteral("saveStudent")));
         m_fixture->settle();
         const std::string stored = m_fixture->sql("SELECT photo FROM students")[0]["photo"].get<std::string>();
-        QVERIFY(stored.rfind("data:image/png;base64,", 0) == 0);
+        QVERIFY(stored.rfind("data:image/jpeg;base64,", 0) == 0);
         QVERIFY(photo->value().empty());  // the form was emptied
         QVERIFY(m_fixture->frame().state().students.at(0).hasPhoto);
         // The photo is fetched by id when the card is first drawn, then drawn.
@@ -279,7 +284,7 @@ private slots:
         m_fixture->settle();
         const Json kept = m_fixture->sql("SELECT matricule, photo FROM students WHERE last_name='RABE'")[0];
         QCOMPARE(js(kept["matricule"]), js(Json("M-01")));
-        QVERIFY(kept["photo"].get<std::string>().rfind("data:image/png;base64,", 0) == 0);
+        QVERIFY(kept["photo"].get<std::string>().rfind("data:image/jpeg;base64,", 0) == 0);
 
         // A save right after opening the edit waits for the photo instead of erasing it.
         clickCard(m_page->list(), 0, Control::Edit);
