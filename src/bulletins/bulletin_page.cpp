@@ -74,10 +74,10 @@ pdf::LineCapacity oneLine()
 
 size_t cellLineCapacity(double height, double size)
 {
-    // The lines are centred on the cell with their first baseline 0.12 size
-    // below the centre's share: the last line's descenders must stay in.
+    // The lines are centred on the cell: the first line's accented capitals
+    // and the last line's cedillas and descenders must stay in.
     const double halfPitch = 0.35 * size / 2;
-    const double room = height / 2 - 0.12 * size - pdf::descentMm(size);
+    const double room = height / 2 - cellLineHalfHeight(size);
     if (room < -kSlack)
         return 0;
     const auto lines = static_cast<size_t>(1 + std::max(0.0, room + kSlack) / halfPitch);

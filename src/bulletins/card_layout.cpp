@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pdf/canvas.h"
+#include "pdf/standard_fonts.h"
 
 namespace kerovane::bulletins {
 
@@ -16,9 +17,16 @@ double appreciationFrameHeight(const store::BulletinSettings& settings, double u
     return std::min(settings.appreciationBoxHeight * u, 54 * u);
 }
 
+double cellLineHalfHeight(double size)
+{
+    return std::max(pdf::accentedAscentMm(size) - 0.12 * size, 0.12 * size + pdf::deepestDescentMm(size));
+}
+
 double minimumRowHeight()
 {
-    return pdf::Canvas::linePitch(7);
+    // A hair more than the letters themselves, so that they never touch a
+    // rule; a subject's name (7.8 u pt) is set smaller there.
+    return 2 * cellLineHalfHeight(7) + 0.1;
 }
 
 TableLayout tableLayout(const store::BulletinSettings& settings, size_t subjects, double u, double pageHeight)

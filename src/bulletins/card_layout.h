@@ -46,7 +46,13 @@ struct TableLayout {
 
 TableLayout tableLayout(const store::BulletinSettings& settings, size_t subjects, double u, double pageHeight);
 
-// The shortest subject row, in u.
+// A cell's lines are centred with their first baseline 0.12 size (mm) below
+// the centre's share: how far one line's accented capitals or its cedillas
+// reach from the centre, whichever is further, in mm for a size in pt.
+double cellLineHalfHeight(double size);
+
+// The shortest subject row, in u: one line of the 7 u pt cell font, accents
+// and cedillas inside the rules.
 double minimumRowHeight();
 
 }  // namespace kerovane::bulletins

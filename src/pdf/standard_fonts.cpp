@@ -87,4 +87,14 @@ double descentMm(double sizePt)
     return pointsToMillimetres(0.207 * sizePt);
 }
 
+double accentedAscentMm(double sizePt)
+{
+    return pointsToMillimetres(0.936 * sizePt);
+}
+
+double deepestDescentMm(double sizePt)
+{
+    return pointsToMillimetres(0.228 * sizePt);
+}
+
 }  // namespace kerovane::pdf

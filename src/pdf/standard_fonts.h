@@ -19,5 +19,10 @@ double textWidthMm(Font font, double sizePt, std::string_view utf8);
 // (the standard metrics' ascender, 718, and descender, 207), in millimetres.
 double ascentMm(double sizePt);
 double descentMm(double sizePt);
+// The same for the tallest accented capital (É, 936 in the bold font) and
+// the deepest mark below the line (Ç's cedilla, 228): what must stay inside
+// a cell's rules.
+double accentedAscentMm(double sizePt);
+double deepestDescentMm(double sizePt);
 
 }  // namespace kerovane::pdf

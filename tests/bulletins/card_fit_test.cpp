@@ -94,6 +94,14 @@ Box textBox(const DrawStep& step)
     return {step.x, step.y - ascentMm(step.fontSize), step.x + step.width, step.y + descentMm(step.fontSize)};
 }
 
+// The same reaching as far as the tallest accented capital and the deepest
+// cedilla: what must stay inside a cell's rules.
+Box glyphBox(const DrawStep& step)
+{
+    return {step.x, step.y - accentedAscentMm(step.fontSize), step.x + step.width,
+            step.y + deepestDescentMm(step.fontSize)};
+}
+
 bool overlap(const Box& a, const Box& b)
 {
     return a.left < b.right - kSlack && b.left < a.right - kSlack && a.top < b.bottom - kSlack &&
@@ -132,7 +140,7 @@ void expectNothingOverprints(const RecordingCanvas& canvas)
             const bool framed = rect.style != PaintStyle::Fill && middleX > rect.x && middleX < rect.x + rect.width &&
                                 middleY > rect.y && middleY < rect.y + rect.height;
             if (framed) {
-                EXPECT_TRUE(inside(box, rect)) << describe(text) << " crosses its box's rules";
+                EXPECT_TRUE(inside(glyphBox(text), rect)) << describe(text) << " crosses its box's rules";
             }
         }
         for (const DrawStep& image : canvas.ofKind(Kind::Image))
