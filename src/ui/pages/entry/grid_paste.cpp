@@ -103,7 +103,9 @@ void pasteIntoGrid(EntryGrid& grid, const std::vector<QStringList>& block, const
                    QWidget* parent)
 {
     const PastePlan plan(block, target, grid.currentIndex().row(), grid.currentIndex().column());
-    if (plan.lineCount() > 0 && !plan.hasIdentities() &&
+    // One line without a name goes where the user put it (a value copied
+    // from another cell): only a block of lines can land on the wrong pupils.
+    if (plan.lineCount() > 1 && !plan.hasIdentities() &&
         !dialogs.confirm(parent, QStringLiteral("Coller ce bloc ligne par ligne, sans nom d’élève ?"),
                          positionalDetail(plan)))
         return;

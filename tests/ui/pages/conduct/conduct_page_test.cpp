@@ -266,7 +266,6 @@ private slots:
         QCOMPARE(text(grid, 0, Absences), QStringLiteral("3"));
         QCOMPARE(text(grid, 1, Absences), QStringLiteral("0"));  // no record: 0
         grid->setCurrentInput(grid->model()->index(1, Conduct), 0);
-        m_fixture->dialogs().confirmAnswers << true;  // no names: line by line
         QApplication::clipboard()->setText(QStringLiteral("bonne\t4,0\t\tTrès bien\n"));
         QTest::keySequence(grid, QKeySequence::Paste);
         QCOMPARE(text(grid, 1, Conduct), QStringLiteral("Bonne"));

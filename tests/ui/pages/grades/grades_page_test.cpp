@@ -655,6 +655,12 @@ private slots:
             << ""
             << ""
             << "";
+        QTest::newRow("one line of values: on the chosen row, without a question")
+            << "12\t13" << 1 << 0 << ""
+            << "" << QStringList{"de LA TOUR Anne/Français=13", "de LA TOUR Anne/Mathématiques=12"} << QStringList()
+            << ""
+            << ""
+            << "";
         QTest::newRow("values only, refused: nothing changes")
             << "12\t13\n14\t15" << 0 << 0 << ""
             << "n" << QStringList() << QStringList{byPosition}
