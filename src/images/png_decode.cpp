@@ -1,19 +1,9 @@
 #include <png.h>
 
 #include "images/image_decode.h"
+#include "images/png_image_guard.h"
 
 namespace kerovane::images {
-
-namespace {
-
-// png_image_free is safe to call twice; it also runs after the library has
-// freed the image itself on an error.
-struct PngImageGuard {
-    png_image* image;
-    ~PngImageGuard() { png_image_free(image); }
-};
-
-}  // namespace
 
 // libpng's simplified API reports errors in the structure instead of
 // aborting, expands palettes and low bit depths, strips 16-bit samples to 8

@@ -1,17 +1,9 @@
 #include <png.h>
 
 #include "images/image_encode.h"
+#include "images/png_image_guard.h"
 
 namespace kerovane::images {
-
-namespace {
-
-struct PngImageGuard {
-    png_image* image;
-    ~PngImageGuard() { png_image_free(image); }
-};
-
-}  // namespace
 
 std::optional<std::string> encodePng(const RawImage& image)
 {

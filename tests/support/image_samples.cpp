@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -86,7 +87,12 @@ std::string encodeRgbPng(int width, int height, std::string_view rgb)
     return out;
 }
 
-std::string makeJpeg(int width, int height, pdf::Rgb color, bool cmyk)
+namespace {
+
+// A JPEG of quality 95 whose rows `fillRow` writes (3 or, CMYK, 4 samples a
+// pixel).
+std::string compressJpeg(int width, int height, bool cmyk,
+                         const std::function<void(int y, std::vector<unsigned char>& row)>& fillRow)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -104,18 +110,9 @@ std::string makeJpeg(int width, int height, pdf::Rgb color, bool cmyk)
         info.write_Adobe_marker = TRUE;
     jpeg_set_quality(&info, 95, TRUE);
     jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row;
-    for (int x = 0; x < width; ++x) {
-        if (cmyk) {
-            // Inverted CMYK with no black: stored C = 255 - cyan ink = red.
-            row.insert(row.end(), {static_cast<unsigned char>(color.r), static_cast<unsigned char>(color.g),
-                                   static_cast<unsigned char>(color.b), 255});
-        } else {
-            row.insert(row.end(), {static_cast<unsigned char>(color.r), static_cast<unsigned char>(color.g),
-                                   static_cast<unsigned char>(color.b)});
-        }
-    }
+    std::vector<unsigned char> row(static_cast<size_t>(width) * static_cast<size_t>(info.input_components));
     while (info.next_scanline < info.image_height) {
+        fillRow(static_cast<int>(info.next_scanline), row);
         JSAMPROW pointer = row.data();
         jpeg_write_scanlines(&info, &pointer, 1);
     }
@@ -126,39 +123,35 @@ std::string makeJpeg(int width, int height, pdf::Rgb color, bool cmyk)
     return out;
 }
 
+void putPixel(std::vector<unsigned char>& row, size_t at, const pdf::Rgb& color)
+{
+    row[at] = static_cast<unsigned char>(color.r);
+    row[at + 1] = static_cast<unsigned char>(color.g);
+    row[at + 2] = static_cast<unsigned char>(color.b);
+}
+
+}  // namespace
+
+std::string makeJpeg(int width, int height, pdf::Rgb color, bool cmyk)
+{
+    return compressJpeg(width, height, cmyk, [&](int, std::vector<unsigned char>& row) {
+        const size_t stride = cmyk ? 4 : 3;
+        for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+            // CMYK: inverted, with no black (stored C = 255 - cyan ink = red).
+            putPixel(row, x * stride, color);
+            if (cmyk)
+                row[x * stride + 3] = 255;
+        }
+    });
+}
+
 std::string makeQuadrantJpeg(int width, int height, const pdf::Rgb (&quadrants)[4])
 {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
-    while (info.next_scanline < info.image_height) {
-        const bool bottom = static_cast<int>(info.next_scanline) >= height / 2;
-        for (int x = 0; x < width; ++x) {
-            const pdf::Rgb& color = quadrants[(bottom ? 2 : 0) + (x >= width / 2 ? 1 : 0)];
-            row[static_cast<size_t>(x) * 3] = static_cast<unsigned char>(color.r);
-            row[static_cast<size_t>(x) * 3 + 1] = static_cast<unsigned char>(color.g);
-            row[static_cast<size_t>(x) * 3 + 2] = static_cast<unsigned char>(color.b);
-        }
-        JSAMPROW pointer = row.data();
-        jpeg_write_scanlines(&info, &pointer, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string out(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return out;
+    return compressJpeg(width, height, false, [&](int y, std::vector<unsigned char>& row) {
+        const bool bottom = y >= height / 2;
+        for (int x = 0; x < width; ++x)
+            putPixel(row, static_cast<size_t>(x) * 3, quadrants[(bottom ? 2 : 0) + (x >= width / 2 ? 1 : 0)]);
+    });
 }
 
 std::string withExifOrientation(std::string_view jpeg, int orientation, bool bigEndian)
