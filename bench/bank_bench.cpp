@@ -15,12 +15,15 @@
 // file_KB is the size of the archive or document made.
 //
 // BM_ClassZipPhonePhotos and BM_ClassPdfPhonePhotos print the photos of a
-// class of 200 whose photos came straight from a phone, before pictures were
-// reduced when chosen: 4032 × 3024 JPEGs (12 megapixels) lying on their side
-// with EXIF orientation 6, each pupil's file its own (eight pictures, told
-// apart by a comment segment, so no photo is decoded once for two pupils).
-// Each card decodes its photo once, reduced while decoding to what its 24 mm
-// square needs at 300 dpi.
+// class of 200 whose photos came from a phone: 4032 × 3024 JPEGs (12
+// megapixels) lying on their side with EXIF orientation 6, each pupil's file
+// its own (eight pictures, told apart by a comment segment, so no photo is
+// decoded once for two pupils), chosen in the pupil's form: each is stored as
+// the form stores it (upright, 800 pixels long, JPEG). The ...StoredLarge
+// pair prints the same files stored as they came, as files made before
+// pictures were reduced when chosen hold them: each card decodes its
+// 12-megapixel photo, reduced while decoding to what its 24 mm square needs
+// at 300 dpi.
 //
 //   ./build/bench/bank_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -41,6 +44,7 @@
 #include "common/base64.h"
 #include "database/database.h"
 #include "images/image_encode.h"
+#include "images/stored_picture.h"
 #include "support/bench_main.h"
 #include "support/school_generator.h"
 
@@ -125,10 +129,20 @@ std::string phonePhotoUri(int index)
     return "data:image/jpeg;base64," + kerovane::base64Encode(picture.substr(0, 2) + segment + picture.substr(2));
 }
 
+enum class Photos { None, Chosen, StoredLarge };
+
+// Pupil `index`'s phone photo as the pupil's form stores it.
+std::string chosenPhotoUri(int index)
+{
+    const std::string uri = phonePhotoUri(index);
+    const std::string bytes = kerovane::base64Decode(uri.substr(uri.find(',') + 1)).value();
+    return kerovane::images::pictureToStore(bytes, "image/jpeg", kerovane::images::PictureUse::Photo)->dataUri();
+}
+
 // A school whose one class has `pupils` pupils.
 class School {
 public:
-    explicit School(int students, bool phonePhotos = false)
+    explicit School(int students, Photos photos = Photos::None)
     {
         kerovane::bench::SchoolShape shape;
         shape.classes = 1;
@@ -137,11 +151,13 @@ public:
         shape.terms = 1;
         kerovane::bench::populateSchool(m_database.db(), shape);
         m_classId = m_database.db().select("SELECT id FROM classes")[0]["id"];
-        if (phonePhotos) {
+        if (photos != Photos::None) {
             const Json ids = m_database.db().select("SELECT id FROM students ORDER BY id");
-            for (size_t i = 0; i < ids.size(); ++i)
-                m_database.db().execute("UPDATE students SET photo = ? WHERE id = ?",
-                                        Json::array({phonePhotoUri(static_cast<int>(i)), ids[i]["id"]}));
+            for (size_t i = 0; i < ids.size(); ++i) {
+                const int index = static_cast<int>(i);
+                const std::string uri = photos == Photos::Chosen ? chosenPhotoUri(index) : phonePhotoUri(index);
+                m_database.db().execute("UPDATE students SET photo = ? WHERE id = ?", Json::array({uri, ids[i]["id"]}));
+            }
             m_database.db().execute("UPDATE bulletin_settings SET show_student_photo = 1");
         }
     }
@@ -167,20 +183,20 @@ private:
     long long m_classId = 0;
 };
 
-School& school(int students, bool phonePhotos = false)
+School& school(int students, Photos photos = Photos::None)
 {
-    static std::map<std::pair<int, bool>, std::unique_ptr<School>> schools;
-    auto& slot = schools[{students, phonePhotos}];
+    static std::map<std::pair<int, Photos>, std::unique_ptr<School>> schools;
+    auto& slot = schools[{students, photos}];
     if (!slot)
-        slot = std::make_unique<School>(students, phonePhotos);
+        slot = std::make_unique<School>(students, photos);
     return *slot;
 }
 
 // Everything the class button of the bulletin page does, but the save dialog.
 void classOutput(benchmark::State& state, void (*generate)(const Json&, const Json&, const bulletins::OutputHost&),
-                 bool phonePhotos = false)
+                 Photos photos = Photos::None)
 {
-    School& s = school(static_cast<int>(state.range(0)), phonePhotos);
+    School& s = school(static_cast<int>(state.range(0)), photos);
     bulletins::OutputHost host;
     host.bankRequest = [&](std::string_view path, Json body) { s.request(std::string(path), "POST", std::move(body)); };
     size_t fileBytes = 0;
@@ -213,15 +229,27 @@ BENCHMARK(BM_ClassPdf)->Arg(60)->Arg(200)->Unit(benchmark::kMillisecond)->UseRea
 
 void BM_ClassZipPhonePhotos(benchmark::State& state)
 {
-    classOutput(state, bulletins::generateClassZip, true);
+    classOutput(state, bulletins::generateClassZip, Photos::Chosen);
 }
 BENCHMARK(BM_ClassZipPhonePhotos)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ClassPdfPhonePhotos(benchmark::State& state)
 {
-    classOutput(state, bulletins::generateClassPdf, true);
+    classOutput(state, bulletins::generateClassPdf, Photos::Chosen);
 }
 BENCHMARK(BM_ClassPdfPhonePhotos)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ClassZipPhonePhotosStoredLarge(benchmark::State& state)
+{
+    classOutput(state, bulletins::generateClassZip, Photos::StoredLarge);
+}
+BENCHMARK(BM_ClassZipPhonePhotosStoredLarge)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ClassPdfPhonePhotosStoredLarge(benchmark::State& state)
+{
+    classOutput(state, bulletins::generateClassPdf, Photos::StoredLarge);
+}
+BENCHMARK(BM_ClassPdfPhonePhotosStoredLarge)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The stages alone, to see where the time goes.
 void BM_Compute(benchmark::State& state)

@@ -65,11 +65,6 @@ pdf::FitRequest fitRequest(double u, pdf::Font font, double size, double width, 
     return {font, size, kFloorSize * u, kSizeStep * u, width, std::move(capacity)};
 }
 
-pdf::LineCapacity oneLine()
-{
-    return [](double) { return size_t{1}; };
-}
-
 }  // namespace
 
 size_t cellLineCapacity(double height, double size)
@@ -101,7 +96,7 @@ pdf::Fit drawCellText(pdf::Canvas& canvas, double u, std::string_view text, doub
 }
 
 pdf::Fit drawLabelledField(pdf::Canvas& canvas, double u, double x, double y, double width, std::string_view label,
-                           std::string_view value)
+                           std::string_view value, const std::optional<FieldRoom>& room)
 {
     canvas.setTextColor(kLabelGrey);
     canvas.setFont(pdf::Font::HelveticaBold, 9 * u);
@@ -116,12 +111,39 @@ pdf::Fit drawLabelledField(pdf::Canvas& canvas, double u, double x, double y, do
 
     if (value.empty())
         return pdf::Fit::AsAsked;
-    // One line on the dots: a second one would stand between two fields.
+    const double left = d + 1.5 * u;
+    const double baseline = y - 0.6 * u;
+    // Without a room, one line on the dots: a second one would stand between
+    // two fields.
+    const double lineWidth = room ? std::max(10 * u, room->right - left) : std::max(10 * u, width - (d - x) - 2 * u);
+    const bool upward = room && room->grow == FieldRoom::Grow::Up;
+    // Growing down, the further lines start under the dots, accents clear of
+    // them.
+    const auto lineBaseline = [&](size_t i, double size) {
+        const double pitch = pdf::Canvas::linePitch(size);
+        if (i == 0 || upward)
+            return baseline - (upward ? static_cast<double>(i) * pitch : 0.0);
+        return y + 1 * u + pdf::accentedAscentMm(size) + static_cast<double>(i - 1) * pitch;
+    };
+    const pdf::LineCapacity capacity = [&](double size) {
+        if (!room)
+            return size_t{1};
+        const auto fits = [&](size_t lines) {
+            const double last = lineBaseline(lines - 1, size);
+            return upward ? last - pdf::accentedAscentMm(size) >= room->limit - kSlack
+                          : last + pdf::deepestDescentMm(size) <= room->limit + kSlack;
+        };
+        size_t lines = 1;
+        while (lines < room->lines && fits(lines + 1))
+            ++lines;
+        return lines;
+    };
     const pdf::FittedText fitted =
-        pdf::fitText(value, fitRequest(u, pdf::Font::HelveticaBold, 9 * u, std::max(10 * u, width - (d - x) - 2 * u),
-                                       oneLine()));
+        pdf::fitText(value, fitRequest(u, pdf::Font::HelveticaBold, 9 * u, lineWidth, capacity));
     canvas.setFont(pdf::Font::HelveticaBold, fitted.size);
-    canvas.text(fitted.lines.front(), d + 1.5 * u, y - 0.6 * u);
+    const size_t count = fitted.lines.size();
+    for (size_t i = 0; i < count; ++i)
+        canvas.text(fitted.lines[i], left, lineBaseline(upward ? count - 1 - i : i, fitted.size));
     return fitted.fit;
 }
 
@@ -246,22 +268,38 @@ void drawSchoolHeading(const PageGeometry& p, const Json& school, const Json& sc
         drawLogo(canvas, logo, p.W - 45 * u, 10 * u, 25 * u);
 }
 
-// The fields stay narrow even when the photo turns out not to be an image.
-// The photo fills its square without distortion, cropped around its centre
-// as the window shows it.
+// The fields' dots stay narrow even when the photo turns out not to be an
+// image. The names may run on past their dots up to the next field, then
+// onto a second line; the class name has the room it would have beside the photo on every
+// card, so that it prints the same way on all the cards of its class. The
+// photo fills its square without distortion, cropped around its centre as
+// the window shows it.
 void drawStudentBlock(const PageGeometry& p, const Json& student, const Json& schoolClass, bool photoShown,
                       FitReport& report)
 {
     pdf::Canvas& canvas = p.canvas;
     const double u = p.u;
     using enum FitNote::Scope;
-    report.note("Nom", drawLabelledField(canvas, u, 10 * u, 52 * u, 72 * u, "Nom", text(student, "last_name")),
+    // The first row's names grow upwards, keeping their last line on the
+    // dots, clear of the cycle's line; the first names grow down towards the
+    // period band.
+    using Grow = FieldRoom::Grow;
+    const double belowCycle = 37 * u + pdf::deepestDescentMm(9 * u) + 1.5 * u;
+    const FieldRoom beforeClass{101 * u, Grow::Up, belowCycle, 2};
+    const FieldRoom firstNames{101 * u, Grow::Down, 70 * u - 0.5 * u, 2};
+    const FieldRoom besidePhoto{p.W - 42 * u, Grow::Up, belowCycle, 2};
+    report.note("Nom",
+                drawLabelledField(canvas, u, 10 * u, 52 * u, 72 * u, "Nom", text(student, "last_name"), beforeClass),
                 Student);
-    report.note("Prénoms", drawLabelledField(canvas, u, 10 * u, 59 * u, 72 * u, "Prénoms", text(student, "first_name")),
+    report.note("Prénoms",
+                drawLabelledField(canvas, u, 10 * u, 59 * u, 72 * u, "Prénoms", text(student, "first_name"),
+                                  firstNames),
                 Student);
     const double fieldWidth = (photoShown ? 38 : 55) * u;
     report.note("Classe",
-                drawLabelledField(canvas, u, 104 * u, 52 * u, fieldWidth, "Classe", text(schoolClass, "name")), Class);
+                drawLabelledField(canvas, u, 104 * u, 52 * u, fieldWidth, "Classe", text(schoolClass, "name"),
+                                  besidePhoto),
+                Class);
     report.note("N°", drawLabelledField(canvas, u, 104 * u, 59 * u, fieldWidth, "N°", text(student, "matricule")),
                 Student);
     if (photoShown &&
@@ -400,7 +438,10 @@ void drawSummaryTable(const PageGeometry& p, double top, const Json& bulletin, c
 // The underline and the frame use the border stroke set for the table. The
 // text keeps 2 u from the frame's sides and 1 u from its bottom; when it is
 // set smaller than 8 u pt its first line moves up by the difference in the
-// letters' height, so the room above it stays the same.
+// letters' height, so the room above it stays the same. A text longer than
+// the frame first takes the free height under it, down to where the blocks
+// under the table must end (the frame stretching with it), before it is set
+// smaller.
 void drawConductAndAppreciation(const PageGeometry& p, double top, const Json& bulletin, const Json& term,
                                 const store::BulletinSettings& settings, FitReport& report)
 {
@@ -413,23 +454,30 @@ void drawConductAndAppreciation(const PageGeometry& p, double top, const Json& b
     canvas.setFont(pdf::Font::HelveticaBold, 8.5 * u);
     canvas.text("Appréciation générale", 98 * u, top + 23 * u);
     const double frameWidth = appreciationFrameWidth(settings, u, p.W);
-    const double frameBottom = top + 27 * u + appreciationFrameHeight(settings, u);
-    canvas.rect(98 * u, top + 27 * u, frameWidth, appreciationFrameHeight(settings, u), pdf::PaintStyle::Stroke);
+    const double frameTop = top + 27 * u;
+    const double frameBottom = frameTop + appreciationFrameHeight(settings, u);
+    // Stretched, the frame leaves some air above the signatures.
+    const double lowestBottom = std::max(frameBottom, p.H - (kBlocksLimitFromBottom + 1.5) * u);
     const Json appreciation =
         valueOr(member(term, "general_appreciation"), valueOr(member(bulletin, "appreciation"), ""));
 
     const double size = 8 * u;
     auto firstBaseline = [&](double s) { return top + 33 * u - (pdf::ascentMm(size) - pdf::ascentMm(s)); };
     const pdf::LineCapacity capacity = [&](double s) {
-        const double room = frameBottom - 1 * u - pdf::descentMm(s) - firstBaseline(s);
+        const double room = lowestBottom - 1 * u - pdf::descentMm(s) - firstBaseline(s);
         return room < -kSlack ? size_t{0} : static_cast<size_t>(1 + (room + kSlack) / pdf::Canvas::linePitch(s));
     };
     const pdf::FittedText fitted = pdf::fitText(textOrEmpty(&appreciation), fitRequest(u, pdf::Font::Helvetica, size,
                                                                                        frameWidth - 4 * u, capacity));
-    canvas.setFont(pdf::Font::Helvetica, fitted.size);
     const double first = firstBaseline(fitted.size);
+    const double pitch = pdf::Canvas::linePitch(fitted.size);
+    const double textBottom =
+        first + static_cast<double>(fitted.lines.size() - 1) * pitch + pdf::descentMm(fitted.size) + 1 * u;
+    canvas.rect(98 * u, frameTop, frameWidth, std::max(frameBottom, std::min(textBottom, lowestBottom)) - frameTop,
+                pdf::PaintStyle::Stroke);
+    canvas.setFont(pdf::Font::Helvetica, fitted.size);
     for (size_t i = 0; i < fitted.lines.size(); ++i)
-        canvas.text(fitted.lines[i], 100 * u, first + static_cast<double>(i) * pdf::Canvas::linePitch(fitted.size));
+        canvas.text(fitted.lines[i], 100 * u, first + static_cast<double>(i) * pitch);
     report.note("Appréciation générale", fitted.fit, FitNote::Scope::Student, fitted.unprinted);
 }
 

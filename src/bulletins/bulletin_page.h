@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "bulletins/fit_report.h"
@@ -36,10 +37,24 @@ size_t cellLineCapacity(double height, double size);
 pdf::Fit drawCellText(pdf::Canvas& canvas, double u, std::string_view text, double x, double y, double width,
                       double height, double size, bool bold);
 
+// Where a labelled field's value may run past its dots: up to `right`, and
+// on further lines (at most `lines`), below the first one with their letters
+// above `limit` (Grow::Down), or above it with theirs below `limit`
+// (Grow::Up: the last line stays on the dots). Millimetres on the page.
+struct FieldRoom {
+    enum class Grow { Down, Up };
+    double right = 0;
+    Grow grow = Grow::Down;
+    double limit = 0;
+    size_t lines = 1;
+};
+
 // "Label :" followed by a dotted rule up to x + width, the value written on
-// it in one line, smaller when it does not fit.
+// it, smaller when it does not fit. Without a room the value keeps to one
+// line on the dots; with one it takes the room's whole width, then a second
+// line, before it is set smaller.
 pdf::Fit drawLabelledField(pdf::Canvas& canvas, double u, double x, double y, double width, std::string_view label,
-                           std::string_view value);
+                           std::string_view value, const std::optional<FieldRoom>& room = std::nullopt);
 
 // "Conduite :" and the three words, the stored conduct's word underlined
 // (letter case ignored) with the stroke in force.

@@ -77,12 +77,12 @@ std::string repeated(const std::string& piece, size_t length)
     return out;
 }
 
-// A 1,200-character appreciation of real words.
-std::string longAppreciation()
+// An appreciation of real words, 2,000 characters long unless asked.
+std::string longAppreciation(size_t length = 2000)
 {
     return repeated("Élève sérieuse et appliquée, qui participe volontiers et aide ses camarades ; les résultats "
                     "progressent nettement en mathématiques comme en français, mais l’anglais reste fragile. ",
-                    1200);
+                    length);
 }
 
 struct Box {
@@ -231,19 +231,61 @@ TEST(CardFit, ALongAppreciationEndsInsideItsFrameAndIsReportedCut)
     }
 }
 
+// The appreciation's lines, its frame and its last line.
+struct AppreciationDrawn {
+    DrawStep frame;
+    std::vector<DrawStep> lines;
+};
+
+AppreciationDrawn appreciationOf(const RecordingCanvas& canvas)
+{
+    const double u = canvas.pageWidth() / 210;
+    AppreciationDrawn out;
+    const auto frames = strokedRectsAt(canvas, 98 * u);
+    EXPECT_EQ(frames.size(), 1u);
+    if (!frames.empty())
+        out.frame = frames[0];
+    for (const DrawStep& step : canvas.ofKind(Kind::Text))
+        if (std::abs(step.x - 100 * u) < kSlack && step.y > out.frame.y)
+            out.lines.push_back(step);
+    return out;
+}
+
+TEST(CardFit, AnAppreciationLongerThanItsFrameTakesTheFreeHeightBelowBeforeGettingSmaller)
+{
+    for (const char* paper : kPapers) {
+        SCOPED_TRACE(paper);
+        Json bulletin = bulletinWith(9);
+        std::string text = longAppreciation(600);
+        text.erase(text.rfind(' '));
+        bulletin["term"]["general_appreciation"] = text;
+        const Drawn drawn = draw(bulletin, settingsFor(paper));
+        expectNothingOverprints(drawn.canvas);
+        const double u = drawn.canvas.pageWidth() / 210;
+        const AppreciationDrawn appreciation = appreciationOf(drawn.canvas);
+        ASSERT_FALSE(appreciation.lines.empty());
+        EXPECT_GT(appreciation.frame.height, 26 * u + kSlack) << "the frame stretches down";
+        for (const DrawStep& line : appreciation.lines) {
+            EXPECT_NEAR(line.fontSize, 8 * u, kSlack) << describe(line);
+            EXPECT_TRUE(inside(glyphBox(line), appreciation.frame)) << describe(line);
+        }
+        EXPECT_TRUE(text.ends_with(appreciation.lines.back().text)) << appreciation.lines.back().text;
+        EXPECT_TRUE(drawn.report.notes.empty());
+    }
+}
+
 TEST(CardFit, AnAppreciationThatFitsSmallerIsShrunkNotCut)
 {
     Json bulletin = bulletinWith(9);
-    bulletin["term"]["general_appreciation"] = longAppreciation().substr(0, 560);
+    bulletin["term"]["general_appreciation"] = longAppreciation(1100);
     const Drawn drawn = draw(bulletin, settingsFor("A4"));
     expectNothingOverprints(drawn.canvas);
-    const auto texts = drawn.canvas.ofKind(Kind::Text);
-    const auto last = std::find_if(texts.rbegin(), texts.rend(),
-                                   [](const DrawStep& s) { return std::abs(s.x - 100) < 0.01 && s.y > 233; });
-    ASSERT_NE(last, texts.rend());
-    EXPECT_LT(last->fontSize, 8);
-    EXPECT_GT(last->fontSize, 6);
-    EXPECT_FALSE(last->text.ends_with("…"));
+    const AppreciationDrawn appreciation = appreciationOf(drawn.canvas);
+    ASSERT_FALSE(appreciation.lines.empty());
+    const DrawStep& last = appreciation.lines.back();
+    EXPECT_LT(last.fontSize, 8);
+    EXPECT_GT(last.fontSize, 6);
+    EXPECT_FALSE(last.text.ends_with("…"));
     // Shrinking above the floor is not worth a finding.
     EXPECT_TRUE(drawn.report.notes.size() == 1 && drawn.report.notes[0].fit == Fit::Shrunk);
 }
@@ -324,38 +366,102 @@ TEST(CardFit, BeyondTheShortestRowsTheBlocksMoveDownAndTheCardSaysSo)
     EXPECT_NEAR(drawn.canvas.onlyText("Responsable").y, 277, 0.001);
 }
 
-TEST(CardFit, LongNamesAndSchoolNamesStayInsideTheirWidths)
+// The lines of a labelled field's value: the texts but labels between two
+// abscissas whose baselines lie between two ordinates.
+std::vector<DrawStep> valueLines(const RecordingCanvas& canvas, double left, double right, double top, double bottom)
+{
+    std::vector<DrawStep> lines;
+    for (const DrawStep& step : canvas.ofKind(Kind::Text))
+        if (step.x > left && step.x < right && step.y > top && step.y < bottom && !step.text.ends_with(" :"))
+            lines.push_back(step);
+    return lines;
+}
+
+std::string joined(const std::vector<DrawStep>& lines)
+{
+    std::string out;
+    for (const DrawStep& line : lines) {
+        if (!out.empty())
+            out += ' ';
+        out += line.text;
+    }
+    return out;
+}
+
+TEST(CardFit, LongNamesUseTheWidthToTheNextFieldThenASecondLine)
 {
     Json school = kSchool;
     school["name"] = "Lycée d’enseignement général et technique";  // 41 characters
     school["logo"] = kerovane::test::imageDataUri("image/png", kerovane::test::makePng(8, 8, {0, 0, 200}));
+    const std::string lastName = "RAKOTONDRAZAFY ANDRIANAMBININTSOA RANDRIAMAHEFA RAZAFINDRAKO";  // 60 characters
+    const std::string firstNames = "Fanomezantsoa Herilalaina Mamitiana Ny Aina Tsiorintsoa";
+    const std::string className = "Terminale scientifique option mathématiques et physique";
     for (const char* paper : kPapers) {
         SCOPED_TRACE(paper);
         Json bulletin = bulletinWith(9);
-        bulletin["student"]["last_name"] = "RAKOTONDRAZAFY ANDRIANAMBININTSOA RANDRIAMAHEFA RAZAFINDRAKO";
-        ASSERT_EQ(bulletin["student"]["last_name"].get<std::string>().size(), 60u);
-        bulletin["student"]["first_name"] = "Fanomezantsoa Herilalaina Mamitiana";
-        bulletin["class"]["name"] = "Terminale scientifique option mathématiques";
-        const Drawn drawn = draw(bulletin, settingsFor(paper), school);
-        expectNothingOverprints(drawn.canvas);
-        const double u = drawn.canvas.pageWidth() / 210;
+        bulletin["student"]["last_name"] = lastName;
+        bulletin["student"]["first_name"] = firstNames;
+        bulletin["class"]["name"] = className;
+        Json settings = settingsFor(paper);
+        settings["show_student_photo"] = true;
+        Json withPhoto = bulletin;
+        withPhoto["student"]["photo"] =
+            kerovane::test::imageDataUri("image/jpeg", kerovane::test::makeJpeg(60, 100, {90, 90, 90}));
+        const Drawn plain = draw(bulletin, settings, school);
+        const Drawn photo = draw(withPhoto, settings, school);
+        expectNothingOverprints(plain.canvas);
+        expectNothingOverprints(photo.canvas);
+        const double u = plain.canvas.pageWidth() / 210;
 
-        std::vector<DrawStep> nameLines;
-        for (const DrawStep& step : drawn.canvas.ofKind(Kind::Text))
-            if (std::abs(step.y - 51.4 * u) < kSlack && step.x < 100 * u && step.text != "Nom :")
-                nameLines.push_back(step);
-        ASSERT_EQ(nameLines.size(), 1u);  // one line, on its dots
-        EXPECT_LE(nameLines[0].x + nameLines[0].width, 82 * u + kSlack);
-        EXPECT_TRUE(nameLines[0].text.ends_with("…")) << nameLines[0].text;
-        EXPECT_NE(nameLines[0].text.find("RAKOTONDRAZAFY ANDRIANAMBININTSOA"), std::string::npos);
-        EXPECT_TRUE(reported(drawn.report, "Nom", Fit::Cut));
-        EXPECT_FALSE(reported(drawn.report, "Prénoms", Fit::Cut));
+        // Whole, on two lines at the field's own size, up to the next field.
+        const auto name = valueLines(plain.canvas, 10 * u, 100 * u, 40 * u, 52 * u);
+        ASSERT_EQ(name.size(), 2u);
+        EXPECT_EQ(joined(name), lastName);
+        EXPECT_NEAR(name[0].fontSize, 9 * u, kSlack);
+        EXPECT_GT(name[0].x + name[0].width, 82 * u) << "past its dots";
+        EXPECT_NEAR(name[1].y, 51.4 * u, kSlack) << "the last line on the dots";
+        for (const DrawStep& line : name)
+            EXPECT_LE(line.x + line.width, 101 * u + kSlack) << describe(line);
+        EXPECT_EQ(joined(valueLines(plain.canvas, 10 * u, 100 * u, 53 * u, 68 * u)), firstNames);
+        EXPECT_TRUE(plain.report.notes.size() == 1 && plain.report.notes[0].element == "Nom de l’école")
+            << "only the school name is set smaller";
 
-        const DrawStep heading = drawn.canvas.onlyText("LYCÉE D’ENSEIGNEMENT GÉNÉRAL ET TECHNIQUE");
+        // The class name: the same lines on the card with a photo and the one
+        // without, beside the photo and above the number.
+        const auto classPlain = valueLines(plain.canvas, 104 * u, plain.canvas.pageWidth(), 40 * u, 52 * u);
+        const auto classPhoto = valueLines(photo.canvas, 104 * u, photo.canvas.pageWidth(), 40 * u, 52 * u);
+        EXPECT_EQ(joined(classPlain), className);
+        ASSERT_EQ(classPlain.size(), classPhoto.size());
+        for (size_t i = 0; i < classPlain.size(); ++i) {
+            EXPECT_EQ(classPlain[i].text, classPhoto[i].text);
+            EXPECT_EQ(classPlain[i].fontSize, classPhoto[i].fontSize);
+            EXPECT_LE(classPhoto[i].x + classPhoto[i].width, photo.canvas.pageWidth() - 40 * u - kSlack);
+        }
+
+        const DrawStep heading = plain.canvas.onlyText("LYCÉE D’ENSEIGNEMENT GÉNÉRAL ET TECHNIQUE");
         EXPECT_LT(heading.fontSize, 15 * u);
-        EXPECT_NEAR(heading.x + heading.width / 2, drawn.canvas.pageWidth() / 2, kSlack);
-        EXPECT_LE(heading.x + heading.width, drawn.canvas.pageWidth() - 45 * u - 2 * u + kSlack);
+        EXPECT_NEAR(heading.x + heading.width / 2, plain.canvas.pageWidth() / 2, kSlack);
+        EXPECT_LE(heading.x + heading.width, plain.canvas.pageWidth() - 45 * u - 2 * u + kSlack);
     }
+}
+
+TEST(CardFit, ANameTooLongForTwoLinesIsSetSmallerThenCutAfterAWord)
+{
+    Json bulletin = bulletinWith(9);
+    const std::string lastName =
+        "RAKOTONDRAZAFY ANDRIANAMBININTSOA RANDRIAMAHEFA RAZAFINDRAKOTO RABEARIVELO RATSIMBAZAFY ANDRIAMANANTENA "
+        "RAVELOMANANTSOA RAHARIMALALA RANDRIANASOLO";
+    bulletin["student"]["last_name"] = lastName;
+    const Drawn drawn = draw(bulletin, settingsFor("A4"));
+    expectNothingOverprints(drawn.canvas);
+    const auto name = valueLines(drawn.canvas, 10, 100, 40, 52);
+    ASSERT_EQ(name.size(), 2u);
+    EXPECT_NEAR(name[0].fontSize, 6 * drawn.canvas.pageWidth() / 210, kSlack);
+    EXPECT_TRUE(name[1].text.ends_with("…")) << name[1].text;
+    std::string printed = joined(name);
+    printed.resize(printed.size() - std::string_view("…").size());
+    EXPECT_TRUE(lastName.starts_with(printed + " ")) << "the name's first words, whole: " << printed;
+    EXPECT_TRUE(reported(drawn.report, "Nom", Fit::Cut));
 }
 
 TEST(CardFit, LongCellTextsShrinkAndWordsAreNeverCutWhileABreakExists)

@@ -69,7 +69,10 @@ ClassData classToFix()
     students.push_back(student(3, "ANDRY", "Soa", ""));  // no matricule
     students.push_back(student(4, "HERY", "Tiana", "M-004"));
     students.push_back(student(5, "RAZAFY", "Niry", "M-005"));
-    students.push_back(student(6, "RAKOTONDRAZAFY ANDRIANAMBININTSOA RANDRIAMAHEFA RAZAFINDRAKO", "Lova", "M-006"));
+    students.push_back(student(6,
+                               "RAKOTONDRAZAFY ANDRIANAMBININTSOA RANDRIAMAHEFA RAZAFINDRAKOTO RABEARIVELO "
+                               "RATSIMBAZAFY ANDRIAMANANTENA RAVELOMANANTSOA",
+                               "Lova", "M-006"));
     // ANDRY: too high in Maths, not a number in French, nothing in Dessin,
     // no conduct or appreciation entered.
     data.grades.push_back(grade(3, 1, 25));
@@ -81,12 +84,12 @@ ClassData classToFix()
     data.grades.push_back(grade(5, 2, 12));
     data.grades.push_back(grade(5, 3, 15));
     data.termRecords.push_back(term(5, "Très bon trimestre."));
-    // The long name: a 60-character last name and a 1,200-character
+    // The long name: a last name of eight names and a 2,000-character
     // appreciation, both cut on the card.
     data.grades.push_back(grade(6, 1, 10));
     data.grades.push_back(grade(6, 2, 10));
     data.grades.push_back(grade(6, 3, 10));
-    data.termRecords.push_back(term(6, longText(1200)));
+    data.termRecords.push_back(term(6, longText(2000)));
     return data;
 }
 
@@ -120,7 +123,8 @@ TEST(ClassCheck, ACleanClassGivesNoFinding)
 
 TEST(ClassCheck, ListsEachFindingOfTheClassOnceWithItsStudent)
 {
-    const std::string longName = "RAKOTONDRAZAFY ANDRIANAMBININTSOA RANDRIAMAHEFA RAZAFINDRAKO Lova";
+    const std::string longName = "RAKOTONDRAZAFY ANDRIANAMBININTSOA RANDRIAMAHEFA RAZAFINDRAKOTO RABEARIVELO "
+                                 "RATSIMBAZAFY ANDRIAMANANTENA RAVELOMANANTSOA Lova";
     Seen expected = {
         {"", "zero_coefficient"},          {"ANDRY Soa", "no_matricule"},  {"ANDRY Soa", "grade_above_max"},
         {"ANDRY Soa", "grade_not_number"}, {"ANDRY Soa", "missing_grade"}, {"ANDRY Soa", "no_conduct"},
@@ -155,7 +159,7 @@ TEST(ClassCheck, ListsEachFindingOfTheClassOnceWithItsStudent)
     std::sort(cut.begin(), cut.end());
     EXPECT_EQ(cut, (std::vector<std::string>{
                        "Appréciation générale trop longue : coupée sur le bulletin, même en très petits caractères ; "
-                       "398 caractères ne sont pas imprimés.",
+                       "687 caractères ne sont pas imprimés.",
                        "Nom de l’élève trop long : coupé sur le bulletin, même en très petits caractères."}));
 }
 
