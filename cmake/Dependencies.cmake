@@ -13,6 +13,16 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 # libexif reads the EXIF orientation of JPEG photos (images).
 pkg_check_modules(LIBEXIF REQUIRED IMPORTED_TARGET libexif)
 
+# libhyphen breaks words too long for their line by the French patterns of
+# hyphen-fr (neither ships a pkg-config file); the patterns are read where the
+# package puts them.
+find_path(LIBHYPHEN_INCLUDE_DIR hyphen.h REQUIRED)
+find_library(LIBHYPHEN_LIBRARY hyphen REQUIRED)
+add_library(kerovane_libhyphen INTERFACE IMPORTED)
+target_include_directories(kerovane_libhyphen INTERFACE "${LIBHYPHEN_INCLUDE_DIR}")
+target_link_libraries(kerovane_libhyphen INTERFACE "${LIBHYPHEN_LIBRARY}")
+find_file(KEROVANE_FRENCH_HYPHENATION hyph_fr.dic PATHS /usr/share/hyphen REQUIRED)
+
 # libqpdf assembles and writes the PDF files (qpdf::libqpdf).
 find_package(qpdf 11 REQUIRED)
 

@@ -12,8 +12,9 @@ packages=(
   # the libraries of the core (database, JSON, PDF assembly with libqpdf, images, Unicode text, ZIP)
   libsqlite3-dev nlohmann-json3-dev libqpdf-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libicu-dev libzip-dev
-  # the orientation phones record in their photos (EXIF), read by the images
-  libexif-dev
+  # the orientation phones record in their photos (EXIF), read by the images;
+  # French hyphenation of words too long for their line on a card
+  libexif-dev libhyphen-dev hyphen-fr
   # spreadsheets (pupils imported from a list, class lists and grade sheets
   # exported): libcsv reads CSV, pugixml the XML parts of an .xlsx workbook,
   # libxlsxwriter writes workbooks

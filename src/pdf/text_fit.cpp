@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "pdf/hyphenation.h"
+
 namespace kerovane::pdf {
 
 namespace {
@@ -128,17 +130,46 @@ public:
     }
 
 private:
-    // Puts the pieces of a word wider than the limit into `out`, each ending
-    // with a hyphen, and the last piece into `rest`; returns its width.
+    // Puts the pieces of a word wider than the limit into `out` and the last
+    // piece into `rest`; returns its width. Each line takes as much of the
+    // word as it holds, broken after one of the word's own hyphens first,
+    // else at a French hyphenation point (the piece ending with an added
+    // hyphen), else, for a word with neither, between two characters.
     double splitWord(std::string_view word, double limit, std::vector<std::string>& out, std::string& rest) const
     {
         const double hyphen = m_measure(kHyphen);
+        const std::vector<size_t> points = frenchHyphenationPoints(word);
         size_t i = 0;
         while (i < word.size()) {
             const double restWidth = m_measure(word.substr(i));
             if (restWidth <= limit) {
                 rest = std::string(word.substr(i));
                 return restWidth;
+            }
+            size_t own = i;
+            for (size_t k = word.find('-', i + 1); k != std::string_view::npos && k + 1 < word.size();
+                 k = word.find('-', k + 1)) {
+                if (m_measure(word.substr(i, k + 1 - i)) > limit)
+                    break;
+                own = k + 1;
+            }
+            if (own > i) {
+                out.push_back(std::string(word.substr(i, own - i)));
+                i = own;
+                continue;
+            }
+            size_t hyphenated = i;
+            for (const size_t point : points) {
+                if (point <= i)
+                    continue;
+                if (m_measure(word.substr(i, point - i)) + hyphen > limit)
+                    break;
+                hyphenated = point;
+            }
+            if (hyphenated > i) {
+                out.push_back(std::string(word.substr(i, hyphenated - i)) + std::string(kHyphen));
+                i = hyphenated;
+                continue;
             }
             // At least one character a line, even one wider than the limit.
             size_t j = i;
@@ -216,6 +247,14 @@ FittedText fitText(std::string_view original, const FitRequest& request, const M
     if (lines.size() <= capacity)
         return {floor, std::move(lines), Fit::AtFloor};
     lines.resize(capacity);
+    // Last lines holding only pieces of a broken word go, so that "…" ends a
+    // line after a whole word, unless the box holds nothing but such pieces.
+    const auto piece = [](const std::string& line) {
+        return line.ends_with(kHyphen) && line.find(' ') == std::string::npos;
+    };
+    if (!std::all_of(lines.begin(), lines.end(), piece))
+        while (piece(lines.back()))
+            lines.pop_back();
     lines.back() = measured.withEllipsis(std::move(lines.back()), limit);
     FittedText cut{floor, std::move(lines), Fit::Cut};
     // What is left out, in visible characters ("…" is not the text's own).

@@ -43,11 +43,13 @@ struct FittedText {
 // every word whole. Lines break as wrapText breaks them (paragraphs at line
 // breaks, words at single blanks, greedy filling); as long as every word
 // fits a line the lines are exactly wrapText's. Only at the floor is a word
-// wider than a line split, each piece but the last ending with "-" on a line
-// of its own; lines beyond the box's capacity are then dropped and the last
-// one kept ends with "…" (at least one line is kept), after a whole word
-// (never a full stop, never a lone letter) unless that line is one word.
-// Tabs count as eight blanks.
+// wider than a line split, on lines of its own: after its own hyphens first,
+// else where French hyphenation allows (the piece ending with an added "-"),
+// else between characters. Lines beyond the box's capacity are then dropped
+// and the last one kept ends with "…" (at least one line is kept), after a
+// whole word (never a full stop, never a lone letter, never the first piece
+// of a broken word) unless the box holds a single piece of one word. Tabs
+// count as eight blanks.
 FittedText fitText(std::string_view text, const FitRequest& request);
 
 // The same with the width of a text at 1 pt given by `widthAtOnePoint`

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf/hyphenation.h"
 #include "pdf/prepared_image.h"
 #include "pdf/text_wrap.h"
 #include "support/image_samples.h"
@@ -37,13 +38,13 @@ TEST(FitText, TakesTheLargestSizeThatHoldsTheTextWholeThenCutsAtTheFloor)
         {"fits at its size", "aa bb cc", 80, 1, Fit::AsAsked, 10, {"aa bb cc"}},
         {"fits on two lines at its size", "aa bb cc", 50, 2, Fit::AsAsked, 10, {"aa bb", "cc"}},
         {"one line only: smaller", "aa bb cc", 50, 1, Fit::Shrunk, 6, {"aa bb cc"}},
-        {"a long word split with hyphens at the floor",
-         "abcdefghijkl",
+        {"a long word without letters split between characters at the floor",
+         "123456789012",
          30,
          3,
          Fit::AtFloor,
          5,
-         {"abcde-", "fghij-", "kl"}},
+         {"12345-", "67890-", "12"}},
         {"too long even at the floor", "aa bb cc dd ee ff", 20, 2, Fit::Cut, 5, {"aa", "bb…"}},
         {"a typed line break is kept", "aa\nbb", 80, 2, Fit::AsAsked, 10, {"aa", "bb"}},
         {"empty", "", 10, 1, Fit::AsAsked, 10, {""}},
@@ -80,7 +81,14 @@ TEST(FitText, ACutEndsAfterAWholeWordAndCountsWhatIsLeftOut)
         {"the last word would not fit with the ellipsis", "aaa bbbbb cc dd", 45, {"aaa…"}, 9},
         {"a full stop before the cut", "Bien. Travail sérieux", 40, {"Bien…"}, 15},
         {"a lone letter before the cut", "Progrès à confirmer", 55, {"Progrès…"}, 10},
-        {"one word too long keeps what fits", "abcdefghijklmnop qr", 30, {"abcde-", "fghij…"}, 8},
+        {"one word too long keeps what fits", "1234567890123456 qr", 30, {"12345-", "67890…"}, 8},
+        {"the first piece of a broken word goes with its line",
+         "Travail anticonstitutionnellement",
+         40,
+         {
+             "Travail…",
+         },
+         25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,6 +102,63 @@ TEST(FitText, ACutEndsAfterAWholeWordAndCountsWhatIsLeftOut)
         EXPECT_EQ(fitted.fit, Fit::Cut);
         EXPECT_EQ(fitted.lines, c.lines);
         EXPECT_EQ(fitted.unprinted, c.unprinted);
+    }
+}
+
+TEST(FrenchHyphenation, BreaksLettersBetweenSyllablesWhateverTheirCase)
+{
+    struct Case {
+        std::string word;
+        std::vector<std::string> pieces;  // the word cut at every point
+    };
+    const Case cases[] = {
+        {"anticonstitutionnellement", {"an", "ti", "cons", "ti", "tu", "tion", "nel", "le", "ment"}},
+        {"ANTICONSTITUTIONNELLEMENT", {"AN", "TI", "CONS", "TI", "TU", "TION", "NEL", "LE", "MENT"}},
+        {"Éducation", {"Édu", "ca", "tion"}},
+        {"mathématiques", {"ma", "thé", "ma", "tiques"}},
+        {"physique-chimie", {"phy", "sique-chi", "mie"}},
+        {"(andrianambinintsoa),", {"(an", "dria", "nam", "bi", "nint", "soa),"}},
+        {"2024-2025", {"2024-2025"}},
+        {"ami", {"ami"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        std::vector<std::string> pieces;
+        size_t from = 0;
+        for (const size_t point : frenchHyphenationPoints(c.word)) {
+            pieces.push_back(c.word.substr(from, point - from));
+            from = point;
+        }
+        pieces.push_back(c.word.substr(from));
+        EXPECT_EQ(pieces, c.pieces);
+    }
+}
+
+TEST(FitText, AWordTooLongForALineBreaksAtItsHyphensFirstThenBySyllables)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        double width;  // at the floor of 5: width / 5 characters a line
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"at its own hyphens", "Jean-Baptiste-Rakotomalala", 65, {"Jean-", "Baptiste-", "Rakotomalala"}},
+        {"by French syllables", "ANTICONSTITUTIONNELLEMENT", 35, {"ANTI-", "CONSTI-", "TUTION-", "NELLE-", "MENT"}},
+        {"an accented word", "Électroencéphalographie", 50, {"Électroen-", "céphalo-", "graphie"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FitRequest request;
+        request.size = 5;
+        request.floor = 5;
+        request.step = 1;
+        request.width = c.width;
+        request.capacity = [](double) { return size_t{8}; };
+        const FittedText fitted = fitText(c.text, request, characters);
+        EXPECT_EQ(fitted.lines, c.lines);
+        for (const std::string& line : fitted.lines)
+            EXPECT_LE(characters(line) * fitted.size, c.width) << line;
     }
 }
 

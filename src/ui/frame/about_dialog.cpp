@@ -27,7 +27,7 @@ const std::vector<LibraryLicence>& librariesUsed()
         {"libpng", "licence libpng"}, {"libjpeg-turbo", "IJG / BSD"},
         {"ICU", "licence Unicode"},   {"libcsv", "LGPL-2.1"},
         {"pugixml", "MIT"},           {"libxlsxwriter", "BSD-2-Clause"},
-        {"libexif", "LGPL-2.1"},
+        {"libexif", "LGPL-2.1"},      {"libhyphen", "LGPL-2.1 / MPL-1.1"},
     };
     return libraries;
 }

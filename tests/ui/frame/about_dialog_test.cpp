@@ -57,6 +57,7 @@ QSet<QString> librariesTheProgramLinks()
         {"libpugixml", "pugixml"},
         {"libxlsxwriter", "libxlsxwriter"},
         {"libexif", "libexif"},
+        {"libhyphen", "libhyphen"},
     };
     const QStringList runtimes = {QStringLiteral("libc."), QStringLiteral("libm."), QStringLiteral("libstdc++"),
                                   QStringLiteral("libgcc_s"), QStringLiteral("ld-linux")};
