@@ -66,6 +66,19 @@ TEST(FitText, TakesTheLargestSizeThatHoldsTheTextWholeThenCutsAtTheFloor)
     }
 }
 
+// The text fitted at 5 pt, which is also the floor: width / 5 characters a
+// line.
+FittedText fitAtFive(const std::string& text, double width, size_t capacity)
+{
+    FitRequest request;
+    request.size = 5;
+    request.floor = 5;
+    request.step = 1;
+    request.width = width;
+    request.capacity = [capacity](double) { return capacity; };
+    return fitText(text, request, characters);
+}
+
 // A cut text ends with "…" after a whole word: never inside a word, never
 // after a full stop or a lone letter; the characters left out are counted.
 TEST(FitText, ACutEndsAfterAWholeWordAndCountsWhatIsLeftOut)
@@ -92,13 +105,7 @@ TEST(FitText, ACutEndsAfterAWholeWordAndCountsWhatIsLeftOut)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FitRequest request;
-        request.size = 5;
-        request.floor = 5;
-        request.step = 1;
-        request.width = c.width;
-        request.capacity = [&c](double) { return c.lines.size(); };
-        const FittedText fitted = fitText(c.text, request, characters);
+        const FittedText fitted = fitAtFive(c.text, c.width, c.lines.size());
         EXPECT_EQ(fitted.fit, Fit::Cut);
         EXPECT_EQ(fitted.lines, c.lines);
         EXPECT_EQ(fitted.unprinted, c.unprinted);
@@ -149,13 +156,7 @@ TEST(FitText, AWordTooLongForALineBreaksAtItsHyphensFirstThenBySyllables)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FitRequest request;
-        request.size = 5;
-        request.floor = 5;
-        request.step = 1;
-        request.width = c.width;
-        request.capacity = [](double) { return size_t{8}; };
-        const FittedText fitted = fitText(c.text, request, characters);
+        const FittedText fitted = fitAtFive(c.text, c.width, 8);
         EXPECT_EQ(fitted.lines, c.lines);
         for (const std::string& line : fitted.lines)
             EXPECT_LE(characters(line) * fitted.size, c.width) << line;
