@@ -13,6 +13,7 @@
 #include "bulletins/card_layout.h"
 #include "pdf/standard_fonts.h"
 #include "store/settings.h"
+#include "support/card_checks.h"
 #include "support/image_samples.h"
 #include "support/recording_canvas.h"
 
@@ -23,6 +24,7 @@ using namespace kerovane::pdf;
 using kerovane::Json;
 using kerovane::test::DrawStep;
 using kerovane::test::RecordingCanvas;
+using namespace kerovane::test::card_checks;
 using Kind = DrawStep::Kind;
 
 // Lengths equal on paper but computed two ways.
@@ -85,85 +87,6 @@ std::string longAppreciation(size_t length = 2000)
                     length);
 }
 
-struct Box {
-    double left, top, right, bottom;
-};
-
-Box textBox(const DrawStep& step)
-{
-    return {step.x, step.y - ascentMm(step.fontSize), step.x + step.width, step.y + descentMm(step.fontSize)};
-}
-
-// The same reaching as far as the tallest accented capital and the deepest
-// cedilla: what must stay inside a cell's rules.
-Box glyphBox(const DrawStep& step)
-{
-    return {step.x, step.y - accentedAscentMm(step.fontSize), step.x + step.width,
-            step.y + deepestDescentMm(step.fontSize)};
-}
-
-bool overlap(const Box& a, const Box& b)
-{
-    return a.left < b.right - kSlack && b.left < a.right - kSlack && a.top < b.bottom - kSlack &&
-           b.top < a.bottom - kSlack;
-}
-
-bool inside(const Box& inner, const DrawStep& rect)
-{
-    return inner.left >= rect.x - kSlack && inner.right <= rect.x + rect.width + kSlack &&
-           inner.top >= rect.y - kSlack && inner.bottom <= rect.y + rect.height + kSlack;
-}
-
-std::string describe(const DrawStep& step)
-{
-    return "\"" + step.text + "\" at " + std::to_string(step.x) + ", " + std::to_string(step.y);
-}
-
-// Nothing overprints: no two texts touch, a text whose middle is in a framed
-// box stays inside it, no text runs under a picture, every text stays on the
-// paper, and everything but the signatures and the footer ends above the
-// signatures' letters.
-void expectNothingOverprints(const RecordingCanvas& canvas)
-{
-    const double u = canvas.pageWidth() / 210;
-    const auto texts = canvas.ofKind(Kind::Text);
-    for (size_t i = 0; i < texts.size(); ++i)
-        for (size_t j = i + 1; j < texts.size(); ++j)
-            EXPECT_FALSE(overlap(textBox(texts[i]), textBox(texts[j])))
-                << describe(texts[i]) << " overprints " << describe(texts[j]);
-
-    for (const DrawStep& text : texts) {
-        const Box box = textBox(text);
-        const double middleX = (box.left + box.right) / 2;
-        const double middleY = text.y;
-        for (const DrawStep& rect : canvas.ofKind(Kind::Rect)) {
-            const bool framed = rect.style != PaintStyle::Fill && middleX > rect.x && middleX < rect.x + rect.width &&
-                                middleY > rect.y && middleY < rect.y + rect.height;
-            if (framed) {
-                EXPECT_TRUE(inside(glyphBox(text), rect)) << describe(text) << " crosses its box's rules";
-            }
-        }
-        for (const DrawStep& image : canvas.ofKind(Kind::Image))
-            EXPECT_FALSE(overlap(box, {image.x, image.y, image.x + image.width, image.y + image.height}))
-                << describe(text) << " runs under a picture";
-        EXPECT_GE(box.left, 4 * u - kSlack) << describe(text);
-        EXPECT_LE(box.right, canvas.pageWidth() - 4 * u + kSlack) << describe(text);
-        EXPECT_LE(box.bottom, canvas.pageHeight() - 4 * u + kSlack) << describe(text);
-    }
-
-    const double signaturesTop = canvas.pageHeight() - 20 * u - ascentMm(8.5 * u);
-    for (const DrawStep& step : canvas.steps()) {
-        if (step.kind == Kind::Rect && step.style == PaintStyle::Fill)
-            continue;  // the paper
-        const bool belowTable = step.kind != Kind::Text || step.y < canvas.pageHeight() - 20 * u - kSlack;
-        if (belowTable) {
-            EXPECT_LE(std::max(step.y, step.y + step.height) + (step.kind == Kind::Text ? descentMm(step.fontSize) : 0),
-                      signaturesTop + kSlack)
-                << (step.kind == Kind::Text ? describe(step) : "a rule") << " reaches the signatures";
-        }
-    }
-}
-
 bool reported(const FitReport& report, const std::string& element, Fit fit)
 {
     return std::any_of(report.notes.begin(), report.notes.end(),
@@ -180,15 +103,6 @@ Drawn draw(const Json& bulletin, const Json& settings, const Json& school = kSch
     Drawn drawn{RecordingCanvas(bulletinPaperSize(settings)), {}};
     drawBulletinPage(drawn.canvas, bulletin, school, settings, 11.5, 16.25, &drawn.report);
     return drawn;
-}
-
-std::vector<DrawStep> strokedRectsAt(const RecordingCanvas& canvas, double x)
-{
-    std::vector<DrawStep> out;
-    for (const auto& step : canvas.ofKind(Kind::Rect))
-        if (step.style == PaintStyle::Stroke && std::abs(step.x - x) < kSlack)
-            out.push_back(step);
-    return out;
 }
 
 const char* const kPapers[] = {"A5", "A4", "A3"};
@@ -364,28 +278,6 @@ TEST(CardFit, BeyondTheShortestRowsTheBlocksMoveDownAndTheCardSaysSo)
     // One line of the cell font still fits the shortest row.
     EXPECT_GE(cellLineCapacity(minimumRowHeight() * 0.70477, 7 * 0.70477), 1u);
     EXPECT_NEAR(drawn.canvas.onlyText("Responsable").y, 277, 0.001);
-}
-
-// The lines of a labelled field's value: the texts but labels between two
-// abscissas whose baselines lie between two ordinates.
-std::vector<DrawStep> valueLines(const RecordingCanvas& canvas, double left, double right, double top, double bottom)
-{
-    std::vector<DrawStep> lines;
-    for (const DrawStep& step : canvas.ofKind(Kind::Text))
-        if (step.x > left && step.x < right && step.y > top && step.y < bottom && !step.text.ends_with(" :"))
-            lines.push_back(step);
-    return lines;
-}
-
-std::string joined(const std::vector<DrawStep>& lines)
-{
-    std::string out;
-    for (const DrawStep& line : lines) {
-        if (!out.empty())
-            out += ' ';
-        out += line.text;
-    }
-    return out;
 }
 
 TEST(CardFit, LongNamesUseTheWidthToTheNextFieldThenASecondLine)
