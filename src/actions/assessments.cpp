@@ -114,8 +114,8 @@ Json orderAssessments(db::Database& db, const Json& activeYear, const Json& body
         throw Error("Liste des évaluations requise.");
     // The listed ones first, in that order; those left out keep theirs after.
     const Json yearId = activeYear["id"];
-    const Json current = db.select("SELECT id FROM assessments WHERE year_id = ? ORDER BY sort_order, id",
-                                   Json::array({yearId}));
+    const Json current =
+        db.select("SELECT id FROM assessments WHERE year_id = ? ORDER BY sort_order, id", Json::array({yearId}));
     Json order = Json::array();
     for (const Json& id : *ids)
         for (const Json& row : current)
