@@ -126,8 +126,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KEROVANE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Read at run time, not linked: the French hyphenation patterns.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "hyphen-fr")
+# Read at run time, not linked: the French hyphenation patterns, and the
+# standard PDF fonts whose metrics the window's exact card preview needs to
+# draw as the PDF does.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "hyphen-fr, fonts-urw-base35")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # No maintainer scripts at all: installing and removing the package never
 # touch what a user keeps in ~/.config. The menu, icon and manual caches are

@@ -4,7 +4,9 @@
 # "-DKEROVANE_WERROR=ON"). Configures when the folder has no cache yet or was
 # last configured with other options; a variable an earlier run set and this
 # one does not ask for goes back to its default. Incremental: a second run
-# with nothing changed only checks timestamps.
+# with nothing changed only checks timestamps, and says nothing.
+# Usage: scripts/build.sh [TARGET...]   (default: everything, tests and
+# benchmarks included)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${KEROVANE_BUILD_DIR:-$root/build}"
@@ -36,4 +38,13 @@ if [ ! -f "$build/CMakeCache.txt" ] || [ ! -f "$stamp" ] || [ "$(cat "$stamp")" 
   cmake -S "$root" -B "$build" "${unset_options[@]}" "${asked[@]}"
   echo "${asked[*]}" >"$stamp"
 fi
-cmake --build "$build" --parallel "$(nproc)"
+targets=()
+for target in "$@"; do
+  targets+=(--target "$target")
+done
+# Only what is compiled or fails is shown: a build with nothing to do is
+# quiet, instead of a line for each of the hundred targets it checked.
+cmake --build "$build" --parallel "$(nproc)" "${targets[@]}" 2>&1 |
+  sed -u -e '/Built target /d' -e '/Consolidate compiler generated dependencies/d' \
+         -e '/^gmake\[[0-9]*\]: \(Entering\|Leaving\) directory/d'
+

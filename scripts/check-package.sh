@@ -35,7 +35,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # must all be there.
 depends=$(field Depends)
 depended=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
-libraries=(libc6 libstdc++6 libsqlite3-0)
+libraries=(libc6 libstdc++6 libsqlite3-0 hyphen-fr)
+# The window's card preview measures with the fonts' real metrics.
+[ "$gui" = ON ] && libraries+=(fonts-urw-base35)
 [ "$gui" = ON ] && libraries+=(libqt6widgets6)
 for library in "${libraries[@]}"; do
   grep -qxF "$library" <<<"$depended" || fail "Depends sans $library : $depends"

@@ -67,21 +67,32 @@ if [ ${#missing[@]} -eq 0 ] && [ "$need_locale" = false ]; then
   exit 0
 fi
 
+# What is missing and why it cannot be installed, then how to go on, once,
+# in French.
+cannot_install() {
+  {
+    if [ ${#missing[@]} -gt 0 ]; then
+      echo "Paquets manquants : ${missing[*]}"
+    fi
+    if [ "$need_locale" = true ]; then
+      echo "Locale manquante : fr_FR.UTF-8"
+    fi
+    echo "Les installer demande les droits d'administrateur, et $1."
+    echo "Lancez ce script en tant que root (par exemple : su -c 'bash scripts/install-deps.sh'),"
+    echo "ou faites ajouter votre compte au groupe sudo (en root : apt-get install sudo, puis adduser $(id -un) sudo)."
+  } >&2
+  exit 1
+}
+
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null 2>&1; then
-    {
-      if [ ${#missing[@]} -gt 0 ]; then
-        echo "Paquets manquants : ${missing[*]}"
-      fi
-      if [ "$need_locale" = true ]; then
-        echo "Locale manquante : fr_FR.UTF-8"
-      fi
-      echo "Les installer demande les droits d'administrateur, et sudo n'est pas installé."
-      echo "Lancez ce script en tant que root (par exemple : su -c 'bash scripts/install-deps.sh'),"
-      echo "ou installez sudo (en root : apt-get install sudo, puis ajoutez votre compte au groupe sudo)."
-    } >&2
-    exit 1
+    cannot_install "sudo n'est pas installé"
+  fi
+  # Asks for the password once, here; sudo's own refusal (in English) is
+  # replaced by ours.
+  if ! sudo -v 2>/dev/null; then
+    cannot_install "sudo ne les accorde pas à votre compte ($(id -un))"
   fi
   sudo="sudo"
 fi
