@@ -199,6 +199,21 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), "13,5");
         settleLayouts();
         QVERIFY(frame.grab().save(folder + QStringLiteral("/grades-editing-1280.png")));
+        // An assessment's marks beside the term grades they give, when the
+        // year has assessments.
+        auto* assessment = grades->findChild<ui::SelectField*>(QStringLiteral("gradeAssessment"));
+        if (assessment->isVisibleTo(grades) && assessment->count() > 1) {
+            assessment->input()->setCurrentIndex(1);
+            for (const QSize& size : sizes) {
+                frame.resize(size);
+                settleLayouts();
+                QVERIFY(frame.grab().save(folder + QStringLiteral("/grades-assessment-%1.png").arg(size.width())));
+            }
+            assessment->input()->setCurrentIndex(0);
+            frame.resize(sizes[0]);
+            settleLayouts();
+            QVERIFY(frame.grab().save(folder + QStringLiteral("/grades-computed-1280.png")));
+        }
         fixture.dialogs().confirmAnswers << true;
         fixture.open(QStringLiteral("conduct"));
         // A closed year: notes and disabled buttons.
