@@ -4,6 +4,7 @@
 #include "bulletins/rounding.h"
 #include "bulletins/text_rules.h"
 #include "common/error.h"
+#include "common/periods.h"
 #include "common/values.h"
 #include "database/database.h"
 
@@ -60,6 +61,11 @@ sheets::OutputSheet gradeSheet(db::Database& db, const Json& classId, const std:
     const Json schoolClass = classRow(db, classId);
     bulletins::ClassData data = bulletins::readClass(db, classId, period);
     const Json subjects = data.subjects;
+    // A term of a year with assessments: each subject's marks, then its grade.
+    std::vector<std::string> assessments;
+    if (!isAnnual(period) && !data.marks.empty())
+        for (const Json& assessment : data.assessments)
+            assessments.push_back(textOrEmpty(member(assessment, "title")));
     const Json set = bulletins::computeBulletinSet(std::move(data));
 
     const std::string className = textOrEmpty(member(schoolClass, "name"));
@@ -67,7 +73,7 @@ sheets::OutputSheet gradeSheet(db::Database& db, const Json& classId, const std:
     sheets::OutputSheet sheet;
     sheet.name = className + " " + period;
     sheet.titleRows = 2;
-    sheet.headerRows = 2;
+    sheet.headerRows = assessments.empty() ? 2 : 3;
     sheet.frozenColumns = 3;
     sheet.rows.push_back({OutputCell::ofText("Relevé de notes : " + className + ", " + period +
                                              (year.empty() ? "" : " (" + year + ")"))});
@@ -75,11 +81,20 @@ sheets::OutputSheet gradeSheet(db::Database& db, const Json& classId, const std:
 
     std::vector<OutputCell> names = {OutputCell::ofText("Matricule"), OutputCell::ofText("Nom"),
                                      OutputCell::ofText("Prénoms")};
+    std::vector<OutputCell> titles = {OutputCell::empty(), OutputCell::empty(), OutputCell::ofText("Évaluation")};
     std::vector<OutputCell> coefficients = {OutputCell::empty(), OutputCell::empty(),
                                             OutputCell::ofText("Coefficient")};
     sheet.columnWidths = {14, 22, 26};
     for (const Json& subject : subjects) {
+        // The subject's name heads its group: its marks, then its grade.
         names.push_back(OutputCell::ofText(textOrEmpty(member(subject, "name"))));
+        for (const std::string& title : assessments) {
+            titles.push_back(OutputCell::ofText(title));
+            names.push_back(OutputCell::empty());
+            coefficients.push_back(OutputCell::empty());
+            sheet.columnWidths.push_back(9);
+        }
+        titles.push_back(OutputCell::ofText("Moyenne"));
         coefficients.push_back(OutputCell::ofDecimal(toNumber(member(subject, "coefficient"), 1.0)));
         sheet.columnWidths.push_back(13);
     }
@@ -88,6 +103,8 @@ sheets::OutputSheet gradeSheet(db::Database& db, const Json& classId, const std:
     sheet.columnWidths.push_back(11);
     sheet.columnWidths.push_back(8);
     sheet.rows.push_back(std::move(names));
+    if (!assessments.empty())
+        sheet.rows.push_back(std::move(titles));
     sheet.rows.push_back(std::move(coefficients));
 
     const Json& cards = set["bulletins"];
@@ -96,6 +113,13 @@ sheets::OutputSheet gradeSheet(db::Database& db, const Json& classId, const std:
         std::vector<OutputCell> row = {text(student, "matricule"), text(student, "last_name"),
                                        text(student, "first_name")};
         for (const Json& subjectRow : card["rows"]) {
+            if (!assessments.empty()) {
+                const Json& marks = memberOrNull(subjectRow, "marks");
+                for (const std::string& title : assessments) {
+                    const Json& mark = memberOrNull(marks, title);
+                    row.push_back(mark.is_number() ? OutputCell::ofDecimal(mark.get<double>()) : OutputCell::empty());
+                }
+            }
             const Json& grade = subjectRow["grade"];
             const auto mean = grade.is_number() ? toNumber(&grade, std::nullopt) : std::nullopt;
             // Rounded as the card prints it.
@@ -112,7 +136,7 @@ sheets::OutputSheet gradeSheet(db::Database& db, const Json& classId, const std:
         sheet.rows.push_back(std::move(row));
     }
 
-    const size_t averageColumn = 3 + subjects.size();
+    const size_t averageColumn = 3 + subjects.size() * (assessments.size() + 1);
     auto summary = [&](const char* caption, const char* key) {
         std::vector<OutputCell> row(averageColumn + 1);
         row[2] = OutputCell::ofText(caption);

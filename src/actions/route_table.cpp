@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "actions/assessments.h"
 #include "actions/bank.h"
 #include "actions/classes.h"
 #include "actions/enrollments.h"
@@ -73,6 +74,14 @@ const auto kRoutes = std::to_array<Route>({
     {"PUT", "/subjects/{id}", RequireOpenYear, [](RouteCall& c) { return updateSubject(c.db, c.id(), c.body); }},
     {"DELETE", "/subjects/{id}", RequireOpenYear, [](RouteCall& c) { return deleteSubject(c.db, c.id()); }},
     {"POST", "/grades/bulk", RequireOpenYear, [](RouteCall& c) { return saveGrades(c.db, c.body); }},
+    {"POST", "/assessments", RequireOpenYear,
+     [](RouteCall& c) { return createAssessment(c.db, c.activeYear, c.body); }},
+    {"POST", "/assessments/order", RequireOpenYear,
+     [](RouteCall& c) { return orderAssessments(c.db, c.activeYear, c.body); }},
+    {"PUT", "/assessments/{id}", RequireOpenYear, [](RouteCall& c) { return updateAssessment(c.db, c.id(), c.body); }},
+    {"DELETE", "/assessments/{id}", RequireOpenYear,
+     [](RouteCall& c) { return deleteAssessment(c.db, c.id(), c.body); }},
+    {"POST", "/marks/bulk", RequireOpenYear, [](RouteCall& c) { return saveMarks(c.db, c.body); }},
     {"POST", "/grades/export", None,
      [](RouteCall& c) { return exportSheet(c.db, sheetExportOf(SheetExportKind::GradeSheet, c.body)); },
      TransactionUse::OwnTransaction},

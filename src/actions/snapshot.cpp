@@ -87,6 +87,14 @@ Json loadSnapshot(db::Database& db)
         db.select("SELECT t.* FROM term_records t JOIN classes c ON c.id = t.class_id WHERE c.school_year = ? "
                   "ORDER BY t.id",
                   year);
+    snapshot["assessments"] = db.select(
+        "SELECT a.id, a.year_id, a.title, a.weight, a.sort_order FROM assessments a JOIN academic_years y ON y.id = "
+        "a.year_id WHERE y.name = ? ORDER BY a.sort_order, a.id",
+        year);
+    snapshot["marks"] = db.select("SELECT m.id, m.student_id, m.class_id, m.subject_id, m.period, m.assessment_id, "
+                                  "m.mark, m.observation FROM marks m JOIN classes c ON c.id = m.class_id "
+                                  "WHERE c.school_year = ? ORDER BY m.id",
+                                  year);
     const Json count = db::selectFirstRow(db, "SELECT COUNT(*) AS total FROM bulletin_bank");
     snapshot["bulletinCount"] = valueOr(member(count, "total"), 0);
     transaction.commit();

@@ -75,4 +75,25 @@ Json toJson(const TermRecordRow& row)
                 {"general_appreciation", row.general_appreciation}};
 }
 
+Json toJson(const AssessmentRow& row)
+{
+    return Json{{"id", row.id},
+                {"year_id", row.year_id},
+                {"title", row.title},
+                {"weight", row.weight},
+                {"sort_order", row.sort_order}};
+}
+
+Json toJson(const MarkRow& row)
+{
+    return Json{{"id", row.id},
+                {"student_id", row.student_id},
+                {"class_id", row.class_id},
+                {"subject_id", row.subject_id},
+                {"period", row.period},
+                {"assessment_id", row.assessment_id},
+                {"mark", row.mark},
+                {"observation", row.observation}};
+}
+
 }  // namespace kerovane::actions

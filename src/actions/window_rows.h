@@ -82,6 +82,27 @@ struct GradeRow {
     std::string observation;
 };
 
+// One of the active year's assessments (a test, an exam).
+struct AssessmentRow {
+    std::int64_t id = 0;
+    std::int64_t year_id = 0;
+    std::string title;
+    double weight = 1;
+    std::int64_t sort_order = 0;
+};
+
+// A pupil's mark in one assessment of a subject and term.
+struct MarkRow {
+    std::int64_t id = 0;
+    std::int64_t student_id = 0;
+    std::int64_t class_id = 0;
+    std::int64_t subject_id = 0;
+    std::string period;
+    std::int64_t assessment_id = 0;
+    Json mark;  // a number, text as typed, or null
+    std::string observation;
+};
+
 struct TermRecordRow {
     std::int64_t id = 0;
     std::int64_t student_id = 0;
@@ -100,6 +121,8 @@ Json toJson(const EnrollmentRow& row);
 Json toJson(const SubjectRow& row);
 Json toJson(const GradeRow& row);
 Json toJson(const TermRecordRow& row);
+Json toJson(const AssessmentRow& row);
+Json toJson(const MarkRow& row);
 
 template <typename Row> Json toJsonList(const std::vector<Row>& rows)
 {

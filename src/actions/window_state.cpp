@@ -43,7 +43,8 @@ Json defaultState()
     state["settings"] = store::defaultSettings();
     state["academicYears"] = Json::array();
     state["activeYear"] = defaultYear();
-    for (const char* key : {"classes", "students", "enrollments", "subjects", "grades", "termRecords"})
+    for (const char* key :
+         {"classes", "students", "enrollments", "subjects", "grades", "termRecords", "assessments", "marks"})
         state[key] = Json::array();
     state["bulletinCount"] = 0;
     return state;
@@ -112,6 +113,11 @@ const WindowState::Positions& WindowState::termRecordsOf(std::int64_t classId, s
     return positionsIn(m_recordsByClassAndPeriod, std::pair<std::int64_t, std::string>(classId, period));
 }
 
+const WindowState::Positions& WindowState::marksOf(std::int64_t classId, std::string_view period) const
+{
+    return positionsIn(m_marksByClassAndPeriod, std::pair<std::int64_t, std::string>(classId, period));
+}
+
 const StudentRow* WindowState::student(std::int64_t id) const
 {
     const auto found = m_studentById.find(id);
@@ -132,6 +138,7 @@ void WindowState::indexRows()
     m_enrollmentsByStudent.clear();
     m_gradesByClassAndPeriod.clear();
     m_recordsByClassAndPeriod.clear();
+    m_marksByClassAndPeriod.clear();
     for (std::uint32_t i = 0; i < enrollments.size(); ++i) {
         m_enrollmentsByClass[enrollments[i].class_id].push_back(i);
         m_enrollmentsByStudent[enrollments[i].student_id].push_back(i);
@@ -149,6 +156,8 @@ void WindowState::indexRows()
     }
     for (std::uint32_t i = 0; i < termRecords.size(); ++i)
         m_recordsByClassAndPeriod[{termRecords[i].class_id, termRecords[i].period}].push_back(i);
+    for (std::uint32_t i = 0; i < marks.size(); ++i)
+        m_marksByClassAndPeriod[{marks[i].class_id, marks[i].period}].push_back(i);
 }
 
 Json snapshotLists(const WindowState& state)
@@ -160,6 +169,8 @@ Json snapshotLists(const WindowState& state)
     lists["subjects"] = toJsonList(state.subjects);
     lists["grades"] = toJsonList(state.grades);
     lists["termRecords"] = toJsonList(state.termRecords);
+    lists["assessments"] = toJsonList(state.assessments);
+    lists["marks"] = toJsonList(state.marks);
     return lists;
 }
 

@@ -32,6 +32,8 @@ struct WindowState {
     std::vector<SubjectRow> subjects;
     std::vector<GradeRow> grades;
     std::vector<TermRecordRow> termRecords;
+    std::vector<AssessmentRow> assessments;  // the active year's, in their order
+    std::vector<MarkRow> marks;
     std::int64_t bulletinCount = 0;
 
     using Positions = std::vector<std::uint32_t>;
@@ -40,6 +42,7 @@ struct WindowState {
     const Positions& enrollmentsOfStudent(std::int64_t studentId) const;
     const Positions& gradesOf(std::int64_t classId, std::string_view period) const;
     const Positions& termRecordsOf(std::int64_t classId, std::string_view period) const;
+    const Positions& marksOf(std::int64_t classId, std::string_view period) const;
     // The pupil of that id, or null.
     const StudentRow* student(std::int64_t id) const;
 
@@ -53,6 +56,7 @@ private:
     std::unordered_map<std::int64_t, Positions> m_enrollmentsByStudent;
     std::map<std::pair<std::int64_t, std::string>, Positions, std::less<>> m_gradesByClassAndPeriod;
     std::map<std::pair<std::int64_t, std::string>, Positions, std::less<>> m_recordsByClassAndPeriod;
+    std::map<std::pair<std::int64_t, std::string>, Positions, std::less<>> m_marksByClassAndPeriod;
     std::unordered_map<std::int64_t, std::uint32_t> m_studentById;
 };
 

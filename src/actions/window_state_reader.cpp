@@ -109,6 +109,14 @@ constexpr const char* kTermRecords =
     "SELECT t.id, t.student_id, t.class_id, t.period, t.conduct, t.absences, t.delays, t.general_appreciation "
     "FROM term_records t JOIN classes c ON c.id = t.class_id WHERE c.school_year = ?";
 
+constexpr const char* kAssessments =
+    "SELECT a.id, a.year_id, a.title, a.weight, a.sort_order FROM assessments a JOIN academic_years y ON y.id = "
+    "a.year_id WHERE y.name = ? ORDER BY a.sort_order, a.id";
+
+constexpr const char* kMarks =
+    "SELECT m.id, m.student_id, m.class_id, m.subject_id, m.period, m.assessment_id, m.mark, m.observation FROM "
+    "marks m JOIN classes c ON c.id = m.class_id WHERE c.school_year = ? ORDER BY m.id";
+
 }  // namespace
 
 WindowState loadWindowState(db::Database& db)
@@ -175,6 +183,14 @@ WindowState loadWindowState(db::Database& db)
     db.eachRow(kTermRecords, year, [&](const db::RowReader& r) {
         state.termRecords.push_back(
             {r.integer(0), r.integer(1), r.integer(2), r.text(3), r.text(4), r.value(5), r.value(6), r.text(7)});
+    });
+    db.eachRow(kAssessments, year, [&](const db::RowReader& r) {
+        const Json weight = r.value(3);
+        state.assessments.push_back({r.integer(0), r.integer(1), r.text(2), toNumber(&weight, 1.0), r.integer(4)});
+    });
+    db.eachRow(kMarks, year, [&](const db::RowReader& r) {
+        state.marks.push_back(
+            {r.integer(0), r.integer(1), r.integer(2), r.integer(3), r.text(4), r.integer(5), r.value(6), r.text(7)});
     });
     transaction.commit();
     state.indexRows();

@@ -190,7 +190,7 @@ struct PageGeometry {
 struct TableColumns {
     std::vector<double> widths;
     std::vector<std::string> titles;
-    std::vector<ColumnContent> contents;
+    std::vector<ColumnSource> contents;
 };
 
 void drawPaper(const PageGeometry& p, const store::BulletinSettings& settings)
@@ -330,11 +330,11 @@ TableColumns tableColumns(const PageGeometry& p, const store::BulletinSettings& 
     TableColumns columns;
     columns.widths.push_back(std::max(18.0, settings.subjectWidth));
     columns.titles.push_back("MATIERES");
-    columns.contents.push_back(ColumnContent::Nothing);
+    columns.contents.push_back({});
     for (const store::BulletinColumn& column : settings.tableColumns) {
         columns.widths.push_back(std::max(8.0, column.width));
-        columns.titles.push_back(column.title);
-        columns.contents.push_back(columnContent(column.title));
+        columns.titles.push_back(columnTitle(column.title, column.source, settings.gradeMax));
+        columns.contents.push_back(columnSource(column.source, column.title));
     }
     double weightSum = 0;
     for (double weight : columns.widths)

@@ -306,8 +306,28 @@ std::vector<Finding> checkClass(const ClassData& data)
             // One line says it better than one per subject.
             add(FindingKind::NoGrade, "Aucune note pour " + period + ".");
         } else {
-            for (const std::string& subject : missing)
-                add(FindingKind::MissingGrade, "Pas de note en " + subject + " pour " + period + ".");
+            for (const Json& row : rows) {
+                const std::string subject = text(row, "subject");
+                const Json* marks = member(row, "marks");
+                const bool missingGrade = std::find(missing.begin(), missing.end(), subject) != missing.end();
+                if (marks == nullptr || !marks->is_object()) {
+                    if (missingGrade)
+                        add(FindingKind::MissingGrade, "Pas de note en " + subject + " pour " + period + ".");
+                    continue;
+                }
+                // With assessments, what is missing is a test's mark; a
+                // subject graded directly, without any mark, lacks none.
+                const bool anyMark =
+                    std::any_of(marks->begin(), marks->end(), [](const Json& m) { return isGrade(&m); });
+                for (auto it = marks->begin(); it != marks->end(); ++it) {
+                    if (!isGrade(&it.value()) && (anyMark || missingGrade))
+                        add(FindingKind::MissingGrade, it.key() + " manquant en " + subject + ".");
+                    else if (const auto mark = toNumber(&it.value(), std::optional<double>()); mark && *mark > gradeMax)
+                        add(FindingKind::GradeAboveMax, "La note " + frenchNumber(*mark) + " en " + subject + " (" +
+                                                            it.key() + ") dépasse le maximum de " +
+                                                            frenchNumber(gradeMax) + ".");
+                }
+            }
         }
 
         const Json& term = bulletin["term"];

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -117,6 +119,89 @@ std::vector<int> competitionRanks(const std::vector<double>& values)
     return ranks;
 }
 
+// The marks of the period by pupil, subject and assessment.
+struct MarkKey {
+    std::int64_t student;
+    std::int64_t subject;
+    std::int64_t assessment;
+    bool operator<(const MarkKey& other) const
+    {
+        return std::tie(student, subject, assessment) < std::tie(other.student, other.subject, other.assessment);
+    }
+};
+using MarkIndex = std::map<MarkKey, const Json*>;
+
+MarkIndex indexMarks(const Json& markRows)
+{
+    MarkIndex index;
+    for (const Json& row : markRows) {
+        const auto student = rowId(member(row, "student_id"));
+        const auto subject = rowId(member(row, "subject_id"));
+        const auto assessment = rowId(member(row, "assessment_id"));
+        if (student && subject && assessment)
+            index.emplace(MarkKey{*student, *subject, *assessment}, member(row, "mark"));
+    }
+    return index;
+}
+
+// A row's marks by assessment title, in the assessments' order; null where
+// the pupil has none.
+Json marksOf(const MarkIndex& marks, const Json& assessments, std::optional<std::int64_t> student,
+             std::optional<std::int64_t> subject)
+{
+    Json out = Json::object();
+    for (const Json& assessment : assessments) {
+        const std::string title = textOrEmpty(member(assessment, "title"));
+        const auto id = rowId(member(assessment, "id"));
+        Json value = nullptr;
+        if (student && subject && id)
+            if (const auto found = marks.find(MarkKey{*student, *subject, *id});
+                found != marks.end() && found->second != nullptr)
+                value = *found->second;
+        out[title] = std::move(value);
+    }
+    return out;
+}
+
+// The class's figures of one subject's term grades.
+struct SubjectStats {
+    double average = kNoMean;
+    double lowest = kNoMean;
+    double highest = kNoMean;
+};
+
+std::vector<SubjectStats> subjectStats(const std::vector<std::vector<double>>& means)
+{
+    std::vector<SubjectStats> stats(means.size());
+    for (size_t j = 0; j < means.size(); ++j) {
+        double sum = 0;
+        int count = 0;
+        for (const double mean : means[j]) {
+            if (!std::isfinite(mean))
+                continue;
+            sum += mean;
+            ++count;
+            stats[j].lowest = std::isfinite(stats[j].lowest) ? std::min(stats[j].lowest, mean) : mean;
+            stats[j].highest = std::isfinite(stats[j].highest) ? std::max(stats[j].highest, mean) : mean;
+        }
+        if (count > 0)
+            stats[j].average = roundDecimals(sum / count, 2);
+    }
+    return stats;
+}
+
+// Whether a column of the card prints the class's figures of a subject: only
+// then do the rows carry them.
+bool columnsShowClassFigures(const Json& settings)
+{
+    for (const Json& column : store::displayColumns(settings)) {
+        const std::string source = textOrEmpty(member(column, "source"));
+        if (source.starts_with("class_"))
+            return true;
+    }
+    return false;
+}
+
 std::string decisionFor(double mean, double passingAverage)
 {
     return mean >= passingAverage ? "Admis(e)" : "Insuffisant / À suivre";
@@ -186,6 +271,13 @@ ClassData readClass(db::Database& db, const Json& classId, const Json& period)
     data.grades = db.select(gradeSql, gradeValues);
     data.termRecords = db.select("SELECT * FROM term_records WHERE class_id=? AND period=? ORDER BY id",
                                  Json::array({idValue, data.period}));
+    data.assessments = db.select("SELECT a.id, a.title FROM assessments a JOIN academic_years y ON y.id = a.year_id "
+                                 "WHERE y.name = ? ORDER BY a.sort_order, a.id",
+                                 Json::array({classYear}));
+    if (!data.assessments.empty() && !isAnnual(data.period))
+        data.marks = db.select("SELECT student_id, subject_id, assessment_id, mark FROM marks WHERE class_id = ? AND "
+                               "period = ? ORDER BY id",
+                               Json::array({idValue, data.period}));
     if (isAnnual(data.period))
         data.termRecordsOfTerms = db.select(
             "SELECT student_id, period, absences, delays FROM term_records WHERE class_id=? AND period IN (?, ?, ?) "
@@ -256,6 +348,12 @@ Json computeBulletinSet(ClassData data)
     std::vector<std::vector<int>> subjectRanks(subjectCount);
     for (size_t j = 0; j < subjectCount; ++j)
         subjectRanks[j] = competitionRanks(means[j]);
+    const MarkIndex marks = indexMarks(data.marks);
+    // Rows carry marks only where the class has some for the period: callers
+    // who never give marks get the answers they always got.
+    const bool withMarks = !data.assessments.empty() && !isAnnual(label) && !marks.empty();
+    const std::vector<SubjectStats> stats =
+        columnsShowClassFigures(settings) ? subjectStats(means) : std::vector<SubjectStats>();
 
     const double passingAverage = toNumber(member(settings, "passing_average"), 10.0);
     const double gradeMax = gradeScale(settings);
@@ -281,6 +379,13 @@ Json computeBulletinSet(ClassData data)
             row["weighted"] = hasMean ? nullableNumber(mean * coefficient) : Json(nullptr);
             row["observation"] = textOrEmpty(observations[j][i]);
             row["subjectRank"] = subjectRanks[j][i] > 0 ? Json(subjectRanks[j][i]) : Json("");
+            if (withMarks)
+                row["marks"] = marksOf(marks, data.assessments, rowId(member(students[i], "id")), subjectIds[j]);
+            if (!stats.empty()) {
+                row["classAverage"] = nullableNumber(stats[j].average);
+                row["classLowest"] = nullableNumber(stats[j].lowest);
+                row["classHighest"] = nullableNumber(stats[j].highest);
+            }
             rows.push_back(std::move(row));
         }
         // A pupil without any grade (a late arrival, a pupil always absent)

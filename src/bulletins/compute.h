@@ -36,6 +36,11 @@ struct ClassData {
     // For "Annuel": the three terms' records, whose absences and lateness
     // add up on the card of a pupil without an "Annuel" record.
     Json termRecordsOfTerms = Json::array();
+    // The class's year's assessments ({id, title}, in their order) and, for a
+    // term, the marks of the period ({student_id, subject_id, assessment_id,
+    // mark}): the card's columns bound to an assessment print them.
+    Json assessments = Json::array();
+    Json marks = Json::array();
 };
 
 // Reads the class for one period (the SQL half of computeBulletins). Throws

@@ -1,9 +1,13 @@
 #include "bulletins/text_rules.h"
 
+#include <cmath>
+
 #include "bulletins/rounding.h"
 #include "common/periods.h"
 #include "common/text.h"
 #include "common/values.h"
+#include "store/default_lists.h"
+#include "store/settings.h"
 
 namespace kerovane::bulletins {
 
@@ -45,6 +49,52 @@ ColumnContent columnContent(std::string_view title)
     return ColumnContent::Nothing;
 }
 
+ColumnSource columnSource(std::string_view source, std::string_view title)
+{
+    if (source.empty() || !store::isColumnSource(source))
+        return {columnContent(title), {}};
+    if (source.starts_with(store::kAssessmentSource))
+        return {ColumnContent::Assessment, trimWhiteSpace(source.substr(store::kAssessmentSource.size()))};
+    static const std::pair<std::string_view, ColumnContent> kNamed[] = {
+        {"grade", ColumnContent::Mean},
+        {"coefficient", ColumnContent::Coefficient},
+        {"points", ColumnContent::WeightedMean},
+        {"rank", ColumnContent::SubjectRank},
+        {"observation", ColumnContent::Observation},
+        {"class_average", ColumnContent::ClassAverage},
+        {"class_lowest", ColumnContent::ClassLowest},
+        {"class_highest", ColumnContent::ClassHighest},
+    };
+    for (const auto& [name, content] : kNamed)
+        if (source == name)
+            return {content, {}};
+    return {ColumnContent::Nothing, {}};
+}
+
+std::string cellValue(const ColumnSource& source, const Json& row)
+{
+    if (source.content != ColumnContent::Assessment)
+        return cellValue(source.content, row);
+    // The annual card and a year without assessments have no marks: nothing
+    // rather than another number.
+    const Json* marks = member(row, "marks");
+    return marks != nullptr && marks->is_object() ? meanText(member(*marks, source.assessment)) : std::string();
+}
+
+std::string columnTitle(std::string_view title, std::string_view source, double gradeMax)
+{
+    if (!source.starts_with(store::kAssessmentSource))
+        return std::string(title);
+    for (const Json& column : store::newFileColumnsList()) {
+        if (column["title"] == title && column["source"] == source) {
+            const std::string text(title);
+            return text.substr(0, text.rfind('/') + 1) +
+                   formatNumber(gradeMax, gradeMax == std::trunc(gradeMax) ? 0 : 2);
+        }
+    }
+    return std::string(title);
+}
+
 std::string cellValue(ColumnContent content, const Json& row)
 {
     switch (content) {
@@ -58,6 +108,13 @@ std::string cellValue(ColumnContent content, const Json& row)
         return meanText(member(row, "weighted"));
     case ColumnContent::Mean:
         return meanText(member(row, "grade"));
+    case ColumnContent::ClassAverage:
+        return meanText(member(row, "classAverage"));
+    case ColumnContent::ClassLowest:
+        return meanText(member(row, "classLowest"));
+    case ColumnContent::ClassHighest:
+        return meanText(member(row, "classHighest"));
+    case ColumnContent::Assessment:
     case ColumnContent::Nothing:
         break;
     }

@@ -16,9 +16,33 @@ namespace kerovane::bulletins {
 std::string cellValueForColumn(std::string_view title, const Json& row);
 
 // The same rule in two steps, so that a table decides once per column.
-enum class ColumnContent { Coefficient, SubjectRank, Observation, WeightedMean, Mean, Nothing };
+enum class ColumnContent {
+    Coefficient,
+    SubjectRank,
+    Observation,
+    WeightedMean,
+    Mean,
+    Assessment,  // the mark of one assessment (the row's `marks`, by title)
+    ClassAverage,  // the class's mean, lowest and highest term grade of the subject
+    ClassLowest,
+    ClassHighest,
+    Nothing
+};
+struct ColumnSource {
+    ColumnContent content = ColumnContent::Nothing;
+    std::string assessment;  // ColumnContent::Assessment: its title
+};
 ColumnContent columnContent(std::string_view title);
+// A column's explicit `source` (store::isColumnSource) decides; without one,
+// its title does, as above.
+ColumnSource columnSource(std::string_view source, std::string_view title);
+std::string cellValue(const ColumnSource& source, const Json& row);
 std::string cellValue(ColumnContent content, const Json& row);
+
+// A column's title as printed: the title a new file gives a column bound to
+// an assessment ("DS 1/20", "Examen /20") follows the scale of the grades
+// ("DS 1/10" when they are out of 10); any other title prints as written.
+std::string columnTitle(std::string_view title, std::string_view source, double gradeMax);
 
 // A pupil without any grade has no average and no rank: his card says so
 // where they would stand.

@@ -26,16 +26,16 @@ constexpr std::string_view kInvalidDocument = "Fichier de sauvegarde invalide.";
 
 // Parents before the tables that reference them: the order of the document
 // and of the refill.
-constexpr std::array<std::string_view, 10> kInsertionOrder = {"schools",          "academic_years", "classes",
-                                                              "students",         "enrollments",    "subjects",
-                                                              "grades",           "term_records",   "bulletin_bank",
-                                                              "bulletin_settings"};
+constexpr std::array<std::string_view, 12> kInsertionOrder = {"schools",      "academic_years", "assessments",
+                                                              "classes",      "students",       "enrollments",
+                                                              "subjects",     "grades",         "marks",
+                                                              "term_records", "bulletin_bank",  "bulletin_settings"};
 
 // Referencing tables before their parents.
-constexpr std::array<std::string_view, 10> kDeletionOrder = {"bulletin_bank", "term_records",   "grades",
-                                                             "subjects",      "enrollments",    "students",
-                                                             "classes",       "academic_years", "bulletin_settings",
-                                                             "schools"};
+constexpr std::array<std::string_view, 12> kDeletionOrder = {"bulletin_bank",  "term_records",      "marks",
+                                                             "grades",         "subjects",          "enrollments",
+                                                             "students",       "classes",           "assessments",
+                                                             "academic_years", "bulletin_settings", "schools"};
 
 std::string quotedIdentifier(std::string_view identifier)
 {

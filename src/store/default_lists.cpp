@@ -16,6 +16,20 @@ const Json& defaultColumns()
     return columns;
 }
 
+const Json& newFileColumnsList()
+{
+    static const Json columns = Json::parse(R"([
+        {"title": "DS 1/20", "width": 18, "source": "assessment:DS 1"},
+        {"title": "DS 2/20", "width": 18, "source": "assessment:DS 2"},
+        {"title": "COEF", "width": 12, "source": "coefficient"},
+        {"title": "Examen /20", "width": 22, "source": "assessment:Examen"},
+        {"title": "Moyenne par matière", "width": 24, "source": "grade"},
+        {"title": "Rang par matière", "width": 20, "source": "rank"},
+        {"title": "Appréciation et Observation", "width": 40, "source": "observation"}
+    ])");
+    return columns;
+}
+
 const Json& defaultSummaryRows()
 {
     static const Json rows = Json::parse(R"([

@@ -6,6 +6,7 @@
 #include "common/build_config.h"
 #include "common/values.h"
 #include "database/database.h"
+#include "store/assessment_lists.h"
 #include "store/default_lists.h"
 
 namespace kerovane::store {
@@ -42,6 +43,7 @@ void ensureSchema(db::Database& db)
     const std::string closureCode = sqlLiteral(build::kInitialClosureCode);
     const std::string recoveryAnswer = sqlLiteral(build::kInitialRecoveryAnswer);
     const std::string columnsDefault = sqlLiteral(storedListText(defaultColumns()));
+    const std::string newFileColumns = sqlLiteral(storedListText(newFileColumnsList()));
     const std::string summaryDefault = sqlLiteral(storedListText(defaultSummaryRows()));
 
     db.execute("PRAGMA foreign_keys = ON");
@@ -103,7 +105,7 @@ void ensureSchema(db::Database& db)
   table_rows INTEGER NOT NULL DEFAULT 10,
   subject_width REAL NOT NULL DEFAULT 32,
   table_columns TEXT NOT NULL DEFAULT )" +
-               columnsDefault + "\n)");
+               newFileColumns + "\n)");
     addColumn(db, "bulletin_settings", "title TEXT NOT NULL DEFAULT 'BULLETIN SCOLAIRE'");
     addColumn(db, "bulletin_settings", "title_color TEXT NOT NULL DEFAULT '#111111'");
     addColumn(db, "bulletin_settings", "table_border_color TEXT NOT NULL DEFAULT '#444444'");
@@ -164,6 +166,30 @@ void ensureSchema(db::Database& db)
   updated_at TEXT DEFAULT CURRENT_TIMESTAMP,
   UNIQUE(student_id, class_id, subject_id, period)
 ))");
+    // The year's assessments (tests, exams) and each pupil's mark in them;
+    // a subject's term grade is their weighted mean when it has marks.
+    db.execute(R"(CREATE TABLE IF NOT EXISTS assessments (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  year_id INTEGER NOT NULL REFERENCES academic_years(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  weight REAL NOT NULL DEFAULT 1,
+  sort_order INTEGER NOT NULL DEFAULT 0,
+  UNIQUE(year_id, title)
+))");
+    db.execute(R"(CREATE TABLE IF NOT EXISTS marks (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  student_id INTEGER NOT NULL REFERENCES students(id) ON DELETE CASCADE,
+  class_id INTEGER NOT NULL REFERENCES classes(id) ON DELETE CASCADE,
+  subject_id INTEGER NOT NULL REFERENCES subjects(id) ON DELETE CASCADE,
+  period TEXT NOT NULL,
+  assessment_id INTEGER NOT NULL REFERENCES assessments(id) ON DELETE CASCADE,
+  mark REAL,
+  observation TEXT DEFAULT '',
+  updated_at TEXT DEFAULT CURRENT_TIMESTAMP,
+  UNIQUE(student_id, class_id, subject_id, period, assessment_id)
+))");
+    db.execute("CREATE INDEX IF NOT EXISTS marks_by_class ON marks (class_id, period, student_id, subject_id)");
+    db.execute("CREATE INDEX IF NOT EXISTS marks_by_assessment ON marks (assessment_id)");
     db.execute(R"(CREATE TABLE IF NOT EXISTS term_records (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   student_id INTEGER NOT NULL REFERENCES students(id) ON DELETE CASCADE,
@@ -276,8 +302,12 @@ END)");
         const std::string name = year && year->is_string() && !year->get_ref<const std::string&>().empty()
                                      ? year->get<std::string>()
                                      : "2025-2026";
-        db.execute("INSERT INTO academic_years (name, is_active, is_closed) VALUES (?, ?, ?)",
-                   Json::array({name, 1, 0}));
+        const db::ExecuteResult inserted =
+            db.execute("INSERT INTO academic_years (name, is_active, is_closed) VALUES (?, ?, ?)",
+                       Json::array({name, 1, 0}));
+        // A new file's year starts with the usual tests and exam; a file made
+        // before assessments existed keeps none, and works as it did.
+        addDefaultAssessments(db, inserted.lastInsertId);
     }
 }
 

@@ -107,6 +107,15 @@ Json defaultAt(const Json& defaults, size_t i, const char* key)
 
 enum class Titles { Trimmed, AsTyped };
 
+// A column's `source` stays when it names something a card can show; any
+// other value is dropped, and the column's title chooses as before.
+void keepSource(Json& item, const Json& entry)
+{
+    const Json* source = member(entry, "source");
+    if (source != nullptr && source->is_string() && isColumnSource(source->get<std::string>()))
+        item["source"] = *source;
+}
+
 // Shared by the four list readers: a missing title takes the default of its
 // position or a numbered one; entries whose title is blank are dropped.
 template <typename Second>
@@ -152,6 +161,15 @@ Json displayList(const Json& settings, const char* key, const Json& defaults, co
 
 }  // namespace
 
+bool isColumnSource(std::string_view source)
+{
+    static constexpr std::string_view kSources[] = {"grade",       "coefficient",   "points",       "rank",
+                                                    "observation", "class_average", "class_lowest", "class_highest"};
+    if (source.starts_with(kAssessmentSource))
+        return !trimWhiteSpace(source.substr(kAssessmentSource.size())).empty();
+    return std::find(std::begin(kSources), std::end(kSources), source) != std::end(kSources);
+}
+
 std::string normalizePaperSize(const Json& value)
 {
     const std::string text = isEmptyValue(value) ? std::string("A4") : upperCase(textOrEmpty(&value));
@@ -168,6 +186,7 @@ Json normalizeColumns(const Json& row)
                              const double width =
                                  toNumber(member(entry, "width"), fallback.is_null() ? 20.0 : fallback.get<double>());
                              item["width"] = numberJson(std::max(width, 8.0));
+                             keepSource(item, entry);
                          });
 }
 
@@ -297,6 +316,7 @@ Json displayColumns(const Json& settings)
                            const double value =
                                isEmptyValue(width) ? positionDefault : toNumber(width, positionDefault);
                            item["width"] = numberJson(std::max(value, 8.0));
+                           keepSource(item, entry);
                        });
 }
 
@@ -341,7 +361,8 @@ BulletinSettings drawingSettings(const Json& settings)
         std::max(1LL, static_cast<long long>(std::floor(std::min(drawingNumber(settings, "table_rows"), 1e9))));
     s.subjectWidth = drawingNumber(settings, "subject_width");
     for (const Json& column : displayColumns(settings))
-        s.tableColumns.push_back({textOrEmpty(member(column, "title")), toNumber(member(column, "width"), 18.0)});
+        s.tableColumns.push_back({textOrEmpty(member(column, "title")), toNumber(member(column, "width"), 18.0),
+                                  textOrEmpty(member(column, "source"))});
     s.showStudentPhoto = !isEmptyValue(member(settings, "show_student_photo"));
     for (const Json& row : displaySummaryRows(settings))
         s.summaryRows.push_back({textOrEmpty(member(row, "title")), textOrEmpty(member(row, "key"))});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/json.h"
@@ -37,7 +38,16 @@ Json displaySummaryRows(const Json& settings);
 struct BulletinColumn {
     std::string title;
     double width = 0;
+    std::string source;  // what the column shows (isColumnSource), or empty: chosen by its title
 };
+
+// What a card column may show, named in its `source`: "assessment:" and an
+// assessment's title, or one of "grade" (the subject's term grade),
+// "coefficient", "points" (grade × coefficient), "rank" (the subject rank),
+// "observation", "class_average", "class_lowest", "class_highest" (the
+// class's mean, lowest and highest term grade of the subject).
+inline constexpr std::string_view kAssessmentSource = "assessment:";
+bool isColumnSource(std::string_view source);
 
 struct SummaryRow {
     std::string title;

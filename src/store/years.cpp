@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "common/values.h"
 #include "database/database.h"
+#include "store/assessment_lists.h"
 
 namespace kerovane::store {
 
@@ -71,7 +72,13 @@ Json createYear(db::Database& db, const Json& body)
     const std::string name = trimmedText(member(body, "name"));
     if (name.empty())
         throw Error("Nom de l’année scolaire requis.");
-    db.execute("INSERT INTO academic_years (name, is_active, is_closed) VALUES (?, 0, 0)", Json::array({name}));
+    const Json active = resolveActiveYear(db);
+    const std::int64_t id =
+        db.execute("INSERT INTO academic_years (name, is_active, is_closed) VALUES (?, 0, 0)", Json::array({name}))
+            .lastInsertId;
+    // The new year keeps the tests and exams of the year it follows.
+    if (const Json* activeId = member(active, "id"); activeId != nullptr && activeId->is_number_integer())
+        copyAssessments(db, activeId->get<std::int64_t>(), id);
     return db.select("SELECT * FROM academic_years ORDER BY name DESC");
 }
 

@@ -37,9 +37,9 @@ protected:
 TEST_F(SnapshotTest, MembersComeInTheirOrder)
 {
     const Json snapshot = call("GET", "/bootstrap");
-    EXPECT_EQ(keys(snapshot),
-              (std::vector<std::string>{"school", "settings", "academicYears", "activeYear", "classes", "students",
-                                        "enrollments", "subjects", "grades", "termRecords", "bulletinCount"}));
+    EXPECT_EQ(keys(snapshot), (std::vector<std::string>{"school", "settings", "academicYears", "activeYear", "classes",
+                                                        "students", "enrollments", "subjects", "grades", "termRecords",
+                                                        "assessments", "marks", "bulletinCount"}));
     EXPECT_EQ(snapshot["school"]["id"], 1);
     EXPECT_EQ(snapshot["activeYear"]["name"], "2025-2026");
     EXPECT_EQ(snapshot["bulletinCount"], 0);

@@ -28,7 +28,8 @@ protected:
         double grade = 8;
         for (const Json& student : students) {
             for (const Json& subject : subjects) {
-                db().execute("INSERT INTO grades (student_id, class_id, subject_id, period, grade, observation) "
+                db().execute("INSERT OR REPLACE INTO grades (student_id, class_id, subject_id, period, grade, "
+                             "observation) "
                              "VALUES (?, ?, ?, 'Trimestre 1', ?, 'Très bien')",
                              Json::array({student["id"], classId, subject["id"], grade}));
                 grade = grade >= 18 ? 8 : grade + 1.25;

@@ -56,6 +56,52 @@ TEST(CellValueForColumn, MissingValuesLeaveTheCellEmptyButZeroIsAMark)
     EXPECT_EQ(cellValueForColumn("COEF", zero), "");
 }
 
+TEST(ColumnSource, AnExplicitSourceDecidesWhateverTheTitle)
+{
+    const Json row = {{"coefficient", 3},     {"grade", 11.375},
+                      {"weighted", 34.125},   {"observation", "Bien"},
+                      {"subjectRank", 2},     {"marks", {{"DS 1", 9.5}, {"DS 2", nullptr}, {"Examen", 12.5}}},
+                      {"classAverage", 10.5}, {"classLowest", 4},
+                      {"classHighest", 18.25}};
+    struct Case {
+        const char* source;
+        const char* title;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"assessment:DS 1", "DS 1/20", "9,50"},
+        {"assessment:DS 2", "DS 2/20", ""},  // no mark: nothing, not the grade
+        {"assessment:Examen", "Rang", "12,50"},
+        {"assessment:Interrogation", "Note", ""},  // no such assessment this year
+        {"grade", "Examen", "11,38"},
+        {"coefficient", "DS", "3"},
+        {"points", "Moyenne", "34,13"},
+        {"rank", "Moyenne", "2"},
+        {"observation", "Note", "Bien"},
+        {"class_average", "Moy. classe", "10,50"},
+        {"class_lowest", "Min", "4,00"},
+        {"class_highest", "Max", "18,25"},
+        {"", "DS 1/20", "11,38"},  // no source: the title's rules
+        {"unknown", "COEF", "3"},  // a source no card knows: the title's rules
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(cellValue(columnSource(c.source, c.title), row), c.expected);
+    }
+    // The annual card's rows have no marks.
+    EXPECT_EQ(cellValue(columnSource("assessment:DS 1", "DS 1/20"), Json{{"grade", 12}}), "");
+}
+
+TEST(ColumnTitle, ANewFilesAssessmentTitleFollowsTheGradeScale)
+{
+    EXPECT_EQ(columnTitle("DS 1/20", "assessment:DS 1", 10), "DS 1/10");
+    EXPECT_EQ(columnTitle("Examen /20", "assessment:Examen", 20), "Examen /20");
+    EXPECT_EQ(columnTitle("Examen /20", "assessment:Examen", 12.5), "Examen /12,50");
+    // A title of the user's own, or one without a source, prints as written.
+    EXPECT_EQ(columnTitle("Devoir 1 sur 20", "assessment:DS 1", 10), "Devoir 1 sur 20");
+    EXPECT_EQ(columnTitle("DS 1/20", "", 10), "DS 1/20");
+}
+
 TEST(SummaryValue, PrintsEachKeyOverItsMaximum)
 {
     const Json bulletin = {{"totalWeighted", 245.5},

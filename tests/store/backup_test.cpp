@@ -23,9 +23,9 @@ using kerovane::test::messageOf;
 
 namespace {
 
-const std::vector<std::string> kTables = {"schools",       "academic_years",   "classes", "students",
-                                          "enrollments",   "subjects",         "grades",  "term_records",
-                                          "bulletin_bank", "bulletin_settings"};
+const std::vector<std::string> kTables = {"schools",  "academic_years", "assessments",   "classes",
+                                          "students", "enrollments",    "subjects",      "grades",
+                                          "marks",    "term_records",   "bulletin_bank", "bulletin_settings"};
 
 std::vector<std::string> keysOf(const Json& object)
 {
@@ -100,7 +100,9 @@ TEST_F(BackupTest, ExportOfAFreshStoreHoldsTheSeededRowsAndEmptyTables)
     EXPECT_EQ(keysOf(document["tables"]), kTables);
     for (const auto& table : kTables) {
         SCOPED_TRACE(table);
-        const auto expected = table == "schools" || table == "academic_years" || table == "bulletin_settings" ? 1u : 0u;
+        const auto expected = table == "assessments"                                                            ? 3u
+                              : table == "schools" || table == "academic_years" || table == "bulletin_settings" ? 1u
+                                                                                                                : 0u;
         EXPECT_EQ(document["tables"][table].size(), expected);
     }
     EXPECT_EQ(document["tables"]["schools"][0], firstRow("SELECT * FROM schools"));

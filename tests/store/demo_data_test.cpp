@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/decimal_rounding.h"
 #include "common/text.h"
 #include "store/demo_data.h"
 #include "support/failure_message.h"
@@ -74,7 +75,19 @@ TEST_F(DemoDataTest, FillsTheActiveYearOpenOrClosed)
         }
         EXPECT_EQ(students[0]["last_name"], students[1]["last_name"]);
         EXPECT_EQ(count("enrollments"), 4);
-        EXPECT_EQ(count("grades") + count("term_records") + count("bulletin_bank"), 0);
+        // Each pupil has a mark in each test and the exam of the first term,
+        // and each subject's grade is their weighted mean.
+        EXPECT_EQ(count("marks"), 4 * 8 * 3);
+        EXPECT_EQ(count("grades"), 4 * 8);
+        EXPECT_EQ(count("term_records") + count("bulletin_bank"), 0);
+        const Json cell = rows("SELECT a.title, m.mark, g.grade FROM marks m JOIN assessments a ON a.id = "
+                               "m.assessment_id JOIN grades g ON g.student_id = m.student_id AND g.subject_id = "
+                               "m.subject_id AND g.period = m.period WHERE m.student_id = (SELECT MIN(id) FROM "
+                               "students) AND m.subject_id = (SELECT MIN(id) FROM subjects) ORDER BY a.sort_order");
+        ASSERT_EQ(cell.size(), 3u);
+        const double ds1 = cell[0]["mark"], ds2 = cell[1]["mark"], exam = cell[2]["mark"];
+        EXPECT_TRUE(ds1 != ds2 && ds2 != exam && ds1 != exam) << cell.dump();
+        EXPECT_DOUBLE_EQ(cell[0]["grade"].get<double>(), kerovane::roundDecimals((ds1 + ds2 + 2 * exam) / 4, 2));
     }
 }
 

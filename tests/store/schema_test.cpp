@@ -46,9 +46,10 @@ TEST_F(SchemaTest, NewFileHasItsTablesAndTheSeededRows)
     for (const auto& row : rows("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
                                 "ORDER BY rowid"))
         tables.push_back(row["name"]);
-    EXPECT_EQ(tables, (std::vector<std::string>{"schools", "academic_years", "classes", "bulletin_settings", "students",
-                                                "enrollments", "subjects", "grades", "term_records", "bulletin_bank",
-                                                "student_photo_versions", "bulletin_bank_count"}));
+    EXPECT_EQ(tables,
+              (std::vector<std::string>{"schools", "academic_years", "classes", "bulletin_settings", "students",
+                                        "enrollments", "subjects", "grades", "assessments", "marks", "term_records",
+                                        "bulletin_bank", "student_photo_versions", "bulletin_bank_count"}));
 
     EXPECT_EQ(columnNames(db(), "schools"),
               (std::vector<std::string>{"id", "name", "motto", "address", "city", "country", "phone", "email", "nif",
@@ -94,10 +95,20 @@ TEST_F(SchemaTest, NewFileHasItsTablesAndTheSeededRows)
     EXPECT_EQ(settings["grade_max"], 20.0);
     EXPECT_EQ(settings["table_rows"], 10);
     EXPECT_EQ(settings["title"], "BULLETIN SCOLAIRE");
+    // A new file's columns say what they show, and its year has the usual
+    // tests and exam.
     EXPECT_EQ(settings["table_columns"],
-              R"([{"title":"DS 1/20","width":18},{"title":"DS 2/20","width":18},{"title":"COEF","width":12},)"
-              R"({"title":"Examen /20","width":22},{"title":"Moyenne par matière","width":24},)"
-              R"({"title":"Rang par matière","width":20},{"title":"Appréciation et Observation","width":40}])");
+              R"([{"title":"DS 1/20","width":18,"source":"assessment:DS 1"},)"
+              R"({"title":"DS 2/20","width":18,"source":"assessment:DS 2"},)"
+              R"({"title":"COEF","width":12,"source":"coefficient"},)"
+              R"({"title":"Examen /20","width":22,"source":"assessment:Examen"},)"
+              R"({"title":"Moyenne par matière","width":24,"source":"grade"},)"
+              R"({"title":"Rang par matière","width":20,"source":"rank"},)"
+              R"({"title":"Appréciation et Observation","width":40,"source":"observation"}])");
+    EXPECT_EQ(rows("SELECT a.title, a.weight FROM assessments a JOIN academic_years y ON y.id = a.year_id "
+                   "WHERE y.is_active = 1 ORDER BY a.sort_order"),
+              Json::parse(R"([{"title":"DS 1","weight":1.0},{"title":"DS 2","weight":1.0},)"
+                          R"({"title":"Examen","weight":2.0}])"));
     EXPECT_EQ(settings["summary_rows"],
               R"([{"title":"TOTAL","key":"total"},{"title":"Moyenne Trimestrielle","key":"average"},)"
               R"({"title":"Rang","key":"rank"},{"title":"Meilleure Moyenne","key":"bestAverage"},)"

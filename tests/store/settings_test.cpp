@@ -25,8 +25,13 @@ protected:
 TEST_F(SettingsTest, FreshRowNormalisesToTheDefaults)
 {
     const Json settings = normalizeSettings(storedRow());
-    for (const auto& [key, value] : defaultSettings().items())
-        EXPECT_EQ(settings[key], value) << key;
+    for (const auto& [key, value] : defaultSettings().items()) {
+        if (key != "table_columns") {
+            EXPECT_EQ(settings[key], value) << key;
+        }
+    }
+    // A new file's columns are bound to what they show.
+    EXPECT_EQ(settings["table_columns"], kerovane::store::newFileColumnsList());
     EXPECT_EQ(settings["title"], "BULLETIN SCOLAIRE");
     EXPECT_EQ(settings.begin().key(), "id");
     EXPECT_EQ(settings.dump(), normalizeSettings(settings).dump());

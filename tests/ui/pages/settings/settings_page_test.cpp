@@ -183,8 +183,9 @@ private slots:
         QCOMPARE(js(stored["paper_size"]), js(Json("A3")));
         QCOMPARE(js(stored["show_student_photo"]), js(Json(1)));
         QCOMPARE(js(stored["title_color"]), js(Json("#0284c7")));
+        // A new title keeps what the column shows.
         QCOMPARE(js(Json::parse(stored["table_columns"].get<std::string>())[2]),
-                 js(Json{{"title", "Coef."}, {"width", 12}}));
+                 js(Json{{"title", "Coef."}, {"width", 12}, {"source", "coefficient"}}));
         QCOMPARE(js(Json::parse(stored["summary_rows"].get<std::string>())[4]),
                  js(Json{{"title", "Moyenne de classe"}, {"key", "empty"}}));
         // The form now shows the saved values.
