@@ -1,22 +1,8 @@
 #include "ui/frame/assessment_fields.h"
 
-// The assessments come with the core's version of the file that knows them;
-// a core without them leaves every list empty, the grade page as it was.
-#if __has_include("actions/assessments.h")
 #include "actions/assessments.h"
-#define KEROVANE_STATE_HAS_ASSESSMENTS 1
-#else
-#define KEROVANE_STATE_HAS_ASSESSMENTS 0
-#endif
 
 namespace kerovane::ui {
-
-bool stateHasAssessments()
-{
-    return KEROVANE_STATE_HAS_ASSESSMENTS != 0;
-}
-
-#if KEROVANE_STATE_HAS_ASSESSMENTS
 
 std::vector<Assessment> assessmentsOf(const actions::WindowState& state)
 {
@@ -50,29 +36,5 @@ std::optional<double> weightedTermGrade(const std::vector<std::pair<Json, double
 {
     return actions::weightedTermGrade(marks);
 }
-
-#else
-
-std::vector<Assessment> assessmentsOf(const actions::WindowState&)
-{
-    return {};
-}
-
-std::vector<Mark> marksOf(const actions::WindowState&, std::int64_t, std::string_view)
-{
-    return {};
-}
-
-int marksOfAssessment(const actions::WindowState&, std::int64_t)
-{
-    return 0;
-}
-
-std::optional<double> weightedTermGrade(const std::vector<std::pair<Json, double>>&)
-{
-    return std::nullopt;
-}
-
-#endif
 
 }  // namespace kerovane::ui

@@ -13,9 +13,8 @@
 
 namespace kerovane::ui {
 
-// The marks of a term (DS 1, DS 2, Examen) as the pages read them from the
-// window's state. Every page goes through here, so that a year without
-// assessments reads as an empty list everywhere.
+// The assessments of the year (DS 1, DS 2, Examen) and the marks of a term
+// as the pages read them from the window's state.
 
 struct Assessment {
     std::int64_t id = 0;
@@ -31,9 +30,6 @@ struct Mark {
     QString observation;
 };
 
-// Whether this build's state carries assessments at all.
-bool stateHasAssessments();
-
 // The active year's assessments, in their order.
 std::vector<Assessment> assessmentsOf(const actions::WindowState& state);
 
@@ -43,8 +39,9 @@ std::vector<Mark> marksOf(const actions::WindowState& state, std::int64_t classI
 // Stored marks of the assessment across the year (a null mark is none).
 int marksOfAssessment(const actions::WindowState& state, std::int64_t assessmentId);
 
-// The term grade the file writes for these marks and weights: none when no
-// mark is a number.
+// The term grade the file writes for these marks and weights (the core's
+// own computation, so that what is shown while typing is what is saved):
+// none when no mark is a number.
 std::optional<double> weightedTermGrade(const std::vector<std::pair<Json, double>>& marks);
 
 }  // namespace kerovane::ui

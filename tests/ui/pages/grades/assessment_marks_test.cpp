@@ -7,7 +7,6 @@
 #include <QTest>
 
 #include "ui/frame/app_frame.h"
-#include "ui/frame/assessment_fields.h"
 #include "ui/pages/grades/assessments_dialog.h"
 #include "ui/pages/grades/grades_page.h"
 #include "ui/pages/grades/grouped_grade_model.h"
@@ -162,11 +161,6 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        if (!ui::stateHasAssessments())
-            QSKIP("this build's file has no assessments");
-    }
     void cleanup() { m_fixture.reset(); }
 
     // A file upgraded from before assessments has none: no "Évaluation"
@@ -295,9 +289,11 @@ private slots:
         QCOMPARE(grades.size(), size_t(1));
         QCOMPARE(js(grades[0]["subject_id"]), js(m_school.subject["MATHS"]));
         KEROVANE_WAIT_COMPARE(shown(grid(), rakoto, 0), QStringLiteral("16 (calculée)"));
-        QCOMPARE(js(m_fixture->sql("SELECT grade FROM grades WHERE subject_id=?",
-                                   Json::array({m_school.subject["FRANCAIS"]}))[0]["grade"]),
-                 QStringLiteral("16"));
+        QCOMPARE(m_fixture
+                     ->sql("SELECT grade FROM grades WHERE subject_id=?",
+                           Json::array({m_school.subject["FRANCAIS"]}))[0]["grade"]
+                     .get<double>(),
+                 16.0);
     }
 
     // Removing an assessment that holds marks says how many go and removes
@@ -333,8 +329,8 @@ private slots:
         QCOMPARE(m_page->assessmentSelect()->count(), answer ? 3 : 4);
     }
 
-    // The list is edited in its dialog: a weight that is no number is said
-    // there and sends nothing; adding and moving are sent, and what was
+    // The list is edited in its dialog: a weight of 0 is said there and
+    // sends nothing; adding and moving are sent, and what was
     // typed in the grid outlives the reload that follows.
     void theAssessmentsDialogAddsAndMoves()
     {
@@ -344,7 +340,7 @@ private slots:
         click(m_page->assessmentsButton());
         ui::AssessmentsDialog* dialog = m_page->assessmentsDialog();
         retype(dialog->titleField(), QStringLiteral("DS 3"));
-        retype(dialog->weightField(), QStringLiteral("deux"));
+        retype(dialog->weightField(), QStringLiteral("0"));
         click(dialog->addButton());
         QVERIFY(dialog->problemLabel()->isVisible());
         QCOMPARE(sentTo(*m_fixture, "/assessments").size(), size_t(0));

@@ -2,7 +2,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ui/frame/assessment_fields.h"
 #include "ui/pages/settings/settings_list_editor.h"
 #include "ui/pages/settings/settings_page.h"
 #include "ui/support/frame_fixture.h"
@@ -37,11 +36,6 @@ QStringList captions(ui::SelectField* select)
 class ColumnSourceTest : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        if (!ui::stateHasAssessments())
-            QSKIP("this build's file has no assessments");
-    }
 
     // Each card column says what it prints: an assessment of the year, a
     // value of the subject or of the class, or (no source) what its title
@@ -58,9 +52,11 @@ private slots:
                  QStringList({"Selon le titre", "DS 1", "DS 2", "Examen", "Moyenne de la matière", "Coefficient",
                               "Points", "Rang", "Observation", "Moyenne de la classe", "Note la plus basse",
                               "Note la plus haute"}));
-        choose(list->sourceInput(0), QStringLiteral("DS 1"));
+        // A new file's columns name what they show.
+        QCOMPARE(list->sourceInput(0)->input()->currentText(), QStringLiteral("DS 1"));
+        QCOMPARE(list->sourceInput(2)->input()->currentText(), QStringLiteral("Coefficient"));
+        choose(list->sourceInput(0), QStringLiteral("Rang"));
         choose(list->sourceInput(1), QStringLiteral("Note la plus haute"));
-        choose(list->sourceInput(2), QStringLiteral("Rang"));
         choose(list->sourceInput(2), QStringLiteral("Selon le titre"));
         click(page->findChild<QPushButton*>(QStringLiteral("saveSettings")));
         fixture.settle();
@@ -68,12 +64,13 @@ private slots:
         const Json stored =
             Json::parse(fixture.sql("SELECT table_columns FROM bulletin_settings WHERE id=1")[0]["table_columns"]
                             .get<std::string>());
-        QCOMPARE(js(stored[0]["source"]), QStringLiteral(R"("assessment:DS 1")"));
+        QCOMPARE(js(stored[0]["source"]), QStringLiteral(R"("rank")"));
         QCOMPARE(js(stored[1]["source"]), QStringLiteral(R"("class_highest")"));
         QVERIFY2(!stored[2].contains("source"), qPrintable(js(stored[2])));
+        QCOMPARE(js(stored[3]["source"]), QStringLiteral(R"("assessment:Examen")"));
 
         fixture.reload();
-        QCOMPARE(list->sourceInput(0)->value().toString(), QStringLiteral("assessment:DS 1"));
+        QCOMPARE(list->sourceInput(0)->value().toString(), QStringLiteral("rank"));
         QCOMPARE(list->sourceInput(1)->input()->currentText(), QStringLiteral("Note la plus haute"));
         QCOMPARE(list->sourceInput(2)->input()->currentText(), QStringLiteral("Selon le titre"));
     }
