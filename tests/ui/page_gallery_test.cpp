@@ -205,7 +205,12 @@ private slots:
         if (assessment->isVisibleTo(grades) && assessment->count() > 1) {
             assessment->input()->setCurrentIndex(1);
             for (const QSize& size : sizes) {
+                // The whole page, the window as tall as its content.
                 frame.resize(size);
+                settleLayouts();
+                QWidget* content = mainScroll->widget();
+                frame.resize(size.width(),
+                             size.height() + std::max(0, content->height() - mainScroll->viewport()->height()));
                 settleLayouts();
                 QVERIFY(frame.grab().save(folder + QStringLiteral("/grades-assessment-%1.png").arg(size.width())));
             }
