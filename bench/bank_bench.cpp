@@ -129,7 +129,7 @@ std::string phonePhotoUri(int index)
     return "data:image/jpeg;base64," + kerovane::base64Encode(picture.substr(0, 2) + segment + picture.substr(2));
 }
 
-enum class Photos { None, Chosen, StoredLarge };
+enum class Photos { None, Chosen, StoredLarge, NoneWithMarks };
 
 // Pupil `index`'s phone photo as the pupil's form stores it.
 std::string chosenPhotoUri(int index)
@@ -151,7 +151,13 @@ public:
         shape.terms = 1;
         kerovane::bench::populateSchool(m_database.db(), shape);
         m_classId = m_database.db().select("SELECT id FROM classes")[0]["id"];
-        if (photos != Photos::None) {
+        if (photos == Photos::NoneWithMarks) {
+            // A mark in each of the year's three assessments for every grade.
+            m_database.db().execute(
+                "INSERT INTO marks (student_id, class_id, subject_id, period, assessment_id, mark) SELECT "
+                "g.student_id, "
+                "g.class_id, g.subject_id, g.period, a.id, g.grade - a.sort_order + 2 FROM grades g, assessments a");
+        } else if (photos != Photos::None) {
             const Json ids = m_database.db().select("SELECT id FROM students ORDER BY id");
             for (size_t i = 0; i < ids.size(); ++i) {
                 const int index = static_cast<int>(i);
@@ -259,6 +265,16 @@ void BM_Compute(benchmark::State& state)
         benchmark::DoNotOptimize(s.computedSet());
 }
 BENCHMARK(BM_Compute)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same class with three marks per grade (DS 1, DS 2, Examen), which the
+// rows then carry.
+void BM_ComputeWithMarks(benchmark::State& state)
+{
+    School& s = school(static_cast<int>(state.range(0)), Photos::NoneWithMarks);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.computedSet());
+}
+BENCHMARK(BM_ComputeWithMarks)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Second argument: drawing threads (0: one per hardware thread).
 void BM_DrawCards(benchmark::State& state)

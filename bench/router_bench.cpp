@@ -40,6 +40,32 @@ void GradesBulkSave(benchmark::State& state)
 }
 BENCHMARK(GradesBulkSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)->ReportAggregatesOnly(true);
 
+// POST /marks/bulk of one assessment (DS 1) for the same class: 480 marks,
+// and the 480 term grades computed again in the same transaction.
+void MarksBulkSave(benchmark::State& state)
+{
+    bench::BenchDatabase database;
+    bench::populateSchool(database.db(),
+                          {.classes = 1, .studentsPerClass = 40, .subjectsPerClass = 12, .terms = 1, .photoBytes = 64});
+    const Json assessment = database.db().select("SELECT id FROM assessments ORDER BY sort_order LIMIT 1")[0]["id"];
+    Json bodies[2];
+    for (int i = 0; i < 2; ++i) {
+        bodies[i] = bench::gradeItemsForClass(database.db(), 1, "Trimestre 1", i * 7);
+        for (Json& item : bodies[i]["items"]) {
+            item["assessment_id"] = assessment;
+            item["mark"] = item["grade"];
+        }
+    }
+    int round = 0;
+    for (auto _ : state) {
+        Json result =
+            kerovane::actions::dispatchAction(database.session(), {"/marks/bulk", "POST", bodies[round++ % 2]});
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["items"] = static_cast<double>(bodies[0]["items"].size());
+}
+BENCHMARK(MarksBulkSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)->ReportAggregatesOnly(true);
+
 // The same request with a single item: the floor that one commit's disk sync
 // sets on this machine, to read the figure above against.
 void GradeSaveOneItem(benchmark::State& state)

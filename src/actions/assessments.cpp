@@ -114,8 +114,8 @@ Json orderAssessments(db::Database& db, const Json& activeYear, const Json& body
         throw Error("Liste des évaluations requise.");
     // The listed ones first, in that order; those left out keep theirs after.
     const Json yearId = activeYear["id"];
-    const Json current = db.select("SELECT id FROM assessments WHERE year_id = ? ORDER BY sort_order, id",
-                                   Json::array({yearId}));
+    const Json current =
+        db.select("SELECT id FROM assessments WHERE year_id = ? ORDER BY sort_order, id", Json::array({yearId}));
     Json order = Json::array();
     for (const Json& id : *ids)
         for (const Json& row : current)
@@ -178,7 +178,7 @@ Json saveMarks(db::Database& db, const Json& body)
     const Json& items = itemsOf(body);
     AllOrNothing request(db);
     std::set<std::tuple<std::string, std::string, std::string, std::string>> seen;
-    Json touched = Json::array();
+    std::vector<store::TermGradeCell> touched;
     for (const Json& sent : items) {
         const Json item = withCleanTexts(sent, {{"observation", TextLines::Multi}});
         const Json period = valueOr(member(item, "period"), std::string(kDefaultPeriod));
@@ -199,15 +199,14 @@ Json saveMarks(db::Database& db, const Json& body)
             values.push_back(observation);
             db.execute("INSERT INTO marks (student_id, class_id, subject_id, period, assessment_id, mark, observation, "
                        "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP) "
-                       "ON CONFLICT (student_id, class_id, subject_id, period, assessment_id) DO UPDATE SET "
+                       "ON CONFLICT (class_id, period, student_id, subject_id, assessment_id) DO UPDATE SET "
                        "mark = excluded.mark, observation = excluded.observation, updated_at = CURRENT_TIMESTAMP",
                        values);
         }
         if (seen.insert({key[0].dump(), key[1].dump(), key[2].dump(), period.dump()}).second)
-            touched.push_back(Json::array({key[0], key[1], key[2], period}));
+            touched.push_back({key[0], key[1], key[2], period});
     }
-    for (const Json& cell : touched)
-        store::recomputeTermGrade(db, cell[0], cell[1], cell[2], cell[3]);
+    store::recomputeTermGrades(db, touched);
     request.keep();
     return okSaved(items.size());
 }

@@ -124,41 +124,47 @@ struct MarkKey {
     std::int64_t student;
     std::int64_t subject;
     std::int64_t assessment;
-    bool operator<(const MarkKey& other) const
+    bool operator==(const MarkKey&) const = default;
+};
+
+struct MarkKeyHash {
+    size_t operator()(const MarkKey& key) const noexcept
     {
-        return std::tie(student, subject, assessment) < std::tie(other.student, other.subject, other.assessment);
+        std::uint64_t h = static_cast<std::uint64_t>(key.student) * 0x9E3779B97F4A7C15ULL;
+        h ^= static_cast<std::uint64_t>(key.subject) + 0x632BE59BD9B4E019ULL + (h << 6) + (h >> 2);
+        h ^= static_cast<std::uint64_t>(key.assessment) + 0x94D049BB133111EBULL + (h << 6) + (h >> 2);
+        return std::hash<std::uint64_t>{}(h);
     }
 };
-using MarkIndex = std::map<MarkKey, const Json*>;
 
-MarkIndex indexMarks(const Json& markRows)
+using MarkIndex = std::unordered_map<MarkKey, const Json*, MarkKeyHash>;
+
+MarkIndex indexMarks(const std::vector<ClassData::Mark>& marks)
 {
     MarkIndex index;
-    for (const Json& row : markRows) {
-        const auto student = rowId(member(row, "student_id"));
-        const auto subject = rowId(member(row, "subject_id"));
-        const auto assessment = rowId(member(row, "assessment_id"));
-        if (student && subject && assessment)
-            index.emplace(MarkKey{*student, *subject, *assessment}, member(row, "mark"));
-    }
+    index.reserve(marks.size());
+    for (const ClassData::Mark& mark : marks)
+        index.emplace(MarkKey{mark.student, mark.subject, mark.assessment}, &mark.mark);
     return index;
 }
 
+struct AssessmentColumn {
+    std::int64_t id;
+    std::string title;
+};
+
 // A row's marks by assessment title, in the assessments' order; null where
 // the pupil has none.
-Json marksOf(const MarkIndex& marks, const Json& assessments, std::optional<std::int64_t> student,
-             std::optional<std::int64_t> subject)
+Json marksOf(const MarkIndex& marks, const std::vector<AssessmentColumn>& assessments,
+             std::optional<std::int64_t> student, std::optional<std::int64_t> subject)
 {
     Json out = Json::object();
-    for (const Json& assessment : assessments) {
-        const std::string title = textOrEmpty(member(assessment, "title"));
-        const auto id = rowId(member(assessment, "id"));
-        Json value = nullptr;
-        if (student && subject && id)
-            if (const auto found = marks.find(MarkKey{*student, *subject, *id});
-                found != marks.end() && found->second != nullptr)
-                value = *found->second;
-        out[title] = std::move(value);
+    for (const AssessmentColumn& assessment : assessments) {
+        const Json* value = nullptr;
+        if (student && subject)
+            if (const auto found = marks.find(MarkKey{*student, *subject, assessment.id}); found != marks.end())
+                value = found->second;
+        out[assessment.title] = value != nullptr ? *value : Json(nullptr);
     }
     return out;
 }
@@ -275,9 +281,11 @@ ClassData readClass(db::Database& db, const Json& classId, const Json& period)
                                  "WHERE y.name = ? ORDER BY a.sort_order, a.id",
                                  Json::array({classYear}));
     if (!data.assessments.empty() && !isAnnual(data.period))
-        data.marks = db.select("SELECT student_id, subject_id, assessment_id, mark FROM marks WHERE class_id = ? AND "
-                               "period = ? ORDER BY id",
-                               Json::array({idValue, data.period}));
+        db.eachRow("SELECT student_id, subject_id, assessment_id, mark FROM marks WHERE class_id = ? AND period = ? "
+                   "ORDER BY id",
+                   Json::array({idValue, data.period}), [&](const db::RowReader& r) {
+                       data.marks.push_back({r.integer(0), r.integer(1), r.integer(2), r.value(3)});
+                   });
     if (isAnnual(data.period))
         data.termRecordsOfTerms = db.select(
             "SELECT student_id, period, absences, delays FROM term_records WHERE class_id=? AND period IN (?, ?, ?) "
@@ -349,6 +357,10 @@ Json computeBulletinSet(ClassData data)
     for (size_t j = 0; j < subjectCount; ++j)
         subjectRanks[j] = competitionRanks(means[j]);
     const MarkIndex marks = indexMarks(data.marks);
+    std::vector<AssessmentColumn> assessmentColumns;
+    for (const Json& assessment : data.assessments)
+        if (const auto id = rowId(member(assessment, "id")))
+            assessmentColumns.push_back({*id, textOrEmpty(member(assessment, "title"))});
     // Rows carry marks only where the class has some for the period: callers
     // who never give marks get the answers they always got.
     const bool withMarks = !data.assessments.empty() && !isAnnual(label) && !marks.empty();
@@ -380,7 +392,7 @@ Json computeBulletinSet(ClassData data)
             row["observation"] = textOrEmpty(observations[j][i]);
             row["subjectRank"] = subjectRanks[j][i] > 0 ? Json(subjectRanks[j][i]) : Json("");
             if (withMarks)
-                row["marks"] = marksOf(marks, data.assessments, rowId(member(students[i], "id")), subjectIds[j]);
+                row["marks"] = marksOf(marks, assessmentColumns, rowId(member(students[i], "id")), subjectIds[j]);
             if (!stats.empty()) {
                 row["classAverage"] = nullableNumber(stats[j].average);
                 row["classLowest"] = nullableNumber(stats[j].lowest);

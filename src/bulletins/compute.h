@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/json.h"
 
@@ -37,10 +39,16 @@ struct ClassData {
     // add up on the card of a pupil without an "Annuel" record.
     Json termRecordsOfTerms = Json::array();
     // The class's year's assessments ({id, title}, in their order) and, for a
-    // term, the marks of the period ({student_id, subject_id, assessment_id,
-    // mark}): the card's columns bound to an assessment print them.
+    // term, the marks of the period: the card's columns bound to an
+    // assessment print them.
     Json assessments = Json::array();
-    Json marks = Json::array();
+    struct Mark {
+        std::int64_t student = 0;
+        std::int64_t subject = 0;
+        std::int64_t assessment = 0;
+        Json mark;  // as stored: a number, or null
+    };
+    std::vector<Mark> marks;
 };
 
 // Reads the class for one period (the SQL half of computeBulletins). Throws

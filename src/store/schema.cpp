@@ -167,7 +167,9 @@ void ensureSchema(db::Database& db)
   UNIQUE(student_id, class_id, subject_id, period)
 ))");
     // The year's assessments (tests, exams) and each pupil's mark in them;
-    // a subject's term grade is their weighted mean when it has marks.
+    // a subject's term grade is their weighted mean when it has marks. The
+    // one index of the marks serves both a class's test saved in one go and
+    // the class read back: every other index is written at each save.
     db.execute(R"(CREATE TABLE IF NOT EXISTS assessments (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   year_id INTEGER NOT NULL REFERENCES academic_years(id) ON DELETE CASCADE,
@@ -186,10 +188,8 @@ void ensureSchema(db::Database& db)
   mark REAL,
   observation TEXT DEFAULT '',
   updated_at TEXT DEFAULT CURRENT_TIMESTAMP,
-  UNIQUE(student_id, class_id, subject_id, period, assessment_id)
+  UNIQUE(class_id, period, student_id, subject_id, assessment_id)
 ))");
-    db.execute("CREATE INDEX IF NOT EXISTS marks_by_class ON marks (class_id, period, student_id, subject_id)");
-    db.execute("CREATE INDEX IF NOT EXISTS marks_by_assessment ON marks (assessment_id)");
     db.execute(R"(CREATE TABLE IF NOT EXISTS term_records (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   student_id INTEGER NOT NULL REFERENCES students(id) ON DELETE CASCADE,

@@ -25,4 +25,14 @@ std::optional<double> weightedTermGrade(const std::vector<std::pair<Json, double
 void recomputeTermGrade(db::Database& db, const Json& studentId, const Json& classId, const Json& subjectId,
                         const Json& period);
 
+// The same for many pupils' subjects at once (a whole test of a class): the
+// marks of each class and period are read once.
+struct TermGradeCell {
+    Json student;
+    Json schoolClass;
+    Json subject;
+    Json period;
+};
+void recomputeTermGrades(db::Database& db, const std::vector<TermGradeCell>& cells);
+
 }  // namespace kerovane::store

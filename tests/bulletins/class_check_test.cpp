@@ -368,11 +368,11 @@ TEST(ClassCheck, WithMarksAMissingMarkIsNamedByItsAssessment)
     ClassData data = cleanClass();
     data.assessments = Json::parse(R"([{"id": 1, "title": "DS 1"}, {"id": 2, "title": "DS 2"}])");
     auto mark = [](int student, int subject, int assessment, double value) {
-        return Json{{"student_id", student}, {"subject_id", subject}, {"assessment_id", assessment}, {"mark", value}};
+        return ClassData::Mark{student, subject, assessment, value};
     };
     // RABE: Mathématiques has its DS 1 only; Français and Dessin were typed
     // directly, without marks. RAKOTO: a DS 1 above the maximum in Français.
-    data.marks = Json::array({mark(1, 1, 1, 14), mark(2, 1, 1, 11), mark(2, 1, 2, 11), mark(2, 2, 1, 25)});
+    data.marks = {mark(1, 1, 1, 14), mark(2, 1, 1, 11), mark(2, 1, 2, 11), mark(2, 2, 1, 25)};
     std::vector<std::string> texts;
     for (const Finding& finding : checkClass(data))
         texts.push_back(finding.name + " : " + finding.text);
