@@ -10,11 +10,13 @@
 #include "ui/pages/grades/assessments_dialog.h"
 #include "ui/pages/grades/grades_page.h"
 #include "ui/pages/grades/grouped_grade_model.h"
+#include "ui/pages/grades/student_grade_model.h"
 #include "ui/support/frame_fixture.h"
 #include "ui/support/waits.h"
 #include "ui/widgets/entry_grid.h"
 #include "ui/widgets/select_field.h"
 #include "ui/widgets/text_field.h"
+#include "ui/widgets/two_way_switch.h"
 
 using namespace kerovane;
 using namespace kerovane::test;
@@ -294,6 +296,30 @@ private slots:
                            Json::array({m_school.subject["FRANCAIS"]}))[0]["grade"]
                      .get<double>(),
                  16.0);
+    }
+
+    // "Individuel" shows the chosen pupil's marks of the assessment in view
+    // with the term grade they give, and saves that pupil's marks only.
+    void aPupilsMarksAreTypedInIndividualMode()
+    {
+        open(Json::array(
+            {mark(m_school, "001", "FRANCAIS", "DS 1", 10), mark(m_school, "001", "FRANCAIS", "Examen", 16)}));
+        QVERIFY(model()->setInputText(model()->index(rowOf("204"), 0), 0, QStringLiteral("9")));
+        click(m_page->findChild<ui::TwoWaySwitch*>(QStringLiteral("gradeMode"))->half(1));
+        QComboBox* pupil = m_page->findChild<ui::SelectField*>(QStringLiteral("gradePupil"))->input();
+        pupil->setCurrentIndex(pupil->findText(QStringLiteral("RAKOTO Jean")));
+        chooseAssessment(QStringLiteral("DS 2"));
+        ui::StudentGradeModel* single = m_page->studentModel();
+        QCOMPARE(single->headerData(ui::StudentGradeModel::Computed, Qt::Horizontal).toString(),
+                 QStringLiteral("Moyenne"));
+        const QModelIndex francais = single->index(0, ui::StudentGradeModel::Grade);
+        QCOMPARE(single->index(0, ui::StudentGradeModel::Computed).data().toString(), QStringLiteral("14"));
+        QVERIFY(single->setInputText(francais, 0, QStringLiteral("12")));
+        QCOMPARE(single->index(0, ui::StudentGradeModel::Computed).data().toString(), QStringLiteral("13.5"));
+        QTest::keyClick(m_page->studentGrid(), Qt::Key_S, Qt::ControlModifier);
+        m_fixture->settle();
+        QCOMPARE(markLines(m_school, sentTo(*m_fixture, "/marks/bulk").at(0).body["items"]),
+                 QStringList({"001 FRANCAIS DS 2 12"}));
     }
 
     // Removing an assessment that holds marks says how many go and removes
