@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -218,6 +219,12 @@ private slots:
             frame.resize(sizes[0]);
             settleLayouts();
             QVERIFY(frame.grab().save(folder + QStringLiteral("/grades-computed-1280.png")));
+            QTest::mouseClick(grades->findChild<QPushButton*>(QStringLiteral("editAssessments")), Qt::LeftButton);
+            auto* dialog = grades->findChild<QDialog*>(QStringLiteral("assessmentsDialog"));
+            QVERIFY(dialog);
+            settleLayouts();
+            QVERIFY(dialog->grab().save(folder + QStringLiteral("/grades-assessments-dialog.png")));
+            dialog->close();
         }
         fixture.dialogs().confirmAnswers << true;
         fixture.open(QStringLiteral("conduct"));
