@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -199,6 +200,32 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), "13,5");
         settleLayouts();
         QVERIFY(frame.grab().save(folder + QStringLiteral("/grades-editing-1280.png")));
+        // An assessment's marks beside the term grades they give, when the
+        // year has assessments.
+        auto* assessment = grades->findChild<ui::SelectField*>(QStringLiteral("gradeAssessment"));
+        if (assessment->isVisibleTo(grades) && assessment->count() > 1) {
+            assessment->input()->setCurrentIndex(1);
+            for (const QSize& size : sizes) {
+                // The whole page, the window as tall as its content.
+                frame.resize(size);
+                settleLayouts();
+                QWidget* content = mainScroll->widget();
+                frame.resize(size.width(),
+                             size.height() + std::max(0, content->height() - mainScroll->viewport()->height()));
+                settleLayouts();
+                QVERIFY(frame.grab().save(folder + QStringLiteral("/grades-assessment-%1.png").arg(size.width())));
+            }
+            assessment->input()->setCurrentIndex(0);
+            frame.resize(sizes[0]);
+            settleLayouts();
+            QVERIFY(frame.grab().save(folder + QStringLiteral("/grades-computed-1280.png")));
+            QTest::mouseClick(grades->findChild<QPushButton*>(QStringLiteral("editAssessments")), Qt::LeftButton);
+            auto* dialog = grades->findChild<QDialog*>(QStringLiteral("assessmentsDialog"));
+            QVERIFY(dialog);
+            settleLayouts();
+            QVERIFY(dialog->grab().save(folder + QStringLiteral("/grades-assessments-dialog.png")));
+            dialog->close();
+        }
         fixture.dialogs().confirmAnswers << true;
         fixture.open(QStringLiteral("conduct"));
         // A closed year: notes and disabled buttons.

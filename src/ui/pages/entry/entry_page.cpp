@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/backend.h"
 #include "ui/dialogs.h"
 #include "ui/frame/state_fields.h"
 #include "ui/messages.h"
@@ -184,9 +185,20 @@ void EntryPage::save()
     }
     if (!obstacles.question.isEmpty() && !host().dialogs().confirm(this, obstacles.question))
         return;
-    SaveRequest sent = saveRequest(classIdNumber(host().state(), m_classId));
-    const std::uint64_t mark = editMark();
-    submitChange(std::move(sent.request), sent.success, [this, mark] { m_carryAfter = mark; });
+    send(saveRequest(classIdNumber(host().state(), m_classId)), 0, editMark());
+}
+
+void EntryPage::send(SaveRequest sent, std::size_t next, std::uint64_t mark)
+{
+    if (next == sent.before.size()) {
+        submitChange(std::move(sent.request), sent.success, [this, mark] { m_carryAfter = mark; });
+        return;
+    }
+    actions::ActionRequest request = sent.before[next];
+    host().backend().send(
+        std::move(request), this,
+        [this, sent = std::move(sent), next, mark](Json) mutable { send(std::move(sent), next + 1, mark); },
+        [this](const QString& error) { showFailure(error); });
 }
 
 }  // namespace kerovane::ui

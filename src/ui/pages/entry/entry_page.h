@@ -88,6 +88,10 @@ protected:
     struct SaveRequest {
         actions::ActionRequest request;
         QString success;
+        // Sent one after the other before `request`, each once the previous
+        // one succeeded; the first failure stops the save and is shown, the
+        // page keeping what was typed.
+        std::vector<actions::ActionRequest> before = {};
     };
     // What the save sends, for the class whose id is `classId`.
     virtual SaveRequest saveRequest(const Json& classId) = 0;
@@ -118,6 +122,7 @@ protected:
 
 private:
     void choose(SelectField* select, QString& chosen, const QVariant& value);
+    void send(SaveRequest sent, std::size_t next, std::uint64_t mark);
     void finishEditing();
 
     SelectField* m_class;

@@ -1,13 +1,19 @@
 #include "ui/pages/grades/grades_page.h"
 
+#include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "common/periods.h"
 #include "common/values.h"
+#include "ui/dialogs.h"
 #include "ui/frame/state_fields.h"
 #include "ui/messages.h"
+#include "ui/pages/grades/assessments_dialog.h"
 #include "ui/pages/grades/grouped_grade_model.h"
 #include "ui/pages/grades/student_grade_model.h"
 #include "ui/widgets/button.h"
@@ -28,6 +34,9 @@ namespace {
 
 constexpr int kStudentColumn = 220;
 constexpr int kSubjectColumn = 176;
+constexpr int kComputedColumn = 104;
+// The select's value for the term grades; an assessment's is its id.
+const QString kTermGradesValue = QStringLiteral("trimestre");
 constexpr int kGroupedRow = 84;
 constexpr int kStudentRow = 52;
 
@@ -61,8 +70,21 @@ GradesPage::GradesPage(PageHost& host, QWidget* parent)
     m_search->setMinimumWidth(330);
     m_modeSwitch = new TwoWaySwitch(QStringLiteral("Groupé"), QStringLiteral("Individuel"), this);
     m_modeSwitch->setObjectName(QStringLiteral("gradeMode"));
+    m_assessmentSelect = new SelectField(QStringLiteral("Évaluation"), this);
+    m_assessmentSelect->setObjectName(QStringLiteral("gradeAssessment"));
+    m_assessmentSelect->input()->setAccessibleName(QStringLiteral("Évaluation"));
+    m_assessmentSelect->setToolTip(QStringLiteral("Ctrl+Pg.Suiv : évaluation suivante. Ctrl+Pg.Préc : précédente."));
+    m_assessmentSelect->setMinimumWidth(200);
+    m_assessmentSelect->hide();
+    m_assessmentsButton = makeButton(QStringLiteral("Évaluations…"), ButtonKind::Plain, ButtonSize::Normal,
+                                     QStringLiteral("editAssessments"), this);
+    m_assessmentsButton->setAccessibleName(m_assessmentsButton->text());
+    m_assessmentsButton->setToolTip(QStringLiteral("Les évaluations du trimestre (DS 1, DS 2, Examen…) et leurs "
+                                                   "coefficients."));
+    addControl(m_assessmentSelect);
     addControl(m_search);
     addControl(alignedWithInputs(m_modeSwitch));
+    addControl(alignedWithInputs(m_assessmentsButton));
     addSaveButton();
 
     m_studentPanel = new Panel(Panel::Direction::Horizontal, this);
@@ -105,6 +127,20 @@ GradesPage::GradesPage(PageHost& host, QWidget* parent)
         m_searchText = text;
         showGrids(true);
     });
+    connect(m_assessmentSelect, &SelectField::changed, this, [this](const QVariant& value) {
+        int view = GradeSheet::kTermGrades;
+        for (size_t a = 0; a < m_sheet.assessments().size(); ++a) {
+            if (QString::number(m_sheet.assessments()[a].id) == value.toString())
+                view = static_cast<int>(a);
+        }
+        chooseView(view);
+    });
+    connect(m_assessmentsButton, &QPushButton::clicked, this, &GradesPage::openAssessments);
+    for (const auto& [key, step] : {std::pair{Qt::Key_PageDown, 1}, std::pair{Qt::Key_PageUp, -1}}) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step] { stepView(step); });
+    }
     connect(m_modeSwitch, &TwoWaySwitch::changed, this,
             [this](int half) { chooseMode(half == 0 ? Mode::Grouped : Mode::Individual); });
     connect(m_studentSelect, &SelectField::changed, this, [this](const QVariant& value) {
@@ -122,6 +158,10 @@ void GradesPage::showPrimaryColor(const QColor& color)
 void GradesPage::rebuild(const actions::WindowState& state, std::optional<std::uint64_t> carryAfter)
 {
     forgetPastes();
+    // A change of the assessments reloads the state: every typed value
+    // outlives it (0 is before the first edit).
+    if (std::exchange(m_keepEdits, false) && !carryAfter)
+        carryAfter = 0;
     const std::vector<RosterStudent> studentsBefore = m_sheet.students();
     const std::vector<RosterSubject> subjectsBefore = m_sheet.subjects();
     if (carryAfter) {
@@ -147,7 +187,147 @@ void GradesPage::rebuild(const actions::WindowState& state, std::optional<std::u
     const bool closed = isYearClosed(state);
     m_groupedModel->setReadOnly(closed);
     m_singleModel->setReadOnly(closed);
+    std::vector<SelectField::Option> views{{QStringLiteral("Note du trimestre"), kTermGradesValue}};
+    for (const Assessment& assessment : m_sheet.assessments())
+        views.emplace_back(assessment.title, QString::number(assessment.id));
+    const int view = m_sheet.view();
+    m_assessmentSelect->setOptions(views, view == GradeSheet::kTermGrades
+                                              ? kTermGradesValue
+                                              : QString::number(m_sheet.assessments()[static_cast<size_t>(view)].id));
+    m_assessmentSelect->setVisible(!m_sheet.assessments().empty());
+    if (m_dialog) {
+        m_dialog->setAssessments(m_sheet.assessments());
+        m_dialog->setReadOnly(closed);
+    }
     showGrids(sameSheet);
+    showColumnWidths();
+}
+
+void GradesPage::showColumnWidths()
+{
+    if (m_sheet.view() == GradeSheet::kTermGrades) {
+        m_grouped->setColumnWidths({kSubjectColumn});
+        m_single->setColumnWidths({260, 90, 180, 320}, true);
+        return;
+    }
+    std::vector<int> widths;
+    for (size_t i = 0; i < m_sheet.subjects().size(); ++i)
+        widths.insert(widths.end(), {kSubjectColumn, kComputedColumn});
+    m_grouped->setColumnWidths(widths.empty() ? std::vector<int>{kSubjectColumn} : widths);
+    m_single->setColumnWidths({260, 90, 180, 320, 120}, true);
+}
+
+void GradesPage::chooseView(int view)
+{
+    m_grouped->finishEditing();
+    m_single->finishEditing();
+    EntryGrid* grid = m_mode == Mode::Grouped ? m_grouped : m_single;
+    const bool focused = grid->hasFocus();
+    const QModelIndex current = grid->currentIndex();
+    const int input = current.isValid() ? grid->currentInput() : 0;
+    int student = -1;
+    int subject = -1;
+    if (current.isValid() && m_mode == Mode::Grouped) {
+        student = m_groupedModel->studentAt(current.row());
+        subject = m_groupedModel->subjectAt(current.column());
+    } else if (current.isValid()) {
+        subject = m_singleModel->subjectAt(current.row());
+    }
+    m_sheet.setView(view);
+    const int shown = m_sheet.view();
+    m_assessmentSelect->setValue(shown == GradeSheet::kTermGrades
+                                     ? kTermGradesValue
+                                     : QString::number(m_sheet.assessments()[static_cast<size_t>(shown)].id));
+    showGrids(true);
+    showColumnWidths();
+    // The same pupil and subject under the keyboard, in the new layer.
+    QModelIndex same;
+    if (m_mode == Mode::Grouped) {
+        const int column = m_groupedModel->inputColumnOf(subject);
+        for (int row = 0; row < m_groupedModel->rowCount() && column >= 0; ++row) {
+            if (m_groupedModel->studentAt(row) == student)
+                same = m_groupedModel->index(row, column);
+        }
+    } else if (current.isValid() && current.row() < m_singleModel->rowCount()) {
+        same = m_singleModel->index(current.row(), current.column() == StudentGradeModel::Observation
+                                                       ? StudentGradeModel::Observation
+                                                       : StudentGradeModel::Grade);
+    }
+    if (same.isValid())
+        grid->setCurrentInput(same, input);
+    if (focused)
+        grid->setFocus(Qt::OtherFocusReason);
+}
+
+void GradesPage::stepView(int step)
+{
+    const int views = static_cast<int>(m_sheet.assessments().size()) + 1;
+    if (views < 2)
+        return;
+    // Position 0 is the term grades, then each assessment.
+    const int position = m_sheet.view() + 1;
+    chooseView((position + step + views) % views - 1);
+}
+
+void GradesPage::openAssessments()
+{
+    if (m_dialog) {
+        m_dialog->raise();
+        m_dialog->activateWindow();
+        return;
+    }
+    m_dialog = new AssessmentsDialog(this);
+    m_dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_dialog->setAssessments(m_sheet.assessments());
+    m_dialog->setReadOnly(isYearClosed(host().state()));
+    connect(m_dialog, &QObject::destroyed, this, [this] { m_dialog = nullptr; });
+    connect(m_dialog, &AssessmentsDialog::addRequested, this, [this](const QString& title, double weight) {
+        changeAssessments({"/assessments", "POST", Json{{"title", title.toStdString()}, {"weight", weight}}},
+                          QStringLiteral("Évaluation « %1 » ajoutée.").arg(title));
+    });
+    connect(m_dialog, &AssessmentsDialog::updateRequested, this,
+            [this](std::int64_t id, const QString& title, double weight) {
+                changeAssessments({"/assessments/" + std::to_string(id), "PUT",
+                                   Json{{"title", title.toStdString()}, {"weight", weight}}},
+                                  QStringLiteral("Évaluation « %1 » modifiée.").arg(title));
+            });
+    connect(m_dialog, &AssessmentsDialog::orderRequested, this, [this](const std::vector<std::int64_t>& ids) {
+        changeAssessments({"/assessments/order", "POST", Json{{"ids", ids}}},
+                          QStringLiteral("Ordre des évaluations enregistré."));
+    });
+    connect(m_dialog, &AssessmentsDialog::removeRequested, this, &GradesPage::removeAssessment);
+    m_dialog->open();
+}
+
+void GradesPage::changeAssessments(actions::ActionRequest request, const QString& success)
+{
+    if (refuseInClosedYear(Change::Edit))
+        return;
+    submitChange(std::move(request), success, [this] { m_keepEdits = true; });
+}
+
+void GradesPage::removeAssessment(std::int64_t id)
+{
+    QString title;
+    for (const Assessment& assessment : m_sheet.assessments()) {
+        if (assessment.id == id)
+            title = assessment.title;
+    }
+    const int marks = marksOfAssessment(host().state(), id);
+    Json body = Json::object();
+    if (marks > 0) {
+        const QString question = marks == 1
+                                     ? QStringLiteral("Supprimer « %1 » et sa note ?").arg(title)
+                                     : QStringLiteral("Supprimer « %1 » et ses %2 notes ?").arg(title).arg(marks);
+        QWidget* parent = m_dialog ? static_cast<QWidget*>(m_dialog) : this;
+        if (!host().dialogs().confirm(parent, question,
+                                      QStringLiteral("Ses notes, dans toutes les classes et tous les trimestres, "
+                                                     "seront supprimées avec elle.")))
+            return;
+        body["confirm"] = true;
+    }
+    changeAssessments({"/assessments/" + std::to_string(id), "DELETE", std::move(body)},
+                      QStringLiteral("Évaluation « %1 » supprimée.").arg(title));
 }
 
 void GradesPage::showGrids(bool sameSheet)
@@ -201,6 +381,10 @@ PasteTarget GradesPage::pasteTarget(const EntryGrid& grid) const
     if (&grid == m_single) {
         // Its rows are subjects: a block goes there line by line.
         target.identities = false;
+        // Named here rather than read from the first row, whose grade may
+        // be computed and take nothing.
+        target.columns = {{QStringLiteral("Note"), StudentGradeModel::Grade},
+                          {QStringLiteral("Observation"), StudentGradeModel::Observation}};
         for (PasteRow& row : target.rows)
             row.name = m_singleModel->index(row.row, StudentGradeModel::Subject).data().toString();
         return target;
@@ -211,8 +395,8 @@ PasteTarget GradesPage::pasteTarget(const EntryGrid& grid) const
     std::vector<int> columnOf(m_sheet.subjects().size(), -1);
     for (int r = 0; r < m_groupedModel->rowCount(); ++r)
         rowOf[static_cast<size_t>(m_groupedModel->studentAt(r))] = r;
-    for (int c = 0; c < m_groupedModel->columnCount(); ++c)
-        columnOf[static_cast<size_t>(m_groupedModel->subjectAt(c))] = c;
+    for (size_t s = 0; s < columnOf.size(); ++s)
+        columnOf[s] = m_groupedModel->inputColumnOf(static_cast<int>(s));
     target.rows.clear();
     target.columns.clear();
     for (size_t i = 0; i < rowOf.size(); ++i) {
@@ -228,12 +412,23 @@ EntryPage::SaveRequest GradesPage::saveRequest(const Json& classId)
 {
     // "Individuel" sends the chosen pupil's cells only: none while no pupil
     // of the class is chosen.
-    Json items = m_mode == Mode::Grouped ? m_sheet.items(classId)
-                 : m_student             ? m_sheet.items(classId, *m_student)
-                                         : Json::array();
-    const auto count = static_cast<int>(items.size());
-    return {{"/grades/bulk", "POST", Json{{"items", std::move(items)}}},
-            QStringLiteral("%1 note(s) enregistrée(s).").arg(count)};
+    const std::optional<long long> only = m_mode == Mode::Grouped ? std::nullopt : m_student;
+    const bool none = m_mode == Mode::Individual && !m_student;
+    Json items = none ? Json::array() : m_sheet.items(classId, only);
+    Json marks = none ? Json::array() : m_sheet.markItems(classId, only);
+    const auto count = static_cast<int>(items.size() + marks.size());
+    SaveRequest sent{{"/grades/bulk", "POST", Json{{"items", std::move(items)}}},
+                     QStringLiteral("%1 note(s) enregistrée(s).").arg(count)};
+    // Marks first: the file computes the term grades from them, and the
+    // grades sent after them are only those that are not computed.
+    if (!marks.empty()) {
+        actions::ActionRequest markRequest{"/marks/bulk", "POST", Json{{"items", std::move(marks)}}};
+        if (sent.request.body["items"].empty())
+            sent.request = std::move(markRequest);
+        else
+            sent.before.push_back(std::move(markRequest));
+    }
+    return sent;
 }
 
 EntryPage::SaveObstacles GradesPage::obstaclesToSave()
@@ -244,14 +439,16 @@ EntryPage::SaveObstacles GradesPage::obstaclesToSave()
         m_sheet.checkSave(m_mode == Mode::Individual ? m_student : std::optional<long long>());
     SaveObstacles obstacles;
     for (const GradeSheet::Refusal& refusal : check.refused) {
-        obstacles.refused.push_back(QStringLiteral("%1, %2 : « %3 » n'est pas une note.")
-                                        .arg(m_sheet.students()[static_cast<size_t>(refusal.student)].name,
-                                             m_sheet.subjects()[static_cast<size_t>(refusal.subject)].name,
-                                             refusal.text));
+        QString subject = m_sheet.subjects()[static_cast<size_t>(refusal.subject)].name;
+        if (refusal.view != GradeSheet::kTermGrades)
+            subject += QStringLiteral(" (%1)").arg(m_sheet.assessments()[static_cast<size_t>(refusal.view)].title);
+        obstacles.refused.push_back(
+            QStringLiteral("%1, %2 : « %3 » n'est pas une note.")
+                .arg(m_sheet.students()[static_cast<size_t>(refusal.student)].name, subject, refusal.text));
     }
     if (!check.refused.empty()) {
         const GradeSheet::Refusal first = check.refused.front();
-        obstacles.showFirstRefused = [this, first] { showGradeCell(first.student, first.subject); };
+        obstacles.showFirstRefused = [this, first] { showGradeCell(first.view, first.student, first.subject); };
     }
     if (check.aboveMaximum > 0) {
         const QString maximum = QString::fromStdString(shortestNumberText(m_sheet.gradeMax()));
@@ -264,17 +461,17 @@ EntryPage::SaveObstacles GradesPage::obstaclesToSave()
     return obstacles;
 }
 
-void GradesPage::showGradeCell(int student, int subject)
+void GradesPage::showGradeCell(int view, int student, int subject)
 {
+    if (view != m_sheet.view())
+        chooseView(view);
     EntryGrid* grid = m_mode == Mode::Grouped ? m_grouped : m_single;
     auto find = [&]() -> QModelIndex {
         if (m_mode == Mode::Grouped) {
-            for (int row = 0; row < m_groupedModel->rowCount(); ++row) {
-                if (m_groupedModel->studentAt(row) != student)
-                    continue;
-                for (int column = 0; column < m_groupedModel->columnCount(); ++column)
-                    if (m_groupedModel->subjectAt(column) == subject)
-                        return m_groupedModel->index(row, column);
+            const int column = m_groupedModel->inputColumnOf(subject);
+            for (int row = 0; row < m_groupedModel->rowCount() && column >= 0; ++row) {
+                if (m_groupedModel->studentAt(row) == student)
+                    return m_groupedModel->index(row, column);
             }
             return {};
         }

@@ -7,9 +7,11 @@
 #include "ui/pages/grades/grade_sheet.h"
 
 class QLabel;
+class QPushButton;
 
 namespace kerovane::ui {
 
+class AssessmentsDialog;
 class EntryGrid;
 class GroupedGradeModel;
 class Panel;
@@ -20,7 +22,10 @@ class TwoWaySwitch;
 
 // Grade entry for a class and a term: the whole class at once ("Groupé":
 // pupils by subjects, a grade and an observation per cell) or one pupil
-// ("Individuel"), saved in one request.
+// ("Individuel"), saved in one go. When the year has assessments the
+// "Évaluation" select shows the term grades or one assessment's marks
+// (Ctrl+Pg.Suiv and Ctrl+Pg.Préc go from one to the next); marks and
+// grades typed in any of them are saved together.
 class GradesPage : public EntryPage {
     Q_OBJECT
 public:
@@ -37,6 +42,17 @@ public:
     EntryGrid* studentGrid() const { return m_single; }
     GroupedGradeModel* groupedModel() const { return m_groupedModel; }
     StudentGradeModel* studentModel() const { return m_singleModel; }
+    SelectField* assessmentSelect() const { return m_assessmentSelect; }
+    QPushButton* assessmentsButton() const { return m_assessmentsButton; }
+    // The assessments' dialog while it is open, else null.
+    AssessmentsDialog* assessmentsDialog() const { return m_dialog; }
+
+    // Shows the term grades (GradeSheet::kTermGrades) or an assessment's
+    // marks, the input under the keyboard kept on its pupil and subject.
+    void chooseView(int view);
+    // The next (or previous) of "Note du trimestre" and the assessments, round.
+    void stepView(int step);
+    void openAssessments();
 
 protected:
     void rebuild(const actions::WindowState& state, std::optional<std::uint64_t> carryAfter) override;
@@ -46,17 +62,26 @@ protected:
     SaveObstacles obstaclesToSave() override;
     PasteTarget pasteTarget(const EntryGrid& grid) const override;
     void showPrimaryColor(const QColor& color) override;
-    // Brings the pupil's grade in the subject under the keyboard, showing
-    // the pupil (and clearing the search) when needed.
-    void showGradeCell(int student, int subject);
+    // Brings the pupil's grade (or an assessment's mark) in the subject
+    // under the keyboard, showing the pupil (and clearing the search) when
+    // needed.
+    void showGradeCell(int view, int student, int subject);
 
 private:
     // What the grids show: the search, the mode, the chosen pupil.
     void showGrids(bool sameSheet);
     void chooseMode(Mode mode);
+    void showColumnWidths();
+    // Sends a change of the assessments' list; what is typed outlives the
+    // reload that follows.
+    void changeAssessments(actions::ActionRequest request, const QString& success);
+    void removeAssessment(std::int64_t id);
 
     TextField* m_search;
     TwoWaySwitch* m_modeSwitch;
+    SelectField* m_assessmentSelect;
+    QPushButton* m_assessmentsButton;
+    AssessmentsDialog* m_dialog = nullptr;
     Panel* m_studentPanel;
     SelectField* m_studentSelect;
     QLabel* m_empty;
@@ -69,6 +94,7 @@ private:
     QString m_searchText;
     Mode m_mode = Mode::Grouped;
     std::optional<long long> m_student;
+    bool m_keepEdits = false;
 };
 
 }  // namespace kerovane::ui

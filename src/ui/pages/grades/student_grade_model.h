@@ -9,11 +9,13 @@ namespace kerovane::ui {
 class GradeSheet;
 
 // The "Individuel" table: one row per visible subject for the chosen pupil,
-// with the columns "Matière", "Coef.", "Note" and "Observation".
+// with the columns "Matière", "Coef.", "Note" and "Observation"; with an
+// assessment in view "Note" holds its marks and "Moyenne" follows, the term
+// grade they give. A term grade computed from marks is only shown.
 class StudentGradeModel : public EntryModel {
     Q_OBJECT
 public:
-    enum Column { Subject, Coefficient, Grade, Observation };
+    enum Column { Subject, Coefficient, Grade, Observation, Computed };
 
     explicit StudentGradeModel(GradeSheet& sheet, QObject* parent = nullptr);
 
@@ -40,10 +42,12 @@ protected:
 
 private:
     bool holds(int row) const;
+    bool computedRow(int row) const;
 
     GradeSheet& m_sheet;
     int m_student = -1;
     std::vector<int> m_subjects;
+    int m_view = -1;
 };
 
 }  // namespace kerovane::ui

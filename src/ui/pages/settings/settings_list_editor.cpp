@@ -21,6 +21,8 @@ constexpr int kTitleMinimum = 180;
 constexpr int kWidthColumn = 120;
 // The value select shows its longest label ("Meilleure moyenne") whole.
 constexpr int kKeyColumn = 200;
+// The source select shows "Moyenne de la classe" whole.
+constexpr int kSourceColumn = 210;
 
 // A field of a row: the header row captions it, so its own caption is hidden.
 template <class F> F* bare(F* field, const QString& name)
@@ -34,6 +36,25 @@ template <class F> F* bare(F* field, const QString& name)
 QString entryText(const Json& entry, const char* key)
 {
     return QString::fromStdString(textOrEmpty(member(entry, key)));
+}
+
+const QString kAssessmentSource = QStringLiteral("assessment:");
+
+// What a column may show besides an assessment's marks, as stored and as
+// offered, after the assessments.
+const std::vector<std::pair<QString, QString>>& sourceLabels()
+{
+    static const std::vector<std::pair<QString, QString>> labels{
+        {QStringLiteral("grade"), QStringLiteral("Moyenne de la matière")},
+        {QStringLiteral("coefficient"), QStringLiteral("Coefficient")},
+        {QStringLiteral("points"), QStringLiteral("Points")},
+        {QStringLiteral("rank"), QStringLiteral("Rang")},
+        {QStringLiteral("observation"), QStringLiteral("Observation")},
+        {QStringLiteral("class_average"), QStringLiteral("Moyenne de la classe")},
+        {QStringLiteral("class_lowest"), QStringLiteral("Note la plus basse")},
+        {QStringLiteral("class_highest"), QStringLiteral("Note la plus haute")},
+    };
+    return labels;
 }
 
 }  // namespace
@@ -60,6 +81,11 @@ SettingsListEditor::SettingsListEditor(actions::FormList list, const QString& ca
     header->setSpacing(10);
     auto* second = new QLabel(columns ? QStringLiteral("Largeur") : QStringLiteral("Valeur auto"), m_header);
     second->setFixedWidth((columns ? kWidthColumn : kKeyColumn) + Field::kRing);
+    QLabel* source = nullptr;
+    if (columns) {
+        source = new QLabel(QStringLiteral("Source"), m_header);
+        source->setFixedWidth(kSourceColumn + Field::kRing);
+    }
     auto* action = new QLabel(QStringLiteral("Action"), m_header);
     {
         // As wide as the buttons under it.
@@ -69,6 +95,8 @@ SettingsListEditor::SettingsListEditor(actions::FormList list, const QString& ca
     }
     header->addWidget(new QLabel(QStringLiteral("Titre"), m_header), 1);
     header->addWidget(second);
+    if (source)
+        header->addWidget(source);
     header->addWidget(action);
     layout->addWidget(m_header);
 
@@ -120,6 +148,14 @@ SettingsListEditor::Row SettingsListEditor::makeRow(int index)
             emit edited(index, QStringLiteral("width"), value.toStdString());
         });
         connect(row.width->input(), &QLineEdit::editingFinished, this, &SettingsListEditor::inputLeft);
+        row.source = bare(new SelectField(QStringLiteral("Source"), row.widget), QStringLiteral("Source"));
+        row.source->setObjectName(QStringLiteral("columnSource") + QString::number(index));
+        row.source->input()->setAccessibleName(QStringLiteral("Source"));
+        row.source->setToolTip(QStringLiteral("Ce que la colonne imprime ; « Selon le titre » le déduit du titre."));
+        row.source->setFixedWidth(kSourceColumn + 2 * Field::kRing);
+        connect(row.source, &SelectField::changed, this, [this, index](const QVariant& value) {
+            emit edited(index, QStringLiteral("source"), value.toString().toStdString());
+        });
     } else {
         row.key = bare(new SelectField(QStringLiteral("Valeur auto"), row.widget), QStringLiteral("Valeur auto"));
         row.key->setObjectName(QStringLiteral("summaryRowKey") + QString::number(index));
@@ -152,6 +188,8 @@ void SettingsListEditor::arrange(Row& row)
         row.layout->setSpacing(2);
         row.layout->addWidget(row.title);
         row.layout->addWidget(second, 0, Qt::AlignLeft);
+        if (row.source)
+            row.layout->addWidget(row.source, 0, Qt::AlignLeft);
         row.layout->addWidget(row.remove, 0, Qt::AlignLeft);
         row.layout->addSpacing(8);
     } else {
@@ -159,6 +197,8 @@ void SettingsListEditor::arrange(Row& row)
         row.layout->setSpacing(10);
         row.layout->addWidget(row.title, 1);
         row.layout->addWidget(second);
+        if (row.source)
+            row.layout->addWidget(row.source);
         row.layout->addWidget(row.remove, 0, Qt::AlignVCenter);
     }
 }
@@ -172,11 +212,45 @@ void SettingsListEditor::fill(Row& row, const Json& entry, bool keepTyped)
         row.width->setValue(memberOrNull(entry, "width"));
     if (row.key)
         row.key->setValue(entryText(entry, "key"));
+    if (row.source)
+        fillSource(row, entry);
     row.remove->setToolTip(QStringLiteral("Retire « %1 » de la liste.").arg(title.trimmed()));
+}
+
+void SettingsListEditor::fillSource(Row& row, const Json& entry)
+{
+    const QString source = entryText(entry, "source");
+    std::vector<SelectField::Option> options{{QStringLiteral("Selon le titre"), QString()}};
+    bool known = source.isEmpty();
+    for (const Assessment& assessment : m_assessments) {
+        options.emplace_back(assessment.title, kAssessmentSource + assessment.title);
+        known = known || source == kAssessmentSource + assessment.title;
+    }
+    for (const auto& [value, label] : sourceLabels()) {
+        options.emplace_back(label, value);
+        known = known || source == value;
+    }
+    // Kept as stored, and said, when the year has no assessment of that
+    // title (renamed, or another year's).
+    if (!known) {
+        const QString shown = source.startsWith(kAssessmentSource)
+                                  ? QStringLiteral("%1 (absente de l’année)").arg(source.mid(kAssessmentSource.size()))
+                                  : source;
+        options.emplace_back(shown, source);
+    }
+    row.source->setOptions(options, source);
+}
+
+void SettingsListEditor::setAssessments(const std::vector<Assessment>& assessments)
+{
+    m_assessments = assessments;
+    for (size_t i = 0; i < m_rows.size() && i < m_entries.size(); ++i)
+        fill(m_rows[i], m_entries[i], true);
 }
 
 void SettingsListEditor::setEntries(const Json& entries)
 {
+    m_entries = entries;
     const int wanted = static_cast<int>(entries.size());
     // When rows come or go, the entries move under the inputs: none keeps
     // what it held.
@@ -216,6 +290,11 @@ TextField* SettingsListEditor::titleInput(int row) const
 TextField* SettingsListEditor::widthInput(int row) const
 {
     return m_rows.at(static_cast<size_t>(row)).width;
+}
+
+SelectField* SettingsListEditor::sourceInput(int row) const
+{
+    return m_rows.at(static_cast<size_t>(row)).source;
 }
 
 SelectField* SettingsListEditor::keyInput(int row) const

@@ -13,6 +13,7 @@
 #include "actions/settings_form.h"
 #include "common/values.h"
 #include "ui/backend.h"
+#include "ui/frame/assessment_fields.h"
 #include "ui/frame/state_fields.h"
 #include "ui/pages/settings/settings_list_editor.h"
 #include "ui/widgets/button.h"
@@ -122,6 +123,12 @@ SettingsPage::SettingsPage(PageHost& host, QWidget* parent) : Page(host, parent)
                 [this, list](int row, const QString& key, const Json& value) {
                     m_form = actions::withEntryEdited(std::move(m_form), list, static_cast<size_t>(row),
                                                       key.toStdString(), value);
+                    // No source is today's rule: the title chooses what the
+                    // column shows, as files written before sources expect.
+                    Json& columns = m_form["table_columns"];
+                    if (key == QStringLiteral("source") && value == Json("") && columns.is_array() &&
+                        static_cast<size_t>(row) < columns.size())
+                        columns[static_cast<size_t>(row)].erase("source");
                     showLists();
                 });
         connect(editor, &SettingsListEditor::removed, this, [this, list](int row) {
@@ -216,6 +223,7 @@ void SettingsPage::showState(const actions::WindowState& state)
     // The form follows every new window state whole: edits not saved are dropped.
     const Json& settings = state.settings;
     m_form = settings.is_object() ? settings : Json::object();
+    m_columns->setAssessments(assessmentsOf(state));
     showForm();
     fetchPreviewCard(state);
 }
