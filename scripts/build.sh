@@ -46,5 +46,6 @@ done
 # quiet, instead of a line for each of the hundred targets it checked.
 cmake --build "$build" --parallel "$(nproc)" "${targets[@]}" 2>&1 |
   sed -u -e '/Built target /d' -e '/Consolidate compiler generated dependencies/d' \
+         -e '/Automatic [A-Z]* for target /d' \
          -e '/^gmake\[[0-9]*\]: \(Entering\|Leaving\) directory/d'
 
