@@ -65,6 +65,18 @@ void refuseRepeatedTitle(db::Database& db, const Json& yearId, const std::string
         throw Error("Une évaluation « " + title + " » existe déjà pour cette année.");
 }
 
+// The pupils' subjects whose term grade an assessment's marks count in.
+std::vector<store::TermGradeCell> cellsOfAssessment(db::Database& db, const Json& id)
+{
+    std::vector<store::TermGradeCell> cells;
+    for (Json& cell : db.select("SELECT DISTINCT student_id, class_id, subject_id, period FROM marks WHERE "
+                                "assessment_id = ?",
+                                Json::array({id})))
+        cells.push_back({std::move(cell["student_id"]), std::move(cell["class_id"]), std::move(cell["subject_id"]),
+                         std::move(cell["period"])});
+    return cells;
+}
+
 std::string markCount(long long count)
 {
     return std::to_string(count) + (count == 1 ? " note" : " notes");
@@ -100,10 +112,7 @@ Json updateAssessment(db::Database& db, const Json& id, const Json& body)
     db.execute("UPDATE assessments SET title = ?, weight = ? WHERE id = ?", Json::array({title, weight, row["id"]}));
     // Another weight changes every term grade computed with it.
     if (weight != toNumber(&row["weight"], 1.0))
-        for (const Json& cell : db.select("SELECT DISTINCT student_id, class_id, subject_id, period FROM marks "
-                                          "WHERE assessment_id = ?",
-                                          Json::array({row["id"]})))
-            store::recomputeTermGrade(db, cell["student_id"], cell["class_id"], cell["subject_id"], cell["period"]);
+        store::recomputeTermGrades(db, cellsOfAssessment(db, row["id"]));
     return okResult();
 }
 
@@ -140,12 +149,9 @@ Json deleteAssessment(db::Database& db, const Json& id, const Json& body)
     if (marks > 0 && !(confirm != nullptr && confirm->is_boolean() && confirm->get<bool>()))
         throw Error("L’évaluation « " + row["title"].get<std::string>() + " » contient " + markCount(marks) +
                     " : la supprimer les supprime aussi.");
-    const Json cells =
-        db.select("SELECT DISTINCT student_id, class_id, subject_id, period FROM marks WHERE assessment_id = ?",
-                  Json::array({row["id"]}));
+    const std::vector<store::TermGradeCell> cells = cellsOfAssessment(db, row["id"]);
     db.execute("DELETE FROM assessments WHERE id = ?", Json::array({row["id"]}));
-    for (const Json& cell : cells)
-        store::recomputeTermGrade(db, cell["student_id"], cell["class_id"], cell["subject_id"], cell["period"]);
+    store::recomputeTermGrades(db, cells);
     return {{"ok", true}, {"removedMarks", marks}};
 }
 
